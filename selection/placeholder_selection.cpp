@@ -1,0 +1,2 @@
+// placeholder
+namespace vorlax { namespace placeholder_selection { int x = 0; } }

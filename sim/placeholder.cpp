@@ -1,0 +1,2 @@
+// Simulator core placeholder.
+namespace vorlax_sim { int Placeholder() { return 0; } }

@@ -1,0 +1,2 @@
+// placeholder
+namespace vorlax { namespace placeholder_storage { int x = 0; } }

@@ -1,0 +1,2 @@
+// placeholder
+namespace vorlax { namespace placeholder_tool { int x = 0; } }

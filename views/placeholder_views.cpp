@@ -1,0 +1,2 @@
+// placeholder
+namespace vorlax { namespace placeholder_views { int x = 0; } }
