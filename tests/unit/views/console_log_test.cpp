@@ -1,0 +1,231 @@
+// Tests of the console log: wrapping and line breaks when text is appended, the scroll
+// position, and which lines a redraw shows.
+#include "views/console_log.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace vorlax {
+namespace {
+
+std::vector<std::string> Lines(const ConsoleLog& log) {
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < log.LineCount(); ++i) lines.emplace_back(log.Line(i));
+  return lines;
+}
+
+struct AppendCase {
+  const char* what;
+  std::vector<std::string> appends;  // one AppendText call each, on an empty log
+  std::vector<std::string> lines;
+  int scroll_position;
+};
+
+TEST(ConsoleLogTest, AppendTextBuildsLines) {
+  const std::string l80(80, 'x');
+  const std::string l200 = std::string(80, 'a') + std::string(80, 'b') + std::string(40, 'c');
+  const std::vector<AppendCase> cases = {
+      {"nothing", {""}, {""}, 0},
+      {"three characters stay open", {"abc"}, {"abc"}, 0},
+      {"a line break finishes the line", {"abc", "\n"}, {"abc", ""}, 1},
+      {"a line break ends an empty line", {"\n"}, {"", ""}, 1},
+      {"200 characters wrap twice", {l200},
+       {std::string(80, 'a'), std::string(80, 'b'), std::string(40, 'c')}, 2},
+      {"80 characters then a line break", {l80 + "\n"}, {l80, "", ""}, 2},
+      {"exactly 80 characters", {l80}, {l80, ""}, 1},
+      {"79 characters then a line break", {std::string(79, 'y') + "\n"},
+       {std::string(79, 'y'), ""}, 1},
+      {"two line breaks between letters", {"a\n\nb"}, {"a", "", "b"}, 2},
+      {"control characters are ordinary", {"a\r\tb\x01\x7f\n"}, {"a\r\tb\x01\x7f", ""}, 1},
+      {"NUL is ordinary", {std::string("a\0b", 3)}, {std::string("a\0b", 3)}, 0},
+      {"8-bit bytes are kept", {"\xe4\xa4\xff"}, {"\xe4\xa4\xff"}, 0},
+      {"the open line continues across calls", {"ab", "cd", "e\nf"}, {"abcde", "f"}, 1},
+      {"wrapping across calls", {std::string(50, 'p'), std::string(40, 'q')},
+       {std::string(50, 'p') + std::string(30, 'q'), std::string(10, 'q')}, 1},
+      {"a line break right after a wrap made by an earlier call", {l80, "\n"}, {l80, "", ""}, 2},
+  };
+  for (const AppendCase& c : cases) {
+    ConsoleLog log;
+    for (const std::string& text : c.appends) log.AppendText(text);
+    EXPECT_EQ(Lines(log), c.lines) << c.what;
+    EXPECT_EQ(log.ScrollPosition(), c.scroll_position) << c.what;
+  }
+}
+
+TEST(ConsoleLogTest, AppendLineAddsALineBreak) {
+  ConsoleLog log;
+  log.AppendLine("Searching for vorlax ...");
+  log.AppendLine("");
+  EXPECT_EQ(Lines(log), (std::vector<std::string>{"Searching for vorlax ...", "", ""}));
+  EXPECT_EQ(log.ScrollPosition(), 2);
+}
+
+TEST(ConsoleLogTest, AppendingAViewOfItsOwnLineCopiesIt) {
+  ConsoleLog log;
+  log.AppendText("hello");
+  log.AppendText(log.Line(0));
+  log.AppendText(log.Line(0));
+  EXPECT_EQ(Lines(log), (std::vector<std::string>{"hellohellohellohello"}));
+}
+
+TEST(ConsoleLogTest, LinesSurviveManyBlocks) {
+  // Far more text than one storage block; every line must read back as it was written.
+  ConsoleLog log;
+  const size_t count = 40000;
+  for (size_t i = 0; i < count; ++i) {
+    log.AppendLine(std::to_string(i) + std::string(i % 81, static_cast<char>('a' + i % 26)));
+  }
+  ASSERT_GE(log.LineCount(), count + 1);
+  size_t index = 0;
+  for (size_t i = 0; i < count; ++i) {
+    std::string expected = std::to_string(i) + std::string(i % 81, static_cast<char>('a' + i % 26));
+    while (!expected.empty()) {
+      const std::string part = expected.substr(0, 80);
+      ASSERT_EQ(log.Line(index), part) << "line " << i;
+      ++index;
+      expected.erase(0, 80);
+      // A line of exactly 80 ends with the wrap, and its line break adds an empty line.
+      if (part.size() == 80 && expected.empty()) {
+        ASSERT_EQ(log.Line(index), "") << "line " << i;
+        ++index;
+      }
+    }
+  }
+  EXPECT_EQ(log.Line(index), "");
+  EXPECT_EQ(index + 1, log.LineCount());
+}
+
+std::string Numbered(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + "\n";
+  return text;
+}
+
+TEST(ConsoleLogTest, EmptyLogDrawsNothing) {
+  ConsoleLog log;
+  const ConsoleDrawPlan plan = log.PlanRedraw();
+  EXPECT_EQ(plan.row_count, 0u);
+  EXPECT_EQ(plan.scroll_max, 1);
+  EXPECT_EQ(plan.scroll_position, 0);
+  EXPECT_EQ(log.ScrollPosition(), 0);
+}
+
+TEST(ConsoleLogTest, FewLinesDrawFromTheTop) {
+  ConsoleLog log;
+  log.AppendLine("Searching for vorlax ...");
+  const ConsoleDrawPlan plan = log.PlanRedraw();
+  EXPECT_EQ(plan.first_line, 0u);
+  EXPECT_EQ(plan.row_count, 2u);
+  EXPECT_EQ(plan.scroll_max, 1);
+  EXPECT_EQ(plan.scroll_position, 0);
+  EXPECT_EQ(log.ScrollPosition(), 1);  // untouched by the redraw
+}
+
+TEST(ConsoleLogTest, TwelveLinesThenAThirteenth) {
+  ConsoleLog log;
+  log.AppendText(Numbered(11));  // eleven finished lines and the open one
+  ASSERT_EQ(log.LineCount(), 12u);
+  ASSERT_EQ(log.ScrollPosition(), 11);
+  ConsoleDrawPlan plan = log.PlanRedraw();
+  EXPECT_EQ(log.ScrollPosition(), 1);
+  EXPECT_EQ(plan.first_line, 0u);
+  EXPECT_EQ(plan.row_count, 12u);
+  EXPECT_EQ(plan.scroll_max, 1);
+  EXPECT_EQ(plan.scroll_position, 0);
+
+  log.AppendText("\n");
+  ASSERT_EQ(log.LineCount(), 13u);
+  plan = log.PlanRedraw();
+  EXPECT_EQ(log.ScrollPosition(), 2);
+  EXPECT_EQ(plan.first_line, 2u);
+  EXPECT_EQ(plan.row_count, 11u);  // lines 2 to 12
+  EXPECT_EQ(plan.scroll_max, 2);
+  EXPECT_EQ(plan.scroll_position, 2);
+
+  // The bar clamps 2 to 1 and reports it; the scroll handler then shows lines 1 to 12.
+  log.SetScrollPosition(1);
+  plan = log.PlanRedraw();
+  EXPECT_EQ(plan.first_line, 1u);
+  EXPECT_EQ(plan.row_count, 12u);
+  EXPECT_EQ(plan.scroll_position, 1);
+}
+
+TEST(ConsoleLogTest, ScrolledBackViewShowsTwelveLinesFromThePosition) {
+  ConsoleLog log;
+  log.AppendText(Numbered(29));
+  ASSERT_EQ(log.LineCount(), 30u);
+  log.SetScrollPosition(5);
+  const ConsoleDrawPlan plan = log.PlanRedraw();
+  EXPECT_EQ(plan.first_line, 5u);
+  EXPECT_EQ(plan.row_count, 12u);  // lines 5 to 16
+  EXPECT_EQ(plan.scroll_max, 19);
+  EXPECT_EQ(plan.scroll_position, 5);
+  EXPECT_EQ(log.Line(plan.first_line), "line 5");
+}
+
+TEST(ConsoleLogTest, OneCallPastTwelveLinesShowsTheOpenLineAlone) {
+  ConsoleLog log;
+  log.AppendLine("Searching for vorlax ...");
+  log.AppendText(Numbered(20));
+  const ConsoleDrawPlan plan = log.PlanRedraw();
+  EXPECT_EQ(plan.first_line, log.LineCount() - 1);
+  EXPECT_EQ(plan.row_count, 1u);
+}
+
+TEST(ConsoleLogTest, PositionOutsideTheLogDrawsNothing) {
+  ConsoleLog log;
+  log.AppendText(Numbered(20));
+  for (int position : {-1, 21, 1000}) {
+    log.SetScrollPosition(position);
+    EXPECT_EQ(log.PlanRedraw().row_count, 0u) << position;
+  }
+}
+
+// The append steps taken one character at a time, as plainly as they can be written.
+struct PlainLog {
+  std::vector<std::string> lines;
+  int scroll_position = 0;
+  void Append(const std::string& text) {
+    if (lines.empty()) lines.emplace_back();
+    for (char c : text) {
+      if (c != '\n' && lines.back().size() < 80) lines.back() += c;
+      if (c == '\n' || lines.back().size() == 80) {
+        lines.emplace_back();
+        ++scroll_position;
+      }
+    }
+  }
+};
+
+TEST(ConsoleLogTest, RandomAppendsMatchTheCharacterSteps) {
+  std::mt19937 random(12345);
+  const char alphabet[] = "ab\n\n\r ";
+  ConsoleLog log;
+  PlainLog plain;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(random() % 300, ' ');
+    for (char& c : text) c = alphabet[random() % (sizeof alphabet - 1)];
+    if (random() % 4 == 0) text = std::string(random() % 200, 'w');
+    log.AppendText(text);
+    plain.Append(text);
+    ASSERT_EQ(log.ScrollPosition(), plain.scroll_position) << "round " << round;
+    log.PlanRedraw();
+    if (random() % 10 == 0 && log.LineCount() > 12) {
+      // What the bar can report: 0 .. N - 12.
+      const int position = static_cast<int>(random() % (log.LineCount() - 11));
+      log.SetScrollPosition(position);
+      plain.scroll_position = position;
+      log.PlanRedraw();
+    }
+    if (plain.lines.size() == 12) plain.scroll_position = 1;
+    ASSERT_LE(log.ScrollPosition(), static_cast<int>(log.LineCount()) - 1) << "round " << round;
+  }
+  EXPECT_EQ(Lines(log), plain.lines);
+  EXPECT_EQ(log.ScrollPosition(), plain.scroll_position);
+}
+
+}  // namespace
+}  // namespace vorlax

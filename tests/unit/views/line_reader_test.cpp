@@ -1,0 +1,153 @@
+// Tests of splitting text files into lines, reading them from disk, and appending lines to a
+// read-only text view.
+#include "views/line_reader.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace vorlax {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Bytes(const char* text, size_t size) { return std::string(text, size); }
+
+TEST(LineReaderTest, SplitsAtEveryTerminator) {
+  const struct {
+    std::string content;
+    Lines lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\n", {"a"}},
+      {"a\nb", {"a", "b"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\n\rb", {"a", "", "b"}},  // LF CR is two terminators
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+      {"\n", {""}},
+      {"\r\n", {""}},
+      {"\n\n\nx", {"", "", "", "x"}},
+      {"x\n\n", {"x", ""}},
+      {Bytes("a\0b", 3), {"a", "b"}},
+      {Bytes("a\0\n", 3), {"a", ""}},
+      {Bytes("a\r\0b", 4), {"a", "", "b"}},
+      {Bytes("\0", 1), {""}},
+      {Bytes("ab\0", 3), {"ab"}},
+      {"\xef\xbb\xbfhead\nnext", {"\xef\xbb\xbfhead", "next"}},
+      {"\xa4 \xe9\t\x01", {"\xa4 \xe9\t\x01"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitTextLines(c.content), c.lines) << testing::PrintToString(c.content);
+  }
+}
+
+TEST(LineReaderTest, LongLinesAreKeptWhole) {
+  const std::string big(5 * 1024 * 1024, 'z');
+  const Lines lines = SplitTextLines("a\r\n" + big + "\r\nb");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "a");
+  EXPECT_EQ(lines[1], big);
+  EXPECT_EQ(lines[2], "b");
+}
+
+class LineReaderFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/line_reader_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+  std::string Write(const std::string& name, const std::string& content) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+  std::string dir_;
+};
+
+TEST_F(LineReaderFileTest, ReadsAFile) {
+  const std::string big(5 * 1024 * 1024, 'q');
+  const std::string path = Write("info.txt", "first\r\n\r\n" + big + "\nlast");
+  Lines lines = {"stale"};
+  std::string error = "stale";
+  EXPECT_EQ(ReadTextFileLines(path, lines, error), ReadResult::kRead);
+  EXPECT_EQ(lines, (Lines{"first", "", big, "last"}));
+  EXPECT_EQ(error, "");
+}
+
+TEST_F(LineReaderFileTest, EmptyFileHasNoLines) {
+  Lines lines = {"stale"};
+  std::string error;
+  EXPECT_EQ(ReadTextFileLines(Write("empty.txt", ""), lines, error), ReadResult::kRead);
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(LineReaderFileTest, MissingFile) {
+  Lines lines = {"stale"};
+  std::string error = "stale";
+  EXPECT_EQ(ReadTextFileLines(dir_ + "/none.txt", lines, error), ReadResult::kMissing);
+  EXPECT_EQ(ReadTextFileLines(Write("plain", "x") + "/below", lines, error),
+            ReadResult::kMissing);
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(error, "");
+}
+
+TEST_F(LineReaderFileTest, DirectoryIsUnreadable) {
+  const std::string path = dir_ + "/info.txt";
+  ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+  Lines lines = {"stale"};
+  std::string error;
+  EXPECT_EQ(ReadTextFileLines(path, lines, error), ReadResult::kUnreadable);
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(error, "Is a directory");
+}
+
+TEST_F(LineReaderFileTest, FileWithoutPermissionIsUnreadable) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  const std::string path = Write("secret.txt", "x\n");
+  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  Lines lines;
+  std::string error;
+  EXPECT_EQ(ReadTextFileLines(path, lines, error), ReadResult::kUnreadable);
+  EXPECT_EQ(error, "Permission denied");
+}
+
+TEST(TextViewTest, AppendViewLine) {
+  const struct {
+    Lines lines;
+    std::string text;
+  } cases[] = {
+      {{}, ""},
+      {{""}, ""},
+      {{"", "", "first"}, "first"},  // leading empty lines do not show
+      {{"a"}, "a"},
+      {{"a", "b"}, "a\nb"},
+      {{"a", ""}, "a\n"},
+      {{"a", "", ""}, "a\n\n"},
+      {{"a", "", "b"}, "a\n\nb"},
+  };
+  for (const auto& c : cases) {
+    std::string view;
+    for (const std::string& line : c.lines) AppendViewLine(view, line);
+    EXPECT_EQ(view, c.text) << testing::PrintToString(c.lines);
+    EXPECT_EQ(ViewTextFromLines(c.lines), c.text);
+  }
+}
+
+TEST(TextViewTest, CrLfFileShowsNoStrayCharacters) {
+  EXPECT_EQ(ViewTextFromLines(SplitTextLines("\r\n\r\nHello\r\nWorld\r\n")), "Hello\nWorld");
+}
+
+}  // namespace
+}  // namespace vorlax

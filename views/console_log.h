@@ -1,0 +1,78 @@
+// The console's text: an ever-growing list of lines of at most 80 characters, the scroll
+// position, and what a redraw shows. The drawing itself lives with the GUI code.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlax {
+
+// Lines wrap as soon as they reach this many characters.
+constexpr size_t kConsoleLineWidth = 80;
+// Rows of text the console picture shows at once.
+constexpr size_t kConsoleRows = 12;
+
+// What one redraw shows: lines `first_line` .. `first_line + row_count - 1` of the log, drawn
+// from the top of the picture, and how the scroll bar is to be set afterwards.
+struct ConsoleDrawPlan {
+  size_t first_line = 0;
+  size_t row_count = 0;
+  int scroll_max = 1;
+  int scroll_position = 0;
+};
+
+// The console log. Lines are only ever appended; the last one is the open line that the next
+// text continues. A line is 0 to 80 bytes and never holds a line break.
+//
+// A million full lines must fit in little more than their 80 MB of text, so the characters
+// live in large fixed blocks that are never moved, and each line is one 64-bit word in the
+// line table: where it starts in the blocks, and its length.
+class ConsoleLog {
+ public:
+  ConsoleLog() = default;
+  ConsoleLog(const ConsoleLog&) = delete;
+  ConsoleLog& operator=(const ConsoleLog&) = delete;
+
+  // Appends 8-bit text, which may hold any number of "\n": a line break ends the open line
+  // (even an empty one), a line that reaches 80 characters is ended right after its 80th, and
+  // every new line adds 1 to the scroll position. Every other byte, CR and NUL included, is
+  // stored as it is. The very first line of an empty log leaves the scroll position alone.
+  // Takes time proportional to the text.
+  void AppendText(std::string_view text);
+  // AppendText of text followed by "\n".
+  void AppendLine(std::string_view text);
+
+  size_t LineCount() const { return lines_.size(); }
+  // The text of line `index` (0 .. LineCount() - 1). Stays valid until the next append.
+  std::string_view Line(size_t index) const;
+
+  int ScrollPosition() const { return scroll_position_; }
+  // The scroll handler's part: the scroll bar's position as a whole number.
+  void SetScrollPosition(int position) { scroll_position_ = position; }
+
+  // The display-free part of a redraw: with exactly 12 lines the scroll position becomes 1;
+  // then says which lines to draw (from line 0 while the log holds 12 lines or fewer, else
+  // from the scroll position; at most 12 rows, none past the last line) and how to set the
+  // scroll bar (maximum N - 11 and the scroll position when N > 12, else maximum 1 and 0).
+  ConsoleDrawPlan PlanRedraw();
+
+ private:
+  static constexpr size_t kBlockSize = size_t{1} << 20;
+  static constexpr unsigned kLengthBits = 8;
+
+  // Starts a new empty open line, in a fresh block when the current one could not hold a
+  // full line, so that every line lies in one piece.
+  void StartLine();
+
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t block_used_ = 0;  // bytes used in the last block, the open line included
+  // Per line: (position in the blocks << kLengthBits) | length.
+  std::deque<uint64_t> lines_;
+  int scroll_position_ = 0;
+};
+
+}  // namespace vorlax

@@ -1,0 +1,36 @@
+// Reading a text file into lines (for the Info tab and the HEX views), and the rule for
+// appending a line to a read-only text view.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace vorlax {
+
+enum class ReadResult {
+  kRead,        // the file was read; `lines` holds its lines
+  kMissing,     // there is no file of that name
+  kUnreadable,  // the file exists but cannot be read (a directory, no permission, ...)
+};
+
+// Splits text into lines. A line ends at LF, at CR, at CR LF (one terminator), or at a zero
+// byte, which is dropped like the others. Each terminator ends exactly one line, so "a\0\n"
+// gives "a" and "" and "a\r\r" gives "a" and "". The last line needs no terminator; a
+// terminator at the very end gives no further empty line; "" gives no lines. Bytes are kept as
+// they are (a byte-order mark stays part of the first line) and lines have no length limit.
+std::vector<std::string> SplitTextLines(const std::string& content);
+
+// Reads the file at `path` (in the system's file name encoding) and splits it as above.
+// `lines` is cleared first and stays empty unless kRead. `error` is set to the system's text
+// for the failure when kUnreadable and cleared otherwise.
+ReadResult ReadTextFileLines(const std::string& path, std::vector<std::string>& lines,
+                             std::string& error);
+
+// Appends a line to the text of a read-only text view: a line break first when the view
+// already holds text, then the line. The view therefore never ends with a line break, and an
+// empty line appended to an empty view leaves it empty.
+void AppendViewLine(std::string& view_text, const std::string& line);
+
+// The text a view holds after each of `lines` was appended to it, starting empty.
+std::string ViewTextFromLines(const std::vector<std::string>& lines);
+
+}  // namespace vorlax

@@ -1,2 +1,0 @@
-// placeholder
-namespace vorlax { namespace placeholder_views { int x = 0; } }
