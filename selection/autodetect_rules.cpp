@@ -1,0 +1,58 @@
+// Autodetection's text rules: the detection line's fields, the question, and the family and
+// type taken over from a detected name.
+#include "selection/autodetect_rules.h"
+
+#include "selection/selection_rules.h"
+
+namespace vorlax {
+namespace {
+
+std::string TrimBlanks(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+std::string ReportedName(const std::string& detection_line) {
+  size_t start = 0;
+  for (int field = 1; field < 3; ++field) {
+    const size_t blank = detection_line.find(' ', start);
+    if (blank == std::string::npos) return "";
+    start = blank + 1;
+  }
+  return detection_line.substr(start, detection_line.find(' ', start) - start);
+}
+
+std::string RevisionText(const std::string& detection_line) {
+  const size_t n = detection_line.size();
+  return n < 3 ? detection_line : detection_line.substr(n - 3);
+}
+
+std::string DetectionQuestion(const std::string& name, const std::string& revision) {
+  return "Detected PIC is:\n   " + name + "  Revision: " + revision +
+         "\n\nWould you like To set this Type?";
+}
+
+std::string AutodetectFamily(const std::string& name) {
+  const std::string trimmed = TrimBlanks(name);
+  if (trimmed.find('K') != std::string::npos) return "PIC18FxxKxx";
+  if (trimmed.find('J') != std::string::npos) return "PIC18FxxJxx";
+  const size_t f = trimmed.find('F');
+  return f == std::string::npos ? "" : trimmed.substr(0, f);
+}
+
+std::string AutodetectTypeText(const std::string& name) {
+  std::string trimmed = TrimBlanks(name);
+  if (!trimmed.empty() && trimmed.back() == 'A') trimmed.pop_back();
+  return trimmed;
+}
+
+CommandLine AutodetectCommand(const std::string& socket_text, const std::string& family_flag) {
+  CommandLine command(" --auto ");
+  command.Add(SocketArgument(socket_text)).Add(" ").Add(family_flag);
+  return command;
+}
+
+}  // namespace vorlax

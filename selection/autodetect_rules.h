@@ -1,0 +1,38 @@
+// The display-free rules of autodetection: reading the tool's detection line, the question
+// put to the user, the family and type a detected name selects, and the detection command.
+#pragma once
+#include <string>
+
+#include "tool/command_line.h"
+
+namespace vorlax {
+
+// Output lines holding this text report a detected device.
+constexpr const char kDetectedMarker[] = "detected Type:";
+// Error lines holding this text report that no known device answered.
+constexpr const char kUnknownMarker[] = "unknown";
+
+// The third field of the detection line, fields being separated by every single blank (two
+// blanks in a row make an empty field); "" when the line has fewer than three fields.
+std::string ReportedName(const std::string& detection_line);
+
+// The revision: the last three characters of the line, the whole line when it is shorter.
+std::string RevisionText(const std::string& detection_line);
+
+// The text of the "PIC Typ" question.
+std::string DetectionQuestion(const std::string& name, const std::string& revision);
+
+// The family a detected name selects, leading and trailing blanks of the name ignored:
+// "PIC18FxxKxx" when it contains "K", else "PIC18FxxJxx" when it contains "J", else the part
+// before the first "F" ("" when there is none). Case-sensitive.
+std::string AutodetectFamily(const std::string& name);
+
+// The type a detected name selects: the name without leading and trailing blanks and without
+// a final "A".
+std::string AutodetectTypeText(const std::string& name);
+
+// " --auto " + SocketArgument(socket_text) + " " + family_flag. An empty switch leaves the
+// trailing blank; no socket leaves "--SOCKET " followed by that blank.
+CommandLine AutodetectCommand(const std::string& socket_text, const std::string& family_flag);
+
+}  // namespace vorlax

@@ -1,2 +1,0 @@
-// placeholder
-namespace vorlax { namespace placeholder_selection { int x = 0; } }

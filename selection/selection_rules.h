@@ -1,0 +1,35 @@
+// The display-free rules of device selection: which items the family and type boxes list,
+// which socket a type proposes, the family switch for the tool and the socket argument.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "storage/device_entry.h"
+
+namespace vorlax {
+
+// The family box's items: the families in list order, consecutive repeats merged. The
+// comparison starts from "", so leading devices without a family add no item, while an empty
+// family after a non-empty one adds an empty item. Nothing is sorted.
+std::vector<std::string> FamilyItems(const DeviceList& devices);
+
+// The type box's items: the names of the devices of `family` (exact match) in list order,
+// duplicates included; every device when `family` is "".
+std::vector<std::string> TypeItems(const DeviceList& devices, const std::string& family);
+
+// The socket text proposed for the device named `type`; the last entry of that exact name
+// decides. A pin count below 8 or above 40 gives "ICSP", any other the count and " Pin"
+// ("28 Pin"; "20 Pin" is no socket item and so selects nothing). nullopt when no entry has
+// that name: the socket is then left as it is.
+std::optional<std::string> SocketTextForType(const DeviceList& devices, const std::string& type);
+
+// The tool's family switch for a family text ("PIC16" -> "-F16"); "" for every text outside
+// the table, including "" and "PIC18FxxJxx".
+std::string FamilyFlag(const std::string& family_text);
+
+// "--SOCKET " followed by the socket text up to its first space (the whole text when it has
+// none): "28 Pin" -> "--SOCKET 28", "ICSP" -> "--SOCKET ICSP", "" -> "--SOCKET ".
+std::string SocketArgument(const std::string& socket_text);
+
+}  // namespace vorlax

@@ -1,0 +1,103 @@
+// Tests of autodetection's text rules: fields of the detection line, the question, the family
+// and type a detected name selects, and the detection command.
+#include "selection/autodetect_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "selection/selection_rules.h"
+
+namespace vorlax {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(AutodetectRulesTest, ReportedNameAndRevision) {
+  const struct {
+    const char* line;
+    const char* name;
+    const char* revision;
+  } cases[] = {
+      {"PIC detected Type: PIC16F628A Revision: 0x07", "Type:", "x07"},
+      {"detected Type: PIC16F628A rev 001", "PIC16F628A", "001"},
+      {"detected Type:  PIC16F628A", "", "28A"},  // two blanks make an empty third field
+      {"detected Type:", "", "pe:"},
+      {"a b c", "c", "b c"},
+      {"a b", "", "a b"},
+      {"ab", "", "ab"},
+      {"", "", ""},
+      {"  x", "x", "  x"},
+      {"a\tb c d", "d", "c d"},  // only blanks separate fields
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReportedName(c.line), c.name) << c.line;
+    EXPECT_EQ(RevisionText(c.line), c.revision) << c.line;
+  }
+}
+
+TEST(AutodetectRulesTest, Question) {
+  EXPECT_EQ(DetectionQuestion("PIC16F628A", "001"),
+            "Detected PIC is:\n   PIC16F628A  Revision: 001\n\nWould you like To set this Type?");
+  EXPECT_EQ(DetectionQuestion("", ""),
+            "Detected PIC is:\n     Revision: \n\nWould you like To set this Type?");
+}
+
+TEST(AutodetectRulesTest, FamilyAndTypeOfADetectedName) {
+  const struct {
+    const char* name;
+    const char* family;
+    const char* type;
+  } cases[] = {
+      {"PIC16F628A", "PIC16", "PIC16F628"},
+      {"PIC18F4550", "PIC18", "PIC18F4550"},
+      {"PIC18F45K20", "PIC18FxxKxx", "PIC18F45K20"},
+      {"PIC18LF46K22", "PIC18FxxKxx", "PIC18LF46K22"},
+      {"PIC18F46J50", "PIC18FxxJxx", "PIC18F46J50"},
+      {"PIC24FJ64GA002", "PIC18FxxJxx", "PIC24FJ64GA002"},
+      {"dsPIC30F4013", "dsPIC30", "dsPIC30F4013"},
+      {"PIC10F200", "PIC10", "PIC10F200"},
+      {"dsPIC33FJ128GP802", "PIC18FxxJxx", "dsPIC33FJ128GP802"},
+      {"PIC18F45KJ", "PIC18FxxKxx", "PIC18F45KJ"},  // "K" is looked at first
+      {"PIC16f628", "", "PIC16f628"},               // case-sensitive
+      {"AA", "", "A"},                              // only one final "A" goes
+      {"  PIC16F84A  ", "PIC16", "PIC16F84"},
+      {"", "", ""},
+      {"   ", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AutodetectFamily(c.name), c.family) << c.name;
+    EXPECT_EQ(AutodetectTypeText(c.name), c.type) << c.name;
+  }
+}
+
+TEST(AutodetectRulesTest, EmptyThirdFieldSelectsNothing) {
+  const std::string name = ReportedName("detected Type:  ");
+  EXPECT_EQ(AutodetectFamily(name), "");
+  EXPECT_EQ(AutodetectTypeText(name), "");
+}
+
+TEST(AutodetectRulesTest, Command) {
+  const struct {
+    const char* socket;
+    const char* family;
+    const char* text;
+    Args args;
+  } cases[] = {
+      {"28 Pin", "PIC16", " --auto --SOCKET 28 -F16", {"--auto", "--SOCKET", "28", "-F16"}},
+      {"ICSP", "PIC18LFxxKxx", " --auto --SOCKET ICSP -F18J",
+       {"--auto", "--SOCKET", "ICSP", "-F18J"}},
+      {"8 Pin", "", " --auto --SOCKET 8 ", {"--auto", "--SOCKET", "8"}},
+      {"", "PIC16", " --auto --SOCKET  -F16", {"--auto", "--SOCKET", "-F16"}},
+      {"", "", " --auto --SOCKET  ", {"--auto", "--SOCKET"}},
+  };
+  for (const auto& c : cases) {
+    const CommandLine command = AutodetectCommand(c.socket, FamilyFlag(c.family));
+    EXPECT_EQ(command.Text(), c.text) << c.socket << "/" << c.family;
+    EXPECT_EQ(command.Arguments(), c.args) << c.socket << "/" << c.family;
+  }
+}
+
+}  // namespace
+}  // namespace vorlax
