@@ -1,2 +1,4 @@
-#include <gtk/gtk.h>
-int main(int argc, char** argv) { gtk_init(&argc, &argv); return 0; }
+// Entry point of vorlaxGUI.
+#include "app/application.h"
+
+int main(int argc, char** argv) { return vorlax::RunApplication(argc, argv); }

@@ -1,0 +1,20 @@
+// The process-wide values of the program: the settings read at start, the device list, the
+// tool directory and the HEX view counter.
+#pragma once
+#include <string>
+
+#include "storage/device_entry.h"
+#include "storage/settings.h"
+
+namespace vorlax {
+
+struct AppState {
+  Settings settings;
+  DeviceList devices;
+  std::string tool_directory = ".";
+  int hex_view_counter = 0;
+};
+
+AppState& App();
+
+}  // namespace vorlax

@@ -1,0 +1,20 @@
+// The program: start-up, the event loop with its dispatch table, and the orderly end.
+#pragma once
+#include "app/events.h"
+
+namespace vorlax {
+
+// Runs the whole program; returns the exit status.
+int RunApplication(int argc, char** argv);
+
+// Start-up after the toolkit is initialised (steps 2 to 14); false when the window cannot be
+// created.
+bool StartUp();
+// Hands one event to the handler that owns it. Returns false for a close request.
+bool Dispatch(const AppEvent& event);
+// The event loop: until a close request is taken (or termination is requested).
+void EventLoop();
+// Shutdown steps 1 to 3.
+void ShutDown();
+
+}  // namespace vorlax

@@ -1,0 +1,176 @@
+// Start-up, the event loop and the orderly end of vorlaxGUI.
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <map>
+
+#include "app/app_state.h"
+#include "app/application.h"
+#include "app/display_font.h"
+#include "app/events.h"
+#include "app/main_window.h"
+#include "app/termination.h"
+#include "app/widget_ids.h"
+#include "app/widgets.h"
+#include "selection/autodetect.h"
+#include "selection/selection.h"
+#include "storage/device_database.h"
+#include "storage/device_sync.h"
+#include "tool/actions.h"
+#include "tool/tool_runner.h"
+#include "views/console_view.h"
+#include "views/hex_view.h"
+
+namespace vorlax {
+namespace {
+
+const char* const kSettingsFile = "vorlaxGUI.ini";
+const char* const kDeviceDatabaseFile = "picDB.ini";
+
+using Handler = void (*)(const AppEvent&);
+
+void OnFamilyEvent(const AppEvent& event) {
+  if (event.type == kEventChange) FillTypeCombo(GetText(kFamilyCombo));
+}
+
+// Which handler owns the events of which widget.
+const std::map<int, Handler>& HandlerTable() {
+  static const std::map<int, Handler> table = {
+      {kLoadHexButton, [](const AppEvent&) { LoadHexFile(); }},
+      {kFamilyCombo, OnFamilyEvent},
+      {kTypeCombo, [](const AppEvent&) { SelectSocketForType(); }},
+      {kSyncDbButton, [](const AppEvent&) { OnSyncDbButton(); }},
+      {kAutodetectButton,
+       [](const AppEvent&) {
+         Autodetect();
+         DrainEvents();
+       }},
+      {kFirmwareButton, [](const AppEvent&) { StartFirmwareUpdate(); }},
+      {kCalibrateButton, [](const AppEvent&) { StartCalibration(); }},
+      {kWriteButton, [](const AppEvent&) { WritePic(); }},
+      {kReadButton, [](const AppEvent&) { ReadPic(); }},
+      {kCompareButton, [](const AppEvent&) { ComparePic(); }},
+      {kReanimateButton, [](const AppEvent&) { ReanimatePic(); }},
+      {kBlankButton, [](const AppEvent&) { TestBlank(); }},
+      {kEraseButton, [](const AppEvent&) { ErasePic(); }},
+      {kRemoveCpButton, [](const AppEvent&) { RemoveCp(); }},
+      {kRunButton, [](const AppEvent&) { RunPic(); }},
+      {kSelectPathButton, [](const AppEvent&) { SelectToolDirectory(); }},
+      {kConsoleScrollbar, [](const AppEvent&) { OnConsoleScroll(); }},
+  };
+  return table;
+}
+
+gboolean OnTerminationPipe(GIOChannel* channel, GIOCondition, gpointer) {
+  char buffer[64];
+  gsize got = 0;
+  g_io_channel_read_chars(channel, buffer, sizeof buffer, &got, nullptr);
+  AppEvent event;
+  event.kind = kEventClose;
+  QueueEvent(event);
+  return TRUE;
+}
+
+void WatchTermination() {
+  int fd = InstallTerminationHandlers();
+  if (fd < 0) return;
+  GIOChannel* channel = g_io_channel_unix_new(fd);
+  g_io_channel_set_encoding(channel, nullptr, nullptr);
+  g_io_add_watch(channel, G_IO_IN, OnTerminationPipe, nullptr);
+  g_io_channel_unref(channel);
+}
+
+}  // namespace
+
+bool StartUp() {
+  // 2. and 3.: the device list and the console log exist from the start, empty; the version
+  // text is a constant.
+  App().devices.clear();
+  // 4. Settings, with the display font.
+  App().settings = LoadSettings(kSettingsFile);
+  const Settings& settings = App().settings;
+  FontSetting font = ParseFontSetting(settings.font);
+  LoadDisplayFont(font.name, font.size);
+  ToolDirectory() = settings.path_to_vorlax;
+  // 5. The device database.
+  LoadDeviceDatabase(App().devices, kDeviceDatabaseFile);
+  // 6. The window.
+  WindowSetup setup;
+  setup.x = settings.xpos;
+  setup.y = settings.ypos;
+  setup.last_source = settings.last_source;
+  setup.tool_directory = settings.path_to_vorlax;
+  setup.show_after_read = settings.display_hex_reading;
+  setup.owner = settings.owner;
+  if (!BuildMainWindow(setup)) return false;
+  // 7. to 11. The last selection.
+  RestoreSelection(settings.last_pic_family, settings.last_pic, settings.last_pic_socket);
+  // 12. None of the change events of the restore reaches a handler.
+  DrainEvents();
+  // 13. and 14.
+  AppendLine("Searching for vorlax ...");
+  ProbeTool();
+  return true;
+}
+
+bool Dispatch(const AppEvent& event) {
+  switch (event.kind) {
+    case kEventClose:
+      return false;
+    case kEventShortcut:
+      if (event.object == 0) CloseCurrentHexTab();
+      return true;
+    case kEventWidget: {
+      auto it = HandlerTable().find(event.object);
+      if (it != HandlerTable().end()) it->second(event);
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+void EventLoop() {
+  while (!TerminationRequested()) {
+    if (!Dispatch(WaitEvent())) break;
+  }
+}
+
+void ShutDown() {
+  // 1. Settings from the widgets as the user left them; the window still exists.
+  SettingsFromWindow window;
+  MainWindowPosition(window.xpos, window.ypos);
+  window.source_file = GetText(kSourceFileEntry);
+  window.type_index = GetState(kTypeCombo);
+  window.family_index = GetState(kFamilyCombo);
+  window.socket_index = GetState(kSocketCombo);
+  window.tool_path = GetText(kToolPathEntry);
+  window.show_after_read = GetState(kShowAfterReadCheck);
+  window.owner = GetText(kOwnerEntry);
+  SaveSettings(App().settings, window, kSettingsFile);
+  // 2. The device list.
+  SaveDeviceDatabase(App().devices, kDeviceDatabaseFile);
+  // 3. Release everything.
+  DestroyMainWindow();
+  ReleaseConsole();
+  ReleaseDisplayFont();
+  ClearEventQueue();
+}
+
+int RunApplication(int argc, char** argv) {
+  // 1. The toolkit; without a display it says so itself, and nothing is loaded or written.
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "vorlaxgui: cannot open the display (is DISPLAY set?)\n");
+    return 1;
+  }
+  WatchTermination();
+  if (!StartUp()) {
+    std::fprintf(stderr, "vorlaxgui: the main window could not be created\n");
+    return 1;
+  }
+  EventLoop();
+  ShutDown();
+  return 0;
+}
+
+}  // namespace vorlax

@@ -1,0 +1,41 @@
+// Modal dialogs behind one small seam: message boxes, Yes/No questions and the file and folder
+// choosers. The real ones are GTK dialogs; in-process tests install a scripted backend.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace vorlax {
+
+enum class ChooserMode { kOpen, kSave, kFolder };
+
+struct ChooserRequest {
+  ChooserMode mode = ChooserMode::kOpen;
+  std::string title;        // program text
+  std::string preset;       // program text: "" default, ".../" a folder, else a file
+  std::string filter_list;  // "Name|pattern|..." ("" for folders)
+  int active_filter = 0;
+};
+
+struct DialogBackend {
+  std::function<void(const std::string& title, const std::string& text)> message;
+  // True for Yes.
+  std::function<bool(const std::string& title, const std::string& text)> ask_yes_no;
+  // The chosen path in the system's file name encoding, "" when cancelled.
+  std::function<std::string(const ChooserRequest& request)> choose;
+};
+
+// The real GTK dialogs.
+DialogBackend GtkDialogBackend();
+// Replaces the backend (tests); returns the previous one.
+DialogBackend SetDialogBackend(DialogBackend backend);
+
+// A modal box with one OK button.
+void ShowMessage(const std::string& title, const std::string& text);
+// A modal Yes/No question with Yes focused; closing it counts as No.
+bool AskYesNo(const std::string& title, const std::string& text);
+// Runs a chooser and returns the full path as program text, "" when cancelled. A folder
+// result ends in "/". A path that the program's 8-bit text cannot hold is refused with an
+// "Error!" box naming it, and gives "".
+std::string ChoosePath(const ChooserRequest& request);
+
+}  // namespace vorlax

@@ -1,0 +1,137 @@
+// The modal dialogs: real GTK message boxes and choosers, and the seam that tests replace.
+#include <gtk/gtk.h>
+
+#include <memory>
+
+#include "app/dialogs.h"
+#include "app/file_filters.h"
+#include "app/main_window.h"
+#include "app/text.h"
+
+namespace vorlax {
+namespace {
+
+DialogBackend& Backend() {
+  static DialogBackend backend = GtkDialogBackend();
+  return backend;
+}
+
+GtkWindow* Parent() {
+  GtkWidget* window = MainWindow();
+  return window ? GTK_WINDOW(window) : nullptr;
+}
+
+struct DialogDeleter {
+  void operator()(GtkWidget* dialog) const { gtk_widget_destroy(dialog); }
+};
+using DialogPtr = std::unique_ptr<GtkWidget, DialogDeleter>;
+
+struct GFreeDeleter {
+  void operator()(gchar* p) const { g_free(p); }
+};
+
+std::string Absolute(const std::string& system_path) {
+  if (g_path_is_absolute(system_path.c_str())) return system_path;
+  std::unique_ptr<gchar, GFreeDeleter> cwd(g_get_current_dir());
+  std::unique_ptr<gchar, GFreeDeleter> joined(
+      g_build_filename(cwd.get(), system_path.c_str(), nullptr));
+  return joined.get();
+}
+
+void RealMessage(const std::string& title, const std::string& text) {
+  DialogPtr dialog(gtk_message_dialog_new(Parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                          GTK_BUTTONS_OK, "%s", ToUtf8(text).c_str()));
+  gtk_window_set_title(GTK_WINDOW(dialog.get()), ToUtf8(title).c_str());
+  gtk_dialog_run(GTK_DIALOG(dialog.get()));
+}
+
+bool RealAskYesNo(const std::string& title, const std::string& text) {
+  DialogPtr dialog(gtk_message_dialog_new(Parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
+                                          GTK_BUTTONS_YES_NO, "%s", ToUtf8(text).c_str()));
+  gtk_window_set_title(GTK_WINDOW(dialog.get()), ToUtf8(title).c_str());
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_YES);
+  GtkWidget* yes = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_YES);
+  if (yes) gtk_widget_grab_focus(yes);
+  return gtk_dialog_run(GTK_DIALOG(dialog.get())) == GTK_RESPONSE_YES;
+}
+
+std::string RealChoose(const ChooserRequest& request) {
+  GtkFileChooserAction action = GTK_FILE_CHOOSER_ACTION_OPEN;
+  const char* accept = GTK_STOCK_OPEN;
+  if (request.mode == ChooserMode::kSave) {
+    action = GTK_FILE_CHOOSER_ACTION_SAVE;
+    accept = GTK_STOCK_SAVE;
+  } else if (request.mode == ChooserMode::kFolder) {
+    action = GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
+  }
+  DialogPtr dialog(gtk_file_chooser_dialog_new(ToUtf8(request.title).c_str(), Parent(), action,
+                                               GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, accept,
+                                               GTK_RESPONSE_ACCEPT, nullptr));
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog.get());
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_ACCEPT);
+  gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
+
+  std::vector<FileFilter> filters = ParseFilterList(request.filter_list);
+  for (size_t i = 0; i < filters.size(); ++i) {
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, ToUtf8(filters[i].name).c_str());
+    for (const std::string& pattern : filters[i].patterns)
+      gtk_file_filter_add_pattern(filter, ToUtf8(pattern).c_str());
+    gtk_file_chooser_add_filter(chooser, filter);
+    if (static_cast<int>(i) == request.active_filter) gtk_file_chooser_set_filter(chooser, filter);
+  }
+
+  ChooserPreset preset = ParsePreset(request.preset);
+  if (preset.kind == ChooserPreset::kFolder) {
+    gtk_file_chooser_set_current_folder(chooser, Absolute(ToSystem(preset.folder)).c_str());
+  } else if (preset.kind == ChooserPreset::kFile) {
+    if (request.mode == ChooserMode::kSave) {
+      gtk_file_chooser_set_current_folder(chooser, Absolute(ToSystem(preset.folder)).c_str());
+      gtk_file_chooser_set_current_name(chooser, ToUtf8(preset.name).c_str());
+    } else {
+      gtk_file_chooser_set_filename(chooser, Absolute(ToSystem(request.preset)).c_str());
+    }
+  }
+
+  if (gtk_dialog_run(GTK_DIALOG(dialog.get())) != GTK_RESPONSE_ACCEPT) return "";
+  std::unique_ptr<gchar, GFreeDeleter> chosen(gtk_file_chooser_get_filename(chooser));
+  return chosen ? std::string(chosen.get()) : std::string();
+}
+
+}  // namespace
+
+DialogBackend GtkDialogBackend() { return DialogBackend{RealMessage, RealAskYesNo, RealChoose}; }
+
+DialogBackend SetDialogBackend(DialogBackend backend) {
+  DialogBackend previous = Backend();
+  Backend() = std::move(backend);
+  return previous;
+}
+
+void ShowMessage(const std::string& title, const std::string& text) {
+  if (Backend().message) Backend().message(title, text);
+}
+
+bool AskYesNo(const std::string& title, const std::string& text) {
+  return Backend().ask_yes_no ? Backend().ask_yes_no(title, text) : false;
+}
+
+std::string ChoosePath(const ChooserRequest& request) {
+  if (!Backend().choose) return "";
+  std::string system_path = Backend().choose(request);
+  if (system_path.empty()) return "";
+  std::string path;
+  if (!FromSystem(system_path, path)) {
+    std::string shown;
+    gchar* display = g_filename_display_name(system_path.c_str());
+    shown = FromUtf8Lossy(display);
+    g_free(display);
+    ShowMessage("Error!", "The path \"" + shown +
+                              "\" holds characters that this program cannot handle. "
+                              "Please choose another one!");
+    return "";
+  }
+  return request.mode == ChooserMode::kFolder ? FolderResult(path) : path;
+}
+
+}  // namespace vorlax

@@ -1,0 +1,16 @@
+// The display font (font 0): used by the Info view, the console picture and the HEX views.
+#pragma once
+#include <string>
+
+typedef struct _PangoFontDescription PangoFontDescription;
+
+namespace vorlax {
+
+// Loads the font from the "Font" setting: the name before the first ",", the size in points
+// from the number after it. A size of 0 takes the toolkit's default size.
+void LoadDisplayFont(const std::string& name, int size_points);
+// Null until loaded.
+const PangoFontDescription* DisplayFont();
+void ReleaseDisplayFont();
+
+}  // namespace vorlax

@@ -1,0 +1,32 @@
+// Font 0 as a Pango font description.
+#include <gtk/gtk.h>
+
+#include "app/display_font.h"
+#include "app/text.h"
+
+namespace vorlax {
+namespace {
+PangoFontDescription* g_display_font = nullptr;
+}
+
+void LoadDisplayFont(const std::string& name, int size_points) {
+  ReleaseDisplayFont();
+  g_display_font = pango_font_description_from_string(ToUtf8(name).c_str());
+  int size = size_points * PANGO_SCALE;
+  if (size_points <= 0) {
+    // No size given: the toolkit's default font size for that family.
+    GtkStyle* style = gtk_widget_get_default_style();
+    size = style && style->font_desc ? pango_font_description_get_size(style->font_desc) : 0;
+    if (size <= 0) size = 10 * PANGO_SCALE;
+  }
+  pango_font_description_set_size(g_display_font, size);
+}
+
+const PangoFontDescription* DisplayFont() { return g_display_font; }
+
+void ReleaseDisplayFont() {
+  if (g_display_font) pango_font_description_free(g_display_font);
+  g_display_font = nullptr;
+}
+
+}  // namespace vorlax

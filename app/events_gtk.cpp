@@ -1,0 +1,54 @@
+// The FIFO of application events and the pumps over the GTK main loop.
+#include <gtk/gtk.h>
+
+#include <deque>
+
+#include "app/events.h"
+
+namespace vorlax {
+namespace {
+
+std::deque<AppEvent>& Queue() {
+  static std::deque<AppEvent> queue;
+  return queue;
+}
+
+AppEvent TakeHead() {
+  AppEvent event = Queue().front();
+  Queue().pop_front();
+  return event;
+}
+
+}  // namespace
+
+void QueueEvent(const AppEvent& event) { Queue().push_back(event); }
+
+AppEvent WaitEvent() {
+  if (!Queue().empty()) return TakeHead();
+  gtk_main_iteration_do(TRUE);
+  if (!Queue().empty()) return TakeHead();
+  return AppEvent{};
+}
+
+AppEvent PollEvent() {
+  if (!Queue().empty()) return TakeHead();
+  if (!gtk_events_pending()) {
+    AppEvent nothing;
+    nothing.kind = kEventNothingPending;
+    return nothing;
+  }
+  gtk_main_iteration_do(FALSE);
+  if (!Queue().empty()) return TakeHead();
+  return AppEvent{};
+}
+
+void DrainEvents() {
+  while (PollEvent().kind != kEventNothingPending) {
+  }
+}
+
+int QueuedEventCount() { return static_cast<int>(Queue().size()); }
+
+void ClearEventQueue() { Queue().clear(); }
+
+}  // namespace vorlax

@@ -1,0 +1,236 @@
+// Construction of the main window from the widget table.
+#include <gdk/gdkkeysyms.h>
+#include <gtk/gtk.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/display_font.h"
+#include "app/events.h"
+#include "app/main_window.h"
+#include "app/text.h"
+#include "app/widget_ids.h"
+#include "app/widgets.h"
+#include "views/line_reader.h"
+
+namespace vorlax {
+
+const char* const kVersionText = "0.6";
+
+namespace {
+
+GtkWidget* g_window = nullptr;
+
+constexpr int kWindowWidth = 570;
+constexpr int kWindowHeight = 500;
+
+struct WidgetSpec {
+  int number;
+  WidgetKind kind;
+  int tab;
+  int x, y, width, height;
+  const char* text;
+};
+
+// Every widget of the three fixed tabs, in the order of creation.
+const WidgetSpec kBurningWidgets[] = {
+    {kSourceFrame, WidgetKind::kFrame, kBurningTab, 10, 10, 550, 60, "Soure - HEX - File:"},
+    {kSourceFileEntry, WidgetKind::kTextEntry, kBurningTab, 20, 30, 390, 30, ""},
+    {kLoadHexButton, WidgetKind::kButton, kBurningTab, 420, 30, 130, 30, "Load HEX-File"},
+    {kPicTypeFrame, WidgetKind::kFrame, kBurningTab, 10, 80, 550, 100, "PIC-Typ:"},
+    {kTypeCombo, WidgetKind::kComboBox, kBurningTab, 20, 100, 160, 30, ""},
+    {kFamilyCombo, WidgetKind::kComboBox, kBurningTab, 190, 100, 130, 30, ""},
+    {kSocketCombo, WidgetKind::kComboBox, kBurningTab, 330, 100, 80, 30, ""},
+};
+const char* const kSocketItems[] = {"8 Pin", "14 Pin", "18 Pin", "28 Pin", "40 Pin", "ICSP"};
+const WidgetSpec kBurningWidgetsAfterSockets[] = {
+    {kAutodetectButton, WidgetKind::kButton, kBurningTab, 450, 100, 100, 30, "Autodetect"},
+    {kForceTypeCheck, WidgetKind::kCheckBox, kBurningTab, 30, 140, 240, 30,
+     "Force PIC-Type from above..."},
+    {kSelectHintText, WidgetKind::kStaticText, kBurningTab, 270, 140, 280, 30,
+     "Please select family and socket!"},
+    {kActionsFrame, WidgetKind::kFrame, kBurningTab, 10, 200, 550, 90, "PIC - Actions"},
+    {kWriteButton, WidgetKind::kButton, kBurningTab, 20, 220, 120, 25, "Write PIC"},
+    {kReadButton, WidgetKind::kButton, kBurningTab, 20, 250, 120, 25, "Read PIC"},
+    {kCompareButton, WidgetKind::kButton, kBurningTab, 155, 220, 120, 25, "Compare PIC"},
+    {kBlankButton, WidgetKind::kButton, kBurningTab, 155, 250, 120, 25, "Test Blank"},
+    {kEraseButton, WidgetKind::kButton, kBurningTab, 290, 220, 120, 25, "Erase PIC"},
+    {kRemoveCpButton, WidgetKind::kButton, kBurningTab, 290, 250, 120, 25, "Remove CP"},
+    {kReanimateButton, WidgetKind::kButton, kBurningTab, 425, 220, 120, 25, "Reanimate"},
+    {kRunButton, WidgetKind::kButton, kBurningTab, 425, 250, 120, 25, "Run PIC"},
+    {kConsoleImage, WidgetKind::kImage, kBurningTab, 10, 300, 530, 150, ""},
+    {kConsoleScrollbar, WidgetKind::kScrollBar, kBurningTab, 540, 300, 15, 150, ""},
+};
+const WidgetSpec kSettingsWidgets[] = {
+    {kToolPathFrame, WidgetKind::kFrame, kSettingsTab, 10, 10, 550, 60, "Path to vorlax"},
+    {kToolPathEntry, WidgetKind::kTextEntry, kSettingsTab, 20, 30, 400, 30, ""},
+    {kSelectPathButton, WidgetKind::kButton, kSettingsTab, 430, 30, 120, 30, "Select"},
+    {kSyncDbButton, WidgetKind::kButton, kSettingsTab, 10, 90, 250, 30, "Sync GUI-DB with vorlax"},
+    {kCalibrateButton, WidgetKind::kButton, kSettingsTab, 280, 130, 250, 30, "Calibrate Brenner8"},
+    {kFirmwareButton, WidgetKind::kButton, kSettingsTab, 280, 90, 250, 30,
+     "Update Brenner8 Firmware"},
+    {kShowAfterReadCheck, WidgetKind::kCheckBox, kSettingsTab, 10, 170, 500, 25,
+     "Display HEX file after reading"},
+};
+const WidgetSpec kSettingsWidgetsAfterCheck[] = {
+    {kOwnerLabel, WidgetKind::kStaticText, kSettingsTab, 10, 200, 360, 30,
+     "Owner and group for the downloaded HEX files:"},
+    {kOwnerEntry, WidgetKind::kTextEntry, kSettingsTab, 380, 200, 150, 30, ""},
+};
+
+GtkWidget* MakeWidget(const WidgetSpec& spec) {
+  std::string text = ToUtf8(spec.text);
+  switch (spec.kind) {
+    case WidgetKind::kFrame: {
+      GtkWidget* frame = gtk_frame_new(text.c_str());
+      gtk_frame_set_shadow_type(GTK_FRAME(frame), GTK_SHADOW_ETCHED_IN);
+      return frame;
+    }
+    case WidgetKind::kTextEntry:
+      return gtk_entry_new();
+    case WidgetKind::kButton:
+      return gtk_button_new_with_label(text.c_str());
+    case WidgetKind::kComboBox:
+      return gtk_combo_box_new_text();
+    case WidgetKind::kCheckBox:
+      return gtk_check_button_new_with_label(text.c_str());
+    case WidgetKind::kStaticText: {
+      GtkWidget* label = gtk_label_new(text.c_str());
+      gtk_misc_set_alignment(GTK_MISC(label), 0.0f, 0.5f);
+      return label;
+    }
+    case WidgetKind::kImage:
+      return gtk_image_new();
+    case WidgetKind::kScrollBar: {
+      GtkObject* adjustment = gtk_adjustment_new(0, 0, 0, 1, 12, 1);
+      return gtk_vscrollbar_new(GTK_ADJUSTMENT(adjustment));
+    }
+    default:
+      return nullptr;
+  }
+}
+
+template <size_t N>
+void CreateWidgets(const WidgetSpec (&specs)[N]) {
+  for (const WidgetSpec& spec : specs) {
+    GtkWidget* page = TabPage(spec.tab);
+    GtkWidget* widget = MakeWidget(spec);
+    if (!page || !widget) continue;
+    gtk_widget_set_size_request(widget, spec.width, spec.height);
+    gtk_fixed_put(GTK_FIXED(page), widget, spec.x, spec.y);
+    gtk_widget_show(widget);
+    RegisterWidget(spec.number, spec.kind, widget);
+  }
+}
+
+gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer) {
+  AppEvent event;
+  event.kind = kEventClose;
+  QueueEvent(event);
+  return TRUE;  // the window stays until shutdown
+}
+
+gboolean OnEscape(GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer) {
+  AppEvent event;
+  event.kind = kEventShortcut;
+  event.object = 0;
+  QueueEvent(event);
+  return TRUE;
+}
+
+void OnRealize(GtkWidget* window, gpointer) {
+  GdkWindow* gdk_window = gtk_widget_get_window(window);
+  gdk_window_set_decorations(gdk_window,
+                             static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE));
+  gdk_window_set_functions(gdk_window,
+                           static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
+}
+
+void FillInfoEditor(const std::string& path) {
+  std::vector<std::string> lines;
+  std::string error;
+  switch (ReadTextFileLines(ToSystem(path), lines, error)) {
+    case ReadResult::kRead:
+      AppendViewLines(kInfoEditor, lines);
+      break;
+    case ReadResult::kMissing:
+      break;
+    case ReadResult::kUnreadable:
+      AppendViewLine(kInfoEditor, "\"" + path + "\" could not be read: " + error);
+      break;
+  }
+}
+
+}  // namespace
+
+bool BuildMainWindow(const WindowSetup& setup) {
+  // 1. The window: fixed size, not resizable, at the stored position.
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  if (!window) return false;
+  g_window = window;
+  std::string title = std::string("vorlaxGUI Vers.") + kVersionText;
+  gtk_window_set_title(GTK_WINDOW(window), ToUtf8(title).c_str());
+  gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_NONE);
+  gtk_window_move(GTK_WINDOW(window), setup.x, setup.y);
+  gtk_widget_set_size_request(window, kWindowWidth, kWindowHeight);
+  gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+  g_signal_connect(window, "delete-event", G_CALLBACK(OnDeleteEvent), nullptr);
+  g_signal_connect(window, "realize", G_CALLBACK(OnRealize), nullptr);
+  GtkWidget* fixed = gtk_fixed_new();
+  gtk_container_add(GTK_CONTAINER(window), fixed);
+
+  // 2. The tab container covering the window.
+  GtkWidget* panel = gtk_notebook_new();
+  gtk_notebook_set_scrollable(GTK_NOTEBOOK(panel), TRUE);
+  gtk_widget_set_size_request(panel, kWindowWidth, kWindowHeight);
+  gtk_fixed_put(GTK_FIXED(fixed), panel, 0, 0);
+  RegisterWidget(kMainPanel, WidgetKind::kTabContainer, panel);
+
+  // 3. Burning.
+  AppendTab("Burning");
+  CreateWidgets(kBurningWidgets);
+  for (const char* item : kSocketItems) AddItem(kSocketCombo, item);
+  CreateWidgets(kBurningWidgetsAfterSockets);
+  SetText(kSourceFileEntry, setup.last_source);
+
+  // 4. Settings.
+  AppendTab("Settings");
+  CreateWidgets(kSettingsWidgets);
+  SetText(kToolPathEntry, setup.tool_directory);
+  SetState(kShowAfterReadCheck, setup.show_after_read);
+  CreateWidgets(kSettingsWidgetsAfterCheck);
+  SetText(kOwnerEntry, setup.owner);
+
+  // 5. and 6. Info, filled from the info file.
+  AppendTab("Info");
+  CreateTextView(kInfoEditor, kInfoTab, 10, 10, 550, 450);
+  FillInfoEditor(setup.info_file);
+
+  // 7. Escape, bound to the whole window.
+  GtkAccelGroup* accelerators = gtk_accel_group_new();
+  gtk_accel_group_connect(accelerators, GDK_Escape, static_cast<GdkModifierType>(0),
+                          static_cast<GtkAccelFlags>(0),
+                          g_cclosure_new(G_CALLBACK(OnEscape), nullptr, nullptr));
+  gtk_window_add_accel_group(GTK_WINDOW(window), accelerators);
+  g_object_unref(accelerators);
+
+  gtk_widget_show_all(window);
+  gtk_notebook_set_current_page(GTK_NOTEBOOK(panel), kBurningTab);
+  return true;
+}
+
+GtkWidget* MainWindow() { return g_window; }
+
+void MainWindowPosition(int& x, int& y) {
+  x = 0;
+  y = 0;
+  if (g_window) gtk_window_get_position(GTK_WINDOW(g_window), &x, &y);
+}
+
+void DestroyMainWindow() {
+  if (g_window) gtk_widget_destroy(g_window);
+  g_window = nullptr;
+  ForgetAllWidgets();
+}
+
+}  // namespace vorlax

@@ -1,0 +1,73 @@
+// The widget table: every widget of the main window by number, and the operations of each
+// widget kind. Texts are the program's ISO-8859-15 text. Operations on a number without a widget
+// do nothing and yield 0 or "".
+#pragma once
+#include <string>
+#include <vector>
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GdkPixbuf GdkPixbuf;
+
+namespace vorlax {
+
+enum class WidgetKind {
+  kTabContainer,
+  kFrame,
+  kTextEntry,
+  kButton,
+  kComboBox,
+  kCheckBox,
+  kStaticText,
+  kImage,
+  kScrollBar,
+  kTextView,
+};
+
+// Registers a created widget under its number and connects the signals that queue events.
+// For a text view, `widget` is the text view and `outer` its scrolled window.
+void RegisterWidget(int number, WidgetKind kind, GtkWidget* widget, GtkWidget* outer = nullptr);
+bool HasWidget(int number);
+GtkWidget* WidgetHandle(int number);  // the widget itself; null when none
+GtkWidget* OuterHandle(int number);   // what sits in the container (scrolled window or widget)
+void ForgetAllWidgets();
+
+// Text: entry contents, selected combo item, label of buttons, check boxes, frames, static text.
+std::string GetText(int number);
+// Entry: sets the contents without raising an event. Combo: selects the first item exactly
+// equal, none when no item is. Buttons, check boxes, frames, static text: the label.
+void SetText(int number, const std::string& text);
+
+// State: combo index (-1 none), check box 1/0, scroll bar value, tab container current tab.
+int GetState(int number);
+void SetState(int number, int state);
+
+// Combo box items.
+void AddItem(int number, const std::string& text);
+void ClearItems(int number);
+int ItemCount(int number);
+std::vector<std::string> Items(int number);
+
+// Tabs of the main panel.
+int TabCount();
+std::string TabLabel(int index);
+int AppendTab(const std::string& label);  // returns the new tab's index
+void RemoveTab(int index);
+GtkWidget* TabPage(int index);
+
+// Read-only text views: append lines (a line break goes before a line only when the view
+// holds text), and the whole text (for tests).
+void AppendViewLines(int number, const std::vector<std::string>& lines);
+void AppendViewLine(int number, const std::string& line);
+std::string ViewText(int number);
+
+// Creates a read-only text view with the display font on a tab page, at x, y with w × h.
+void CreateTextView(int number, int tab_index, int x, int y, int width, int height);
+
+// Vertical scroll bar: the maximum of its range (minimum 0, page length 1).
+void SetScrollMaximum(int number, int maximum);
+int ScrollMaximum(int number);
+
+// Image: shows the picture (the image keeps its own reference).
+void SetImagePicture(int number, GdkPixbuf* picture);
+
+}  // namespace vorlax

@@ -1,0 +1,392 @@
+// The widget table over GTK 2 widgets, and the signal callbacks that queue application events.
+#include <gtk/gtk.h>
+
+#include <map>
+
+#include "app/display_font.h"
+#include "app/events.h"
+#include "app/text.h"
+#include "app/widget_ids.h"
+#include "app/widgets.h"
+
+namespace vorlax {
+namespace {
+
+struct WidgetRecord {
+  WidgetKind kind;
+  GtkWidget* widget;
+  GtkWidget* outer;
+};
+
+std::map<int, WidgetRecord>& Table() {
+  static std::map<int, WidgetRecord> table;
+  return table;
+}
+
+const WidgetRecord* Find(int number) {
+  auto it = Table().find(number);
+  return it == Table().end() ? nullptr : &it->second;
+}
+
+const WidgetRecord* FindKind(int number, WidgetKind kind) {
+  const WidgetRecord* record = Find(number);
+  return record && record->kind == kind ? record : nullptr;
+}
+
+gpointer NumberData(int number) { return GINT_TO_POINTER(number); }
+
+void Queue(gpointer data, int type) {
+  AppEvent event;
+  event.kind = kEventWidget;
+  event.object = GPOINTER_TO_INT(data);
+  event.type = type;
+  QueueEvent(event);
+}
+
+void OnPlain(GtkWidget*, gpointer data) { Queue(data, kEventPlain); }
+void OnChange(GtkWidget*, gpointer data) { Queue(data, kEventChange); }
+void OnBufferChanged(GtkTextBuffer*, gpointer data) { Queue(data, kEventPlain); }
+gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
+  Queue(data, kEventFocusGained);
+  return FALSE;
+}
+gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
+  Queue(data, kEventFocusLost);
+  return FALSE;
+}
+void OnSwitchPage(GtkNotebook*, gpointer, guint, gpointer) { Queue(NumberData(kMainPanel), kEventPlain); }
+
+void OnDestroyed(GtkWidget* widget, gpointer data) {
+  int number = GPOINTER_TO_INT(data);
+  auto it = Table().find(number);
+  if (it != Table().end() && (it->second.widget == widget || it->second.outer == widget))
+    Table().erase(it);
+}
+
+GtkNotebook* Panel() {
+  const WidgetRecord* record = FindKind(kMainPanel, WidgetKind::kTabContainer);
+  return record ? GTK_NOTEBOOK(record->widget) : nullptr;
+}
+
+int ComboIndexOf(GtkComboBox* combo, const std::string& utf8) {
+  GtkTreeModel* model = gtk_combo_box_get_model(combo);
+  GtkTreeIter iter;
+  int index = 0;
+  for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
+       ok = gtk_tree_model_iter_next(model, &iter), ++index) {
+    gchar* item = nullptr;
+    gtk_tree_model_get(model, &iter, 0, &item, -1);
+    bool equal = item && utf8 == item;
+    g_free(item);
+    if (equal) return index;
+  }
+  return -1;
+}
+
+void SetComboIndex(GtkComboBox* combo, int index) {
+  GtkTreeModel* model = gtk_combo_box_get_model(combo);
+  int count = gtk_tree_model_iter_n_children(model, nullptr);
+  // An index beyond the items means "none": GTK would emit "changed" without selecting.
+  if (index < 0 || index >= count) index = -1;
+  gtk_combo_box_set_active(combo, index);
+}
+
+std::string LabelOf(GtkWidget* widget) {
+  const gchar* text = nullptr;
+  if (GTK_IS_FRAME(widget))
+    text = gtk_frame_get_label(GTK_FRAME(widget));
+  else if (GTK_IS_BUTTON(widget))
+    text = gtk_button_get_label(GTK_BUTTON(widget));
+  else if (GTK_IS_LABEL(widget))
+    text = gtk_label_get_text(GTK_LABEL(widget));
+  return text ? FromUtf8Lossy(text) : std::string();
+}
+
+}  // namespace
+
+void RegisterWidget(int number, WidgetKind kind, GtkWidget* widget, GtkWidget* outer) {
+  Table()[number] = WidgetRecord{kind, widget, outer ? outer : widget};
+  gpointer data = NumberData(number);
+  switch (kind) {
+    case WidgetKind::kButton:
+      g_signal_connect(widget, "clicked", G_CALLBACK(OnPlain), data);
+      break;
+    case WidgetKind::kCheckBox:
+      g_signal_connect(widget, "toggled", G_CALLBACK(OnPlain), data);
+      break;
+    case WidgetKind::kComboBox:
+      g_signal_connect(widget, "changed", G_CALLBACK(OnChange), data);
+      break;
+    case WidgetKind::kTextEntry:
+      g_signal_connect(widget, "changed", G_CALLBACK(OnChange), data);
+      g_signal_connect(widget, "focus-in-event", G_CALLBACK(OnFocusIn), data);
+      g_signal_connect(widget, "focus-out-event", G_CALLBACK(OnFocusOut), data);
+      break;
+    case WidgetKind::kScrollBar:
+      g_signal_connect(widget, "value-changed", G_CALLBACK(OnPlain), data);
+      break;
+    case WidgetKind::kTabContainer:
+      g_signal_connect(widget, "switch-page", G_CALLBACK(OnSwitchPage), nullptr);
+      break;
+    case WidgetKind::kTextView:
+      g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(widget)), "changed",
+                       G_CALLBACK(OnBufferChanged), data);
+      break;
+    default:
+      break;
+  }
+  g_signal_connect(outer ? outer : widget, "destroy", G_CALLBACK(OnDestroyed), data);
+}
+
+bool HasWidget(int number) { return Find(number) != nullptr; }
+
+GtkWidget* WidgetHandle(int number) {
+  const WidgetRecord* record = Find(number);
+  return record ? record->widget : nullptr;
+}
+
+GtkWidget* OuterHandle(int number) {
+  const WidgetRecord* record = Find(number);
+  return record ? record->outer : nullptr;
+}
+
+void ForgetAllWidgets() { Table().clear(); }
+
+std::string GetText(int number) {
+  const WidgetRecord* record = Find(number);
+  if (!record) return "";
+  switch (record->kind) {
+    case WidgetKind::kTextEntry:
+      return FromUtf8Lossy(gtk_entry_get_text(GTK_ENTRY(record->widget)));
+    case WidgetKind::kComboBox: {
+      gchar* text = gtk_combo_box_get_active_text(GTK_COMBO_BOX(record->widget));
+      std::string result = text ? FromUtf8Lossy(text) : std::string();
+      g_free(text);
+      return result;
+    }
+    case WidgetKind::kFrame:
+    case WidgetKind::kButton:
+    case WidgetKind::kCheckBox:
+    case WidgetKind::kStaticText:
+      return LabelOf(record->widget);
+    default:
+      return "";
+  }
+}
+
+void SetText(int number, const std::string& text) {
+  const WidgetRecord* record = Find(number);
+  if (!record) return;
+  std::string utf8 = ToUtf8(text);
+  switch (record->kind) {
+    case WidgetKind::kTextEntry:
+      // A text set by the program raises no event.
+      g_signal_handlers_block_by_func(record->widget, reinterpret_cast<gpointer>(OnChange),
+                                      NumberData(number));
+      gtk_entry_set_text(GTK_ENTRY(record->widget), utf8.c_str());
+      g_signal_handlers_unblock_by_func(record->widget, reinterpret_cast<gpointer>(OnChange),
+                                        NumberData(number));
+      break;
+    case WidgetKind::kComboBox: {
+      GtkComboBox* combo = GTK_COMBO_BOX(record->widget);
+      SetComboIndex(combo, ComboIndexOf(combo, utf8));
+      break;
+    }
+    case WidgetKind::kFrame:
+      gtk_frame_set_label(GTK_FRAME(record->widget), utf8.c_str());
+      break;
+    case WidgetKind::kButton:
+    case WidgetKind::kCheckBox:
+      gtk_button_set_label(GTK_BUTTON(record->widget), utf8.c_str());
+      break;
+    case WidgetKind::kStaticText:
+      gtk_label_set_text(GTK_LABEL(record->widget), utf8.c_str());
+      break;
+    default:
+      break;
+  }
+}
+
+int GetState(int number) {
+  const WidgetRecord* record = Find(number);
+  if (!record) return 0;
+  switch (record->kind) {
+    case WidgetKind::kComboBox:
+      return gtk_combo_box_get_active(GTK_COMBO_BOX(record->widget));
+    case WidgetKind::kCheckBox:
+      return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(record->widget)) ? 1 : 0;
+    case WidgetKind::kScrollBar:
+      // A fraction left by dragging is dropped.
+      return static_cast<int>(gtk_range_get_value(GTK_RANGE(record->widget)));
+    case WidgetKind::kTabContainer:
+      return gtk_notebook_get_current_page(GTK_NOTEBOOK(record->widget));
+    default:
+      return 0;
+  }
+}
+
+void SetState(int number, int state) {
+  const WidgetRecord* record = Find(number);
+  if (!record) return;
+  switch (record->kind) {
+    case WidgetKind::kComboBox:
+      SetComboIndex(GTK_COMBO_BOX(record->widget), state);
+      break;
+    case WidgetKind::kCheckBox:
+      gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(record->widget), state != 0);
+      break;
+    case WidgetKind::kScrollBar:
+      gtk_range_set_value(GTK_RANGE(record->widget), state);
+      break;
+    case WidgetKind::kTabContainer: {
+      // A page whose child is hidden cannot become current.
+      GtkWidget* page = gtk_notebook_get_nth_page(GTK_NOTEBOOK(record->widget), state);
+      if (page) gtk_widget_show(page);
+      gtk_notebook_set_current_page(GTK_NOTEBOOK(record->widget), state);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void AddItem(int number, const std::string& text) {
+  const WidgetRecord* record = FindKind(number, WidgetKind::kComboBox);
+  if (record) gtk_combo_box_append_text(GTK_COMBO_BOX(record->widget), ToUtf8(text).c_str());
+}
+
+void ClearItems(int number) {
+  const WidgetRecord* record = FindKind(number, WidgetKind::kComboBox);
+  if (!record) return;
+  gtk_list_store_clear(GTK_LIST_STORE(gtk_combo_box_get_model(GTK_COMBO_BOX(record->widget))));
+}
+
+int ItemCount(int number) {
+  const WidgetRecord* record = FindKind(number, WidgetKind::kComboBox);
+  if (!record) return 0;
+  return gtk_tree_model_iter_n_children(gtk_combo_box_get_model(GTK_COMBO_BOX(record->widget)),
+                                        nullptr);
+}
+
+std::vector<std::string> Items(int number) {
+  std::vector<std::string> items;
+  const WidgetRecord* record = FindKind(number, WidgetKind::kComboBox);
+  if (!record) return items;
+  GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(record->widget));
+  GtkTreeIter iter;
+  for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
+       ok = gtk_tree_model_iter_next(model, &iter)) {
+    gchar* item = nullptr;
+    gtk_tree_model_get(model, &iter, 0, &item, -1);
+    items.push_back(item ? FromUtf8Lossy(item) : std::string());
+    g_free(item);
+  }
+  return items;
+}
+
+int TabCount() {
+  GtkNotebook* panel = Panel();
+  return panel ? gtk_notebook_get_n_pages(panel) : 0;
+}
+
+std::string TabLabel(int index) {
+  GtkNotebook* panel = Panel();
+  if (!panel) return "";
+  GtkWidget* page = gtk_notebook_get_nth_page(panel, index);
+  if (!page) return "";
+  const gchar* text = gtk_notebook_get_tab_label_text(panel, page);
+  return text ? FromUtf8Lossy(text) : std::string();
+}
+
+int AppendTab(const std::string& label) {
+  GtkNotebook* panel = Panel();
+  if (!panel) return -1;
+  GtkWidget* page = gtk_fixed_new();
+  gtk_widget_show(page);
+  GtkWidget* tab_label = gtk_label_new(ToUtf8(label).c_str());
+  return gtk_notebook_append_page(panel, page, tab_label);
+}
+
+void RemoveTab(int index) {
+  GtkNotebook* panel = Panel();
+  if (!panel || index < 0 || index >= gtk_notebook_get_n_pages(panel)) return;
+  gtk_notebook_remove_page(panel, index);
+}
+
+GtkWidget* TabPage(int index) {
+  GtkNotebook* panel = Panel();
+  return panel ? gtk_notebook_get_nth_page(panel, index) : nullptr;
+}
+
+void AppendViewLines(int number, const std::vector<std::string>& lines) {
+  const WidgetRecord* record = FindKind(number, WidgetKind::kTextView);
+  if (!record || lines.empty()) return;
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(record->widget));
+  // The lines are joined first and inserted once: the same text as line-by-line appending, at a
+  // fraction of the cost for big files.
+  bool has_text = gtk_text_buffer_get_char_count(buffer) > 0;
+  std::string joined;
+  for (const std::string& line : lines) {
+    if (has_text) joined += '\n';
+    joined += line;
+    has_text = has_text || !line.empty();
+  }
+  if (joined.empty()) return;
+  std::string utf8 = ToUtf8(joined);
+  GtkTextIter end;
+  gtk_text_buffer_get_end_iter(buffer, &end);
+  gtk_text_buffer_insert(buffer, &end, utf8.data(), static_cast<gint>(utf8.size()));
+}
+
+void AppendViewLine(int number, const std::string& line) { AppendViewLines(number, {line}); }
+
+std::string ViewText(int number) {
+  const WidgetRecord* record = FindKind(number, WidgetKind::kTextView);
+  if (!record) return "";
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(record->widget));
+  GtkTextIter start, end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  std::string result = FromUtf8Lossy(text);
+  g_free(text);
+  return result;
+}
+
+void CreateTextView(int number, int tab_index, int x, int y, int width, int height) {
+  GtkWidget* page = TabPage(tab_index);
+  if (!page || !GTK_IS_FIXED(page)) return;
+  GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_AUTOMATIC,
+                                 GTK_POLICY_AUTOMATIC);
+  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scrolled), GTK_SHADOW_ETCHED_IN);
+  GtkWidget* view = gtk_text_view_new();
+  gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
+  gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), GTK_WRAP_NONE);
+  if (const PangoFontDescription* font = DisplayFont())
+    gtk_widget_modify_font(view, const_cast<PangoFontDescription*>(font));
+  gtk_container_add(GTK_CONTAINER(scrolled), view);
+  gtk_widget_set_size_request(scrolled, width, height);
+  gtk_fixed_put(GTK_FIXED(page), scrolled, x, y);
+  gtk_widget_show_all(scrolled);
+  RegisterWidget(number, WidgetKind::kTextView, view, scrolled);
+}
+
+void SetScrollMaximum(int number, int maximum) {
+  const WidgetRecord* record = FindKind(number, WidgetKind::kScrollBar);
+  if (!record) return;
+  // Changing the range moves the bar only when it no longer fits (GTK clamps then).
+  gtk_range_set_range(GTK_RANGE(record->widget), 0, maximum);
+}
+
+int ScrollMaximum(int number) {
+  const WidgetRecord* record = FindKind(number, WidgetKind::kScrollBar);
+  if (!record) return 0;
+  return static_cast<int>(gtk_adjustment_get_upper(gtk_range_get_adjustment(GTK_RANGE(record->widget))));
+}
+
+void SetImagePicture(int number, GdkPixbuf* picture) {
+  const WidgetRecord* record = FindKind(number, WidgetKind::kImage);
+  if (record) gtk_image_set_from_pixbuf(GTK_IMAGE(record->widget), picture);
+}
+
+}  // namespace vorlax

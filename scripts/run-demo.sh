@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Prepares the demo working directory (info.txt and a vorlaxGUI.ini pointing at the built
+# simulator) and starts the program there.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+demo="$root/demo-run"
+mkdir -p "$demo/tool"
+cp "$build/sim/vorlax" "$demo/tool/vorlax"
+[ -f "$demo/info.txt" ] || cp "$root/demo/info.txt" "$demo/info.txt"
+[ -f "$demo/tool/blink.hex" ] || cp "$root/demo/blink.hex" "$demo/tool/blink.hex" 2>/dev/null || true
+if [ ! -f "$demo/vorlaxGUI.ini" ]; then
+  printf '[vorlax]\nPath2vorlax = %s/tool/\n' "$demo" > "$demo/vorlaxGUI.ini"
+fi
+if [ -z "${DISPLAY:-}" ]; then
+  echo "No DISPLAY is set: start the program from an X session, or under Xvfb with: xvfb-run -a make run"
+  exit 1
+fi
+cd "$demo"
+exec "$build/vorlaxgui"

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the normal build under its own X server (Xvfb), then the same
+# unit and GUI tests built with AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz
+# target for a bounded time. Any failure or sanitizer report fails the run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+jobs=$(nproc 2>/dev/null || echo 2)
+export HOME_FOR_TESTS="$root/build/test-home"
+
+run_ctest() {  # build directory, extra ctest arguments...
+  local dir=$1; shift
+  mkdir -p "$dir/test-home/.local/share"
+  # A private HOME keeps the file choosers' recently-used list out of the user's.
+  HOME="$dir/test-home" xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
+}
+
+echo "== build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLAX_WERROR=ON >/dev/null
+cmake --build build -j "$jobs"
+echo "== tests"
+run_ctest build
+
+if [ "${VORLAX_SKIP_HARDENING:-0}" != 1 ]; then
+  echo "== sanitizer build"
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVORLAX_SANITIZE=ON >/dev/null
+  cmake --build build-asan -j "$jobs"
+  echo "== sanitizer tests"
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    run_ctest build-asan -LE e2e
+  for fuzz in tests/fuzz/run_*.sh; do
+    [ -f "$fuzz" ] || continue
+    echo "== fuzz $(basename "$fuzz")"
+    bash "$fuzz" "${VORLAX_FUZZ_SECONDS:-60}"
+  done
+fi
+echo "== all tests passed"

@@ -1,0 +1,9 @@
+// Autodetection: asks the tool which device sits in the selected socket and, on the user's Yes,
+// selects its family and type.
+#pragma once
+
+namespace vorlax {
+
+void Autodetect();
+
+}  // namespace vorlax

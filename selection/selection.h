@@ -1,0 +1,21 @@
+// Family, type and socket selection on the Burning tab: filling the combo boxes from the device
+// list, the type and family handlers, the start-up restore and the current family switch.
+#pragma once
+#include <string>
+
+namespace vorlax {
+
+void FillFamilyCombo();
+// Fills the type combo with the devices of `family`; "" lists every device.
+void FillTypeCombo(const std::string& family);
+// Sets the socket from the pin count of the device named by the type combo's text.
+void SelectSocketForType();
+// The family switch for the family combo's current text.
+std::string CurrentFamilyFlag();
+// Start-up: fill the families, select the stored family, fill its types, select the stored type
+// and socket. The change events this queues are left for the caller to drain.
+void RestoreSelection(int family_index, int type_index, int socket_index);
+// After a database synchronisation: families again, the first one selected, its types.
+void RefillAfterSync();
+
+}  // namespace vorlax

@@ -1,2 +1,0 @@
-// Simulator core placeholder.
-namespace vorlax_sim { int Placeholder() { return 0; } }

@@ -1,2 +1,0 @@
-// placeholder
-namespace vorlax { namespace placeholder_storage { int x = 0; } }

@@ -1,0 +1,90 @@
+// Composition of the device operations' command lines.
+#include "tool/action_commands.h"
+
+#include "selection/selection_rules.h"
+
+namespace vorlax {
+namespace {
+
+struct ActionText {
+  const char* option;  // the literal that starts the parameter string
+  enum Tail { kNone, kTrailingBlank, kType, kForcedTypeAndSource, kSource, kTarget } tail;
+};
+
+ActionText TextOf(Action action) {
+  switch (action) {
+    case Action::kWrite: return {" --write ", ActionText::kForcedTypeAndSource};
+    case Action::kRead: return {" --read ", ActionText::kTarget};
+    case Action::kCompare: return {" --compare ", ActionText::kSource};
+    case Action::kBlank: return {" --blank ", ActionText::kTrailingBlank};
+    case Action::kErase: return {" --erase ", ActionText::kTrailingBlank};
+    case Action::kReanimate: return {" --reanimate ", ActionText::kType};
+    case Action::kRemoveCp: return {" --remove ", ActionText::kTrailingBlank};
+    case Action::kRun: return {" --run ", ActionText::kType};
+  }
+  return {"", ActionText::kNone};
+}
+
+}  // namespace
+
+std::string ForcedTypeArgument(const ActionInputs& inputs) {
+  return inputs.force_type ? "--PIC " + inputs.type_text : "";
+}
+
+CommandLine ActionCommand(Action action, const ActionInputs& inputs,
+                          const std::string& read_target) {
+  ActionText text = TextOf(action);
+  CommandLine line;
+  line.Add(text.option).Add(SocketArgument(inputs.socket_text));
+  switch (text.tail) {
+    case ActionText::kForcedTypeAndSource:
+      line.Add(" " + inputs.family_flag + " " + ForcedTypeArgument(inputs) + " --IN ")
+          .AddQuoted(inputs.source_file);
+      break;
+    case ActionText::kTarget:
+      line.Add(" " + inputs.family_flag + " --OUT ").AddQuoted(read_target);
+      break;
+    case ActionText::kSource:
+      line.Add(" " + inputs.family_flag + " --IN ").AddQuoted(inputs.source_file);
+      break;
+    case ActionText::kTrailingBlank:
+      line.Add(" " + inputs.family_flag + " ");
+      break;
+    case ActionText::kType:
+      line.Add(" " + inputs.family_flag + " --PIC " + inputs.type_text);
+      break;
+    case ActionText::kNone:
+      break;
+  }
+  return line;
+}
+
+CommandLine ChownCommand(const std::string& owner, const std::string& path) {
+  CommandLine line;
+  line.AddWhole(owner + ":" + owner).Add(" ").AddQuoted(path);
+  return line;
+}
+
+bool IsPlausibleOwner(const std::string& owner, std::string& why) {
+  if (owner.size() > 32) {
+    why = "the owner name is longer than 32 characters";
+    return false;
+  }
+  if (!owner.empty() && owner[0] == '-') {
+    why = "the owner name begins with \"-\"";
+    return false;
+  }
+  for (unsigned char c : owner) {
+    if (c == ' ' || c == '\t') {
+      why = "the owner name holds a blank";
+      return false;
+    }
+    if (c < 0x20 || c == 0x7F) {
+      why = "the owner name holds a control character";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace vorlax

@@ -1,2 +1,0 @@
-// placeholder
-namespace vorlax { namespace placeholder_tool { int x = 0; } }

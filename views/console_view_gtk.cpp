@@ -1,0 +1,123 @@
+// Drawing the console picture with Pango on a Cairo image, shown in the console image widget.
+#include <gtk/gtk.h>
+#include <pango/pangocairo.h>
+
+#include <memory>
+
+#include "app/display_font.h"
+#include "app/text.h"
+#include "app/widget_ids.h"
+#include "app/widgets.h"
+#include "views/console_view.h"
+
+namespace vorlax {
+namespace {
+
+constexpr int kPictureWidth = 530;
+constexpr int kPictureHeight = 150;
+constexpr int kRowHeight = 12;
+
+GdkPixbuf* g_picture = nullptr;
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct CairoDeleter {
+  void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+struct LayoutDeleter {
+  void operator()(PangoLayout* l) const { g_object_unref(l); }
+};
+
+// Copies the Cairo picture (native-endian xRGB words) into a 24-bit RGB pixbuf.
+GdkPixbuf* ToPixbuf(cairo_surface_t* surface) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, kPictureWidth, kPictureHeight);
+  if (!pixbuf) return nullptr;
+  cairo_surface_flush(surface);
+  const unsigned char* source = cairo_image_surface_get_data(surface);
+  int source_stride = cairo_image_surface_get_stride(surface);
+  guchar* target = gdk_pixbuf_get_pixels(pixbuf);
+  int target_stride = gdk_pixbuf_get_rowstride(pixbuf);
+  for (int y = 0; y < kPictureHeight; ++y) {
+    const uint32_t* in = reinterpret_cast<const uint32_t*>(source + y * source_stride);
+    guchar* out = target + y * target_stride;
+    for (int x = 0; x < kPictureWidth; ++x) {
+      uint32_t pixel = in[x];
+      out[3 * x] = (pixel >> 16) & 0xFF;
+      out[3 * x + 1] = (pixel >> 8) & 0xFF;
+      out[3 * x + 2] = pixel & 0xFF;
+    }
+  }
+  return pixbuf;
+}
+
+// Control characters are stored in the log as they came; Pango cannot lay out some of them (a
+// zero byte, for one), so they are drawn as blanks.
+std::string Drawable(std::string_view line) {
+  std::string text(line);
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return text;
+}
+
+}  // namespace
+
+ConsoleLog& Console() {
+  static ConsoleLog log;
+  return log;
+}
+
+void AppendText(std::string_view text) {
+  Console().AppendText(text);
+  Redraw();
+}
+
+void AppendLine(std::string_view text) {
+  Console().AppendLine(text);
+  Redraw();
+}
+
+void Redraw() {
+  ConsoleLog& log = Console();
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPictureWidth, kPictureHeight));
+  ConsoleDrawPlan plan = log.PlanRedraw();
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return;
+  {
+    std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
+    cairo_set_source_rgb(cr.get(), 1, 1, 1);
+    cairo_rectangle(cr.get(), 0, 0, kPictureWidth, kPictureHeight);
+    cairo_fill(cr.get());
+    cairo_set_source_rgb(cr.get(), 0, 0, 0);
+    std::unique_ptr<PangoLayout, LayoutDeleter> layout(pango_cairo_create_layout(cr.get()));
+    if (const PangoFontDescription* font = DisplayFont())
+      pango_layout_set_font_description(layout.get(), font);
+    for (size_t row = 0; row < plan.row_count; ++row) {
+      std::string utf8 = ToUtf8(Drawable(log.Line(plan.first_line + row)));
+      pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
+      cairo_move_to(cr.get(), 1, kRowHeight * static_cast<int>(row));
+      pango_cairo_show_layout(cr.get(), layout.get());
+    }
+  }
+  GdkPixbuf* picture = ToPixbuf(surface.get());
+  if (!picture) return;
+  if (g_picture) g_object_unref(g_picture);
+  g_picture = picture;
+  SetImagePicture(kConsoleImage, g_picture);
+  SetScrollMaximum(kConsoleScrollbar, plan.scroll_max);
+  SetState(kConsoleScrollbar, plan.scroll_position);
+}
+
+void OnConsoleScroll() {
+  Console().SetScrollPosition(GetState(kConsoleScrollbar));
+  Redraw();
+}
+
+GdkPixbuf* ConsolePicture() { return g_picture; }
+
+void ReleaseConsole() {
+  if (g_picture) g_object_unref(g_picture);
+  g_picture = nullptr;
+}
+
+}  // namespace vorlax
