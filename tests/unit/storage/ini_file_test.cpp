@@ -1,0 +1,596 @@
+// Tests of the INI reader and writer: line parsing, look-up, insertion, the UTF-8 mode and the
+// write-back (layout, untouched files, permissions, links, full and read-only file systems).
+#include "storage/ini_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <random>
+
+#include "test_files.h"
+
+namespace vorlax {
+namespace {
+
+using testing::DataFile;
+using testing::Exists;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+using Kind = IniEntry::Kind;
+
+IniEntry G(std::string name) { return {Kind::kGroup, std::move(name), {}}; }
+IniEntry C(std::string text) { return {Kind::kComment, std::move(text), {}}; }
+IniEntry K(std::string name, std::string value) {
+  return {Kind::kKey, std::move(name), std::move(value)};
+}
+
+std::string Describe(const IniEntryList& entries) {
+  std::string out;
+  for (const IniEntry& e : entries) {
+    const char* kind = e.kind == Kind::kGroup ? "G" : e.kind == Kind::kComment ? "C" : "K";
+    out += std::string(kind) + "<" + e.name + ">" + "<" + e.value + "> ";
+  }
+  return out;
+}
+
+TEST(IniParse, LinesBecomeEntries) {
+  struct Row {
+    std::string content;
+    IniEntryList expected;
+  };
+  const std::vector<Row> rows = {
+      {"", {}},
+      {"\n\n  \t\n\t\n", {}},
+      {"\r\r\r\r", {}},
+      {"; window settings", {C("window settings")}},
+      {";no space", {C("no space")}},
+      {";  two spaces", {C(" two spaces")}},
+      {";", {C("")}},
+      {"   ; indented", {C("indented")}},
+      {"[Window]", {G("Window")}},
+      {"  [Window]", {G("Window")}},
+      {"[ Misc ]", {G(" Misc ")}},
+      {"[Misc] text after", {G("Misc")}},
+      {"[a]b]", {G("a")}},
+      {"[Unclosed", {G("Unclosed")}},
+      {"[", {G("")}},
+      {"[]", {G("")}},
+      {"Xpos=10", {K("Xpos", "10")}},
+      {"Owner =  pi:pi  ", {K("Owner", "pi:pi  ")}},
+      {"Xpos = 12 ; comment", {K("Xpos", "12 ; comment")}},
+      {"a=b=c", {K("a", "b=c")}},
+      {"\tkey\t=\tv\t", {K("key", "v\t")}},
+      {"NoEquals  \t", {K("NoEquals", "")}},
+      {"=value", {K("", "value")}},
+      {"=", {K("", "")}},
+      {"# hash = 1", {K("# hash", "1")}},
+      {"key=", {K("key", "")}},
+      {"a=1\r\nb=2\r\n", {K("a", "1"), K("b", "2")}},
+      {"a=1\n\r\n\rb=2", {K("a", "1"), K("b", "2")}},
+      {"a=1\rb=2\r", {K("a", "1"), K("b", "2")}},
+      {std::string("k\0y=v\0", 6), {K(std::string("k\0y", 3), std::string("v\0", 2))}},
+      {"[G]\nk=v\n[G]\nk=w", {G("G"), K("k", "v"), G("G"), K("k", "w")}},
+      {"\xEF\xBB", {K("\xEF\xBB", "")}},
+  };
+  for (const Row& row : rows) {
+    bool utf8 = true;
+    IniEntryList got = ParseIniText(row.content, utf8);
+    EXPECT_EQ(Describe(got), Describe(row.expected)) << "content: " << row.content;
+    EXPECT_FALSE(utf8) << "content: " << row.content;
+  }
+}
+
+TEST(IniParse, ByteOrderMarkSetsUtf8Mode) {
+  bool utf8 = false;
+  IniEntryList got = ParseIniText("\xEF\xBB\xBF[A]\nk=v\n", utf8);
+  EXPECT_TRUE(utf8);
+  EXPECT_EQ(Describe(got), Describe({G("A"), K("k", "v")}));
+  // Exactly the three bytes: nothing else follows, and the mark alone is still a mark.
+  got = ParseIniText("\xEF\xBB\xBF", utf8);
+  EXPECT_TRUE(utf8);
+  EXPECT_TRUE(got.empty());
+}
+
+TEST(IniParse, IntegerValues) {
+  struct Row {
+    std::string value;
+    int32_t expected;
+  };
+  const std::vector<Row> rows = {
+      {"28", 28},           {"12 ; comment", 12},   {"12abc", 12},
+      {"0x10", 0},          {"", 0},                {"abc", 0},
+      {"  -5", -5},         {"+7", 7},              {"-0", 0},
+      {"\t 3", 3},          {"--3", 0},             {"007", 7},
+      {"2147483647", INT32_MAX},                    {"-2147483648", INT32_MIN},
+      {"2147483648", INT32_MAX},                    {"-2147483649", INT32_MIN},
+      {"99999999999999999999999999", INT32_MAX},    {"-99999999999999999999999", INT32_MIN},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(ParseIniInteger(row.value), row.expected) << "value: " << row.value;
+  }
+}
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  std::string Make(const std::string& name, const std::string& content) {
+    std::string path = dir_.File(name);
+    WriteFile(path, content);
+    return path;
+  }
+  TempDir dir_;
+};
+
+TEST_F(IniFileTest, ExampleIsRewrittenAsDocumented) {
+  std::string path = Make("example.ini", ReadFile(DataFile("example.ini")));
+  IniFile ini;
+  ASSERT_TRUE(ini.OpenIni(path));
+  ini.SelectGroup("Window");
+  ini.WriteInteger("Ypos", 20);
+  ini.SelectGroup("Misc");
+  ini.WriteText("Font", "Sans, 9");
+  ini.SelectGroup("LastHEX");
+  ini.WriteText("LastSource", "");
+  ini.CloseIni();
+  EXPECT_EQ(ReadFile(path), ReadFile(DataFile("example_expected.ini")));
+
+  ASSERT_TRUE(ini.OpenIni(path));
+  ini.SelectGroup("misc");
+  EXPECT_EQ(ini.ReadText("Owner", "x"), "pi:pi");
+  ini.CloseIni();
+}
+
+TEST_F(IniFileTest, MessyFileIsNormalisedAndKeepsItsEntries) {
+  std::string path = Make("messy.ini", ReadFile(DataFile("messy.ini")));
+  IniFile ini;
+  ASSERT_TRUE(ini.OpenIni(path));
+  EXPECT_EQ(ini.ReadInteger("Top", 0), 1);
+  ASSERT_TRUE(ini.SelectGroup("WINDOW"));
+  EXPECT_EQ(ini.ReadInteger("XPOS", 0), 5);  // the first of the duplicates
+  EXPECT_EQ(ini.ReadText("noequals", "default"), "");
+  EXPECT_EQ(ini.ReadText("", "default"), "empty name");
+  EXPECT_EQ(ini.ReadInteger("# hash", 0), 2);
+  EXPECT_EQ(ini.ReadInteger("Ypos", -1), -1);  // only in the second [window]
+  ini.WriteInteger("Xpos", 42);
+  EXPECT_FALSE(ini.SelectGroup("Misc"));  // "[ Misc ]" is another name
+  ini.WriteText("New", "x");
+  ini.CloseIni();
+  EXPECT_EQ(ReadFile(path), ReadFile(DataFile("messy_expected.ini")));
+}
+
+TEST_F(IniFileTest, LookUpIgnoresCaseAndStaysInItsSection) {
+  std::string path = Make("a.ini", "top=0\n[Window]\nXpos=1\n[window]\nXpos=2\nYpos=3\n[B]\n");
+  IniFile ini;
+  ASSERT_TRUE(ini.OpenIni(path));
+  EXPECT_EQ(ini.ReadInteger("XPOS", -1), -1);  // before the first group: not there
+  EXPECT_EQ(ini.ReadInteger("TOP", -1), 0);
+  ASSERT_TRUE(ini.SelectGroup("wInDoW"));
+  EXPECT_EQ(ini.ReadInteger("xpos", -1), 1);
+  EXPECT_EQ(ini.ReadInteger("Ypos", -1), -1);
+  EXPECT_EQ(ini.ReadInteger("top", -1), -1);
+  ASSERT_TRUE(ini.SelectGroup("B"));
+  EXPECT_EQ(ini.ReadInteger("Xpos", -1), -1);
+  EXPECT_TRUE(ini.SelectGroup(""));
+  EXPECT_EQ(ini.ReadInteger("top", -1), 0);
+}
+
+TEST_F(IniFileTest, PresentEmptyValueIsNotTheDefault) {
+  std::string path = Make("a.ini", "[G]\nnum=\ntext=   \t\n");
+  IniFile ini;
+  ASSERT_TRUE(ini.OpenIni(path));
+  ini.SelectGroup("G");
+  EXPECT_EQ(ini.ReadInteger("num", 77), 0);
+  EXPECT_EQ(ini.ReadText("text", "default"), "");
+  EXPECT_EQ(ini.ReadText("absent", "default"), "default");
+  EXPECT_EQ(ini.ReadInteger("absent", 77), 77);
+}
+
+TEST_F(IniFileTest, PendingGroupYieldsDefaultsUntilWritten) {
+  std::string path = Make("a.ini", "[A]\nk=1\n");
+  IniFile ini;
+  ASSERT_TRUE(ini.OpenIni(path));
+  ASSERT_TRUE(ini.SelectGroup("A"));
+  EXPECT_FALSE(ini.SelectGroup("New"));
+  EXPECT_EQ(ini.ReadInteger("k", 9), 9);  // the current group is still A, but reads wait
+  EXPECT_FALSE(ini.BeginKeys());
+  EXPECT_EQ(ini.GroupName(), "A");
+  ini.WriteInteger("n", -5);
+  EXPECT_EQ(ini.GroupName(), "New");
+  EXPECT_EQ(ini.ReadInteger("n", 0), -5);
+  EXPECT_TRUE(ini.BeginKeys());
+  // Selected but never written: no header appears.
+  ini.SelectGroup("Unused");
+  ini.CloseIni();
+  EXPECT_EQ(ReadFile(path), "[A]\nk = 1\n[New]\nn = -5\n");
+}
+
+TEST_F(IniFileTest, InsertionPlaces) {
+  struct Row {
+    std::string content;
+    std::string group;
+    std::string expected;
+  };
+  const std::vector<Row> rows = {
+      {"", "", "k = v\n"},
+      {"[A]\na=1\n", "", "k = v\n[A]\na = 1\n"},
+      {"top=1\n; note\n[A]\n", "", "top = 1\n; note\nk = v\n[A]\n"},
+      {"[A]\na=1\n; end of A\n[B]\nb=1\n", "A", "[A]\na = 1\n; end of A\nk = v\n[B]\nb = 1\n"},
+      {"[A]\n[B]\n", "b", "[A]\n[B]\nk = v\n"},
+      {"[A]\na=1\n[A]\nc=1\n", "A", "[A]\na = 1\nk = v\n[A]\nc = 1\n"},
+      {"[ Misc ]\n", "Misc", "[ Misc ]\n[Misc]\nk = v\n"},
+  };
+  for (const Row& row : rows) {
+    std::string path = Make("ins.ini", row.content);
+    IniFile ini;
+    ini.OpenIni(path);
+    ini.SelectGroup(row.group);
+    ini.WriteText("k", "v");
+    ini.CloseIni();
+    EXPECT_EQ(ReadFile(path), row.expected) << "content: " << row.content;
+  }
+}
+
+TEST_F(IniFileTest, WriteTakesTheGivenLetterCaseAndFirstDuplicate) {
+  std::string path = Make("a.ini", "[Window]\nxpos = 5\nXPOS = 6\n");
+  IniFile ini;
+  ini.OpenIni(path);
+  ini.SelectGroup("Window");
+  ini.WriteInteger("Xpos", 7);
+  ini.WriteText("Value", " padded ");
+  EXPECT_EQ(ini.ReadText("value", ""), "padded");
+  ini.CloseIni();
+  EXPECT_EQ(ReadFile(path), "[Window]\nXpos = 7\nXPOS = 6\nValue =  padded \n");
+}
+
+TEST_F(IniFileTest, WalkShowsEveryGroupAndKeyInFileOrder) {
+  std::string path =
+      Make("a.ini", "pre=0\n[A]\na1=1\n; c\na2= 2 \n[b]\n[A]\na1=3\n[C]\nc=\n");
+  IniFile ini;
+  ASSERT_TRUE(ini.OpenIni(path));
+  std::string seen;
+  ASSERT_TRUE(ini.BeginGroups());
+  do {
+    seen += "[" + ini.GroupName() + "]";
+    if (ini.BeginKeys()) {
+      while (ini.NextKey()) seen += ini.KeyName() + "=" + ini.KeyValue() + ";";
+      EXPECT_EQ(ini.KeyName(), "");
+      EXPECT_FALSE(ini.NextKey());
+    }
+  } while (ini.NextGroup());
+  EXPECT_EQ(seen, "[]pre=0;[A]a1=1;a2=2;[b][A]a1=3;[C]c=;");
+}
+
+TEST_F(IniFileTest, ReadingNeverTouchesTheFile) {
+  const std::vector<std::string> contents = {"", "\n\n\n", "[A]\r\nx=1\r\n", "  k  =  v  \n"};
+  for (const std::string& content : contents) {
+    std::string path = Make("r.ini", content);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    ::usleep(10000);
+    IniFile ini;
+    ini.OpenIni(path);
+    ini.SelectGroup("A");
+    ini.ReadInteger("x", 0);
+    ini.BeginGroups();
+    while (ini.NextGroup()) {
+    }
+    ini.CloseIni();
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(ReadFile(path), content);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  }
+}
+
+TEST_F(IniFileTest, WritingTheStoredValueStillNormalises) {
+  std::string path = Make("a.ini", "\xEF\xBB\xBF[A]\r\n  x=1\r\n\r\n[B]   junk\r\n");
+  IniFile ini;
+  ini.OpenIni(path);
+  ini.SelectGroup("A");
+  ini.WriteInteger("x", 1);
+  ini.CloseIni();
+  EXPECT_EQ(ReadFile(path), "\xEF\xBB\xBF\n[A]\nx = 1\n[B]\n");
+}
+
+TEST_F(IniFileTest, Utf8ModeConvertsLatin1AtTheInterface) {
+  // "Grüße" and "é" in UTF-8, a euro sign (beyond Latin-1), a malformed byte.
+  std::string path = Make("u.ini",
+                          "\xEF\xBB\xBF[Gr\xC3\xBC\xC3\x9F" "e]\nLatin=\xC3\xA9\nEuro=5 \xE2\x82\xAC\n"
+                          "Bad=a\xFF" "b\xC3\n");
+  IniFile ini;
+  ASSERT_TRUE(ini.OpenIni(path));
+  ASSERT_TRUE(ini.SelectGroup("GR\xFC\xDF" "E"));  // Latin-1 name finds the UTF-8 header
+  EXPECT_EQ(ini.GroupName(), "Gr\xFC\xDF" "e");
+  EXPECT_EQ(ini.ReadText("Latin", ""), "\xE9");
+  EXPECT_EQ(ini.ReadText("Euro", ""), "5 ?");
+  EXPECT_EQ(ini.ReadText("Bad", ""), "a?b?");
+  ini.WriteText("Owner", "Jos\xE9");
+  ini.WriteText("K\xE4se", "\xA4");
+  ASSERT_TRUE(ini.BeginKeys());
+  std::string seen;
+  while (ini.NextKey()) seen += ini.KeyName() + "=" + ini.KeyValue() + ";";
+  EXPECT_EQ(seen, "Latin=\xE9;Euro=5 ?;Bad=a?b?;Owner=Jos\xE9;K\xE4se=\xA4;");
+  ini.CloseIni();
+  EXPECT_EQ(ReadFile(path),
+            "\xEF\xBB\xBF\n[Gr\xC3\xBC\xC3\x9F" "e]\nLatin = \xC3\xA9\nEuro = 5 \xE2\x82\xAC\n"
+            "Bad = a\xFF" "b\xC3\nOwner = Jos\xC3\xA9\nK\xC3\xA4se = \xC2\xA4\n");
+}
+
+TEST_F(IniFileTest, WithoutUtf8ModeBytesPassUnchanged) {
+  std::string path = Make("l.ini", "[Gr\xFC\xDF" "e]\nEuro=\xE2\x82\xAC\n");
+  IniFile ini;
+  ini.OpenIni(path);
+  ASSERT_TRUE(ini.SelectGroup("GR\xFC\xDF" "E"));
+  EXPECT_EQ(ini.ReadText("Euro", ""), "\xE2\x82\xAC");
+  ini.WriteText("K", "\xE9");
+  ini.CloseIni();
+  EXPECT_EQ(ReadFile(path), "[Gr\xFC\xDF" "e]\nEuro = \xE2\x82\xAC\nK = \xE9\n");
+}
+
+TEST_F(IniFileTest, MissingFileIsNeverCreated) {
+  std::string path = dir_.File("missing.ini");
+  IniFile ini;
+  EXPECT_FALSE(ini.OpenIni(path));
+  EXPECT_TRUE(ini.BeginGroups());
+  ini.SelectGroup("G");
+  ini.WriteInteger("k", 1);
+  EXPECT_EQ(ini.ReadInteger("k", 0), 1);  // kept in memory
+  ini.CloseIni();
+  EXPECT_FALSE(Exists(path));
+  EXPECT_EQ(dir_.Names(dir_.path()).size(), 0u);
+}
+
+TEST_F(IniFileTest, FileThatAppearsBeforeCloseIsWritten) {
+  std::string path = dir_.File("late.ini");
+  IniFile ini;
+  EXPECT_FALSE(ini.OpenIni(path));
+  ini.SelectGroup("G");
+  ini.WriteInteger("k", 1);
+  WriteFile(path, "old\n");
+  ini.CloseIni();
+  EXPECT_EQ(ReadFile(path), "[G]\nk = 1\n");
+}
+
+TEST_F(IniFileTest, CreateEmptiesAtOnceAndCloseWritesOnlyWhatWasWritten) {
+  std::string path = Make("c.ini", "[Old]\nx=1\n");
+  IniFile ini;
+  ASSERT_TRUE(ini.CreateIni(path));
+  EXPECT_EQ(ReadFile(path), "");
+  EXPECT_TRUE(ini.BeginGroups());
+  EXPECT_FALSE(ini.NextGroup());
+  ini.CloseIni();
+  EXPECT_EQ(ReadFile(path), "");  // nothing written: stays at 0 bytes
+
+  ASSERT_TRUE(ini.CreateIni(dir_.File("new.ini")));
+  EXPECT_TRUE(Exists(dir_.File("new.ini")));
+  ini.SelectGroup("G");
+  ini.WriteText("k", "v");
+  ini.CloseIni();
+  EXPECT_EQ(ReadFile(dir_.File("new.ini")), "[G]\nk = v\n");
+}
+
+TEST_F(IniFileTest, FailedCreateIgnoresEverything) {
+  IniFile ini;
+  EXPECT_FALSE(ini.CreateIni(dir_.File("no/such/dir.ini")));
+  EXPECT_FALSE(ini.BeginGroups());
+  EXPECT_FALSE(ini.SelectGroup(""));
+  ini.WriteInteger("k", 1);
+  EXPECT_EQ(ini.ReadInteger("k", 5), 5);
+  ini.CloseIni();
+}
+
+TEST_F(IniFileTest, OpeningAnotherFileWritesBackTheFirst) {
+  std::string first = Make("1.ini", "");
+  std::string second = Make("2.ini", "[S]\n");
+  IniFile ini;
+  ini.OpenIni(first);
+  ini.WriteInteger("k", 3);
+  ini.OpenIni(second);
+  EXPECT_EQ(ReadFile(first), "k = 3\n");
+  EXPECT_TRUE(ini.SelectGroup("S"));
+  EXPECT_EQ(ini.ReadInteger("k", -1), -1);
+}
+
+TEST_F(IniFileTest, WriteBackKeepsModeAndOwnerAndLeavesNoTemporaryFile) {
+  std::string path = Make("p.ini", "[A]\nx=1\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  bool can_chown = ::geteuid() == 0 && ::chown(path.c_str(), 1234, 5678) == 0;
+  IniFile ini;
+  ini.OpenIni(path);
+  ini.SelectGroup("A");
+  ini.WriteInteger("x", 2);
+  ini.CloseIni();
+  EXPECT_EQ(ReadFile(path), "[A]\nx = 2\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (can_chown) {
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 5678u);
+  }
+  EXPECT_EQ(dir_.Names(dir_.path()), std::vector<std::string>{"p.ini"});
+  if (!can_chown) GTEST_SKIP() << "owner part needs root to hand the file to another user";
+}
+
+TEST_F(IniFileTest, SymbolicLinkIsWrittenThrough) {
+  ::mkdir(dir_.File("real").c_str(), 0755);
+  std::string target = Make("real/target.ini", "[A]\nx=1\n");
+  std::string link = dir_.File("link.ini");
+  ASSERT_EQ(::symlink("real/target.ini", link.c_str()), 0);
+  IniFile ini;
+  ini.OpenIni(link);
+  ini.SelectGroup("A");
+  ini.WriteInteger("x", 2);
+  ini.CloseIni();
+  struct stat st {};
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadFile(target), "[A]\nx = 2\n");
+  EXPECT_EQ(dir_.Names(dir_.File("real")), std::vector<std::string>{"target.ini"});
+}
+
+TEST_F(IniFileTest, ImmutableFileIsOpenedReadOnlyAndNotWritten) {
+  std::string path = Make("ro.ini", "[A]\nx=1\n");
+  if (!dir_.MakeImmutable(path)) GTEST_SKIP() << "the immutable attribute needs root on ext4/tmpfs";
+  IniFile ini;
+  ASSERT_TRUE(ini.OpenIni(path));  // readable
+  ini.SelectGroup("A");
+  EXPECT_EQ(ini.ReadInteger("x", 0), 1);
+  ini.WriteInteger("x", 2);
+  EXPECT_EQ(ini.ReadInteger("x", 0), 2);  // memory copy only
+  ini.CloseIni();
+  testing::SetImmutable(path, false);
+  EXPECT_EQ(ReadFile(path), "[A]\nx=1\n");
+}
+
+TEST_F(IniFileTest, FileOnReadOnlyMountIsNotWritten) {
+  std::string mnt = dir_.MountTmpfs("ro", "size=64k");
+  if (mnt.empty()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+  WriteFile(mnt + "/a.ini", "[A]\nx=1\n");
+  ASSERT_TRUE(dir_.RemountReadOnly(mnt));
+  IniFile ini;
+  ASSERT_TRUE(ini.OpenIni(mnt + "/a.ini"));
+  ini.SelectGroup("A");
+  ini.WriteInteger("x", 2);
+  ini.CloseIni();
+  EXPECT_EQ(ReadFile(mnt + "/a.ini"), "[A]\nx=1\n");
+  EXPECT_FALSE(ini.CreateIni(mnt + "/new.ini"));
+}
+
+TEST_F(IniFileTest, FullDiskKeepsTheOldContent) {
+  std::string mnt = dir_.MountTmpfs("full", "size=64k");
+  if (mnt.empty()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+  const std::string old = "[A]\nx=1\n";
+  WriteFile(mnt + "/a.ini", old);
+  IniFile ini;
+  ASSERT_TRUE(ini.OpenIni(mnt + "/a.ini"));
+  ini.SelectGroup("A");
+  ini.WriteText("big", std::string(256 * 1024, 'z'));
+  ini.CloseIni();
+  EXPECT_EQ(ReadFile(mnt + "/a.ini"), old);
+  EXPECT_EQ(dir_.Names(mnt), std::vector<std::string>{"a.ini"});
+}
+
+TEST_F(IniFileTest, UnwritableDirectoryFallsBackToRewritingInPlace) {
+  std::string sub = dir_.File("locked");
+  ::mkdir(sub.c_str(), 0755);
+  std::string path = sub + "/a.ini";
+  WriteFile(path, "[A]\nx=1\nlong=" + std::string(100, 'y') + "\n");
+  if (!dir_.MakeImmutable(sub)) GTEST_SKIP() << "the immutable attribute needs root on ext4/tmpfs";
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  IniFile ini;
+  ini.OpenIni(path);
+  ini.SelectGroup("A");
+  ini.WriteInteger("x", 2);
+  ini.WriteText("long", "short");
+  ini.CloseIni();
+  EXPECT_EQ(ReadFile(path), "[A]\nx = 2\nlong = short\n");  // cut to the new length
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+TEST_F(IniFileTest, InPlaceRewriteOnFullDiskKeepsTheOldContent) {
+  std::string mnt = dir_.MountTmpfs("fullro", "size=64k");
+  if (mnt.empty()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+  const std::string old = "[A]\nx=1\n";
+  WriteFile(mnt + "/a.ini", old);
+  if (!dir_.MakeImmutable(mnt)) GTEST_SKIP() << "tmpfs here does not take the immutable attribute";
+  IniFile ini;
+  ASSERT_TRUE(ini.OpenIni(mnt + "/a.ini"));
+  ini.SelectGroup("A");
+  ini.WriteText("big", std::string(256 * 1024, 'z'));
+  ini.CloseIni();
+  EXPECT_EQ(ReadFile(mnt + "/a.ini"), old);
+}
+
+TEST_F(IniFileTest, BindMountedFileIsRewrittenInPlace) {
+  std::string path = Make("a.ini", "[A]\nx=1\n");
+  std::string source = Make("source.ini", "[A]\nx=1\n");
+  if (::mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    GTEST_SKIP() << "bind mounts are not permitted here";
+  }
+  IniFile ini;
+  ini.OpenIni(path);
+  ini.SelectGroup("A");
+  ini.WriteInteger("x", 2);
+  ini.CloseIni();
+  std::string seen = ReadFile(path);
+  ::umount2(path.c_str(), MNT_DETACH);
+  EXPECT_EQ(seen, "[A]\nx = 2\n");
+  EXPECT_EQ(ReadFile(source), "[A]\nx = 2\n");
+}
+
+// Hostile content: nothing crashes, and a rewrite keeps every entry the reader saw.
+TEST_F(IniFileTest, HostileContentSurvivesARewrite) {
+  std::mt19937 random(20240601);
+  std::string garbage(64 * 1024, '\0');
+  for (char& c : garbage) c = static_cast<char>(random() & 0xFF);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"garbage", garbage},
+      {"nul bytes", std::string("[G\0]\n\0key\0=\0v\0\n", 14)},
+      {"long line", "k=" + std::string(10 * 1024 * 1024, 'x')},
+      {"only CR", std::string(4096, '\r')},
+      {"header without ]", "[Open\nk=v\n[Open"},
+      {"key without =", "just text\n\tmore text  \n"},
+      {"duplicates", "[A]\nk=1\nK=2\n[a]\nk=3\n[A]\n"},
+  };
+  for (const auto& [label, content] : cases) {
+    std::string path = Make("hostile.ini", content);
+    bool utf8 = false;
+    IniEntryList before = ParseIniText(content, utf8);
+    IniFile ini;
+    ini.OpenIni(path);
+    ini.WriteText("added", "1");
+    ini.CloseIni();
+    std::string written = ReadFile(path);
+    bool utf8_after = false;
+    IniEntryList after = ParseIniText(written, utf8_after);
+    before.insert(std::find_if(before.begin(), before.end(),
+                               [](const IniEntry& e) { return e.kind == Kind::kGroup; }),
+                  K("added", "1"));
+    EXPECT_EQ(utf8_after, utf8) << label;
+    EXPECT_TRUE(after == before) << label;
+  }
+  std::string path = Make("long.ini", "k=" + std::string(10 * 1024 * 1024, 'x'));
+  IniFile ini;
+  ini.OpenIni(path);
+  EXPECT_EQ(ini.ReadText("k", "").size(), 10u * 1024 * 1024);
+}
+
+TEST(IniFileScale, ManyKeysInFewGroupsKeepTheirOrder) {
+  TempDir dir;
+  std::string path = dir.File("big.ini");
+  IniFile ini;
+  ASSERT_TRUE(ini.CreateIni(path));
+  const int kGroups = 20, kKeys = 20000;
+  for (int i = 0; i < kKeys; ++i) {
+    ini.SelectGroup("G" + std::to_string(i % kGroups));
+    ini.WriteInteger("K" + std::to_string(i), i);
+  }
+  ini.CloseIni();
+  ASSERT_TRUE(ini.OpenIni(path));
+  ASSERT_TRUE(ini.BeginGroups());
+  int groups = 0;
+  while (ini.NextGroup()) {
+    ASSERT_EQ(ini.GroupName(), "G" + std::to_string(groups));
+    ASSERT_TRUE(ini.BeginKeys());
+    for (int i = groups; i < kKeys; i += kGroups) {
+      ASSERT_TRUE(ini.NextKey());
+      ASSERT_EQ(ini.KeyName(), "K" + std::to_string(i));
+      ASSERT_EQ(ini.KeyValue(), std::to_string(i));
+    }
+    EXPECT_FALSE(ini.NextKey());
+    ++groups;
+  }
+  EXPECT_EQ(groups, kGroups);
+}
+
+}  // namespace
+}  // namespace vorlax
