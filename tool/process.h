@@ -45,7 +45,8 @@ bool StartDetached(const std::string& program, const CommandLine& params,
                    const std::string& directory);
 
 // True while output is buffered or its pipe has not reached end-of-file; once the output is
-// exhausted, waits until the child has ended and returns false.
+// exhausted, waits until the child has ended and returns false. Without captured output: true
+// until the child has ended (never waits).
 bool IsRunning(ChildProcess& child);
 
 // Number of buffered, unread output bytes; fills the buffer first when it is empty. Never waits.
@@ -60,9 +61,13 @@ std::string ReadOutputLine(ChildProcess& child);
 // One complete error line without its line feed, or "" when none is buffered. Never waits.
 std::string ReadErrorLine(ChildProcess& child);
 
-// After the run: every error line still buffered, then a last line without line feed (if any),
-// in order. Never waits.
+// After the run: every error line still buffered or in the pipe, then a last line without line
+// feed (if any), in order. Empty lines are left out, as ReadErrorLine's "" adds nothing either.
+// Never waits.
 std::vector<std::string> TakeRemainingErrorLines(ChildProcess& child);
+
+// The process id of the child (for diagnostics; it is collected by the facility).
+int ProcessId(const ChildProcess& child);
 
 // Waits at most `timeout_ms` until a captured stream has something to read (or is at its end),
 // or `extra_fd` (when >= 0, for example the X connection) becomes readable.

@@ -1,0 +1,3 @@
+#!/bin/sh
+# Writes bytes that are not text, NUL included.
+printf "a\\000b\\377\\r\\n\\001"

@@ -1,0 +1,4 @@
+#!/bin/sh
+# Writes its parent id and working directory to $1 (atomically).
+printf "%s\n%s\n" "$PPID" "$(pwd)" > "$1.tmp"
+mv "$1.tmp" "$1"

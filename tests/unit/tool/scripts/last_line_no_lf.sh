@@ -1,0 +1,6 @@
+#!/bin/sh
+# Ends with a line that has no line feed, on both streams.
+echo first
+echo "error one" >&2
+printf "last"
+printf "error last" >&2

@@ -1,0 +1,4 @@
+#!/bin/sh
+# Prints its name and each argument on its own line between brackets.
+printf "[%s]\n" "$0"
+for a in "$@"; do printf "[%s]\n" "$a"; done

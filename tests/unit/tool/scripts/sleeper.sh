@@ -1,0 +1,4 @@
+#!/bin/sh
+# Reports and waits long.
+echo ready
+exec sleep 30

@@ -1,0 +1,470 @@
+// The process facility: program lookup, starting children with captured streams or detached,
+// collecting them as soon as they end, and the buffered non-blocking reading of their output.
+#include "tool/process.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <glib.h>
+
+#include <chrono>
+#include <algorithm>
+#include <condition_variable>
+#include <initializer_list>
+#include <mutex>
+
+#include "app/text.h"
+
+namespace vorlax {
+namespace {
+
+// Owns one file descriptor.
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The read end of a pipe in non-blocking mode with a buffer in front of it. Filling takes
+// whatever the pipe holds at that moment and never waits.
+class OutputBuffer {
+ public:
+  static constexpr size_t kCapacity = 64 * 1024;
+
+  explicit OutputBuffer(int fd) : fd_(fd), data_(new char[kCapacity]) {
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  }
+
+  int fd() const { return fd_.get(); }
+  size_t size() const { return end_ - begin_; }
+  const char* data() const { return data_.get() + begin_; }
+  // End-of-file was seen on the pipe (bytes may still be buffered).
+  bool at_end() const { return at_end_; }
+  // End-of-file seen and every buffered byte taken.
+  bool exhausted() const { return at_end_ && size() == 0; }
+
+  void Fill() {
+    while (!at_end_) {
+      if (end_ == kCapacity) {
+        if (begin_ == 0) return;  // full
+        memmove(data_.get(), data_.get() + begin_, size());
+        end_ -= begin_;
+        begin_ = 0;
+      }
+      ssize_t n = read(fd_.get(), data_.get() + end_, kCapacity - end_);
+      if (n > 0) {
+        end_ += static_cast<size_t>(n);
+      } else if (n == 0) {
+        at_end_ = true;
+      } else if (errno == EINTR) {
+        continue;
+      } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        return;
+      } else {
+        at_end_ = true;  // a broken pipe reads as its end
+      }
+    }
+  }
+
+  // Blocks until the pipe has something to read or reached its end.
+  void WaitReadable() {
+    pollfd p{fd_.get(), POLLIN, 0};
+    while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+    }
+  }
+
+  void Consume(size_t count) {
+    begin_ += count;
+    if (begin_ == end_) begin_ = end_ = 0;
+  }
+
+ private:
+  UniqueFd fd_;
+  std::unique_ptr<char[]> data_;
+  size_t begin_ = 0;
+  size_t end_ = 0;
+  bool at_end_ = false;
+};
+
+// What the child's watcher thread and the front end share. `ended` turns true once the child
+// has been collected; until then its process id cannot be reused.
+struct ChildState {
+  pid_t pid = -1;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool ended = false;
+};
+
+void* WatchChild(void* arg) {
+  std::unique_ptr<std::shared_ptr<ChildState>> owned(static_cast<std::shared_ptr<ChildState>*>(arg));
+  ChildState& state = **owned;
+  // Wait for the end without collecting first: the process id stays ours until `ended` is set
+  // under the lock, so TerminateChild never signals a recycled id.
+  siginfo_t info;
+  while (waitid(P_PID, static_cast<id_t>(state.pid), &info, WEXITED | WNOWAIT) < 0 &&
+         errno == EINTR) {
+  }
+  std::lock_guard<std::mutex> lock(state.mutex);
+  while (waitpid(state.pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  state.ended = true;
+  state.changed.notify_all();
+  return nullptr;
+}
+
+// Starts the thread that collects the child as soon as it ends (the GUI thread may be busy
+// and no main loop may be running while a tool runs).
+bool StartWatcher(const std::shared_ptr<ChildState>& state) {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return false;
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  pthread_attr_setstacksize(&attr, 64 * 1024);
+  auto* arg = new std::shared_ptr<ChildState>(state);
+  pthread_t thread;
+  int rc = pthread_create(&thread, &attr, WatchChild, arg);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    delete arg;
+    return false;
+  }
+  return true;
+}
+
+bool HasEnded(ChildState& state) {
+  std::lock_guard<std::mutex> lock(state.mutex);
+  return state.ended;
+}
+
+void WaitUntilEnded(ChildState& state) {
+  std::unique_lock<std::mutex> lock(state.mutex);
+  state.changed.wait(lock, [&] { return state.ended; });
+}
+
+bool PassesCheck(const std::string& system_path) {
+  struct stat st;
+  return stat(system_path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && st.st_size > 0 &&
+         access(system_path.c_str(), X_OK) == 0;
+}
+
+// The candidates for a program name without "/" along PATH, in order. False when PATH is unset.
+bool PathCandidates(const std::string& system_name, std::vector<std::string>& candidates) {
+  const char* path = getenv("PATH");
+  if (!path) return false;
+  std::string entries(path);
+  size_t start = 0;
+  while (start <= entries.size()) {
+    size_t colon = entries.find(':', start);
+    if (colon == std::string::npos) colon = entries.size();
+    std::string entry = entries.substr(start, colon - start);
+    if (!entry.empty()) {
+      if (entry.back() != '/') entry += '/';
+      candidates.push_back(entry + system_name);
+    }
+    start = colon + 1;
+  }
+  return true;
+}
+
+// Everything the child needs, prepared before the fork: after it only async-signal-safe calls
+// are allowed.
+struct ExecPlan {
+  std::string directory;                // system encoding; "" = stay where we are
+  std::vector<std::string> files;       // tried in order, as an exec with path search does
+  std::vector<std::string> args;        // argv[0] is the program text itself
+  std::vector<char*> argv;              // null-terminated views of `args`
+  std::vector<const char*> file_list;   // null-terminated views of `files`
+};
+
+// Runs in the child after GLib has connected the streams and marked every other descriptor
+// close-on-exec. The program is executed here rather than by GLib because GLib hands a file it
+// cannot execute to /bin/sh, which would run garbage and print its complaints; a program that
+// cannot be executed must end with status 1 and without output.
+void ExecInChild(gpointer data) {
+  const ExecPlan* plan = static_cast<const ExecPlan*>(data);
+  if (!plan->directory.empty() && chdir(plan->directory.c_str()) != 0) {
+    // a failing change of directory leaves the child where it is
+  }
+  for (const char* const* file = plan->file_list.data(); *file; ++file) {
+    execv(*file, plan->argv.data());
+    // Like an exec with path search: go on past files that are missing or not accessible.
+    if (errno != ENOENT && errno != ENOTDIR && errno != EACCES && errno != ENODEV &&
+        errno != ESTALE && errno != ETIMEDOUT) {
+      break;
+    }
+  }
+  _exit(1);
+}
+
+bool PrepareStart(const std::string& program, const CommandLine& params,
+                  const std::string& directory, ExecPlan& plan) {
+  if (!FindProgram(program)) return false;
+  const std::string system_program = ToSystem(program);
+  if (program.find('/') != std::string::npos) {
+    plan.files.push_back(system_program);
+  } else if (!PathCandidates(system_program, plan.files)) {
+    return false;
+  }
+  plan.args.push_back(system_program);
+  for (const std::string& arg : params.Arguments()) plan.args.push_back(ToSystem(arg));
+  if (!directory.empty()) plan.directory = ToSystem(directory);
+  for (std::string& arg : plan.args) plan.argv.push_back(arg.data());
+  plan.argv.push_back(nullptr);
+  for (const std::string& file : plan.files) plan.file_list.push_back(file.c_str());
+  plan.file_list.push_back(nullptr);
+  return true;
+}
+
+}  // namespace
+
+struct ChildProcess {
+  std::shared_ptr<ChildState> state;
+  std::unique_ptr<OutputBuffer> output;  // present when standard output is captured
+  std::unique_ptr<OutputBuffer> errors;  // present when standard error is captured
+  std::string pending_error;             // partial error line kept across calls
+};
+
+void ChildProcessDeleter::operator()(ChildProcess* child) const { delete child; }
+
+bool FindProgram(const std::string& program, std::string* found) {
+  const std::string system_program = ToSystem(program);
+  if (program.find('/') != std::string::npos) {
+    if (!PassesCheck(system_program)) return false;
+    if (found) *found = program;
+    return true;
+  }
+  std::vector<std::string> candidates;
+  if (!PathCandidates(system_program, candidates)) return false;
+  for (const std::string& candidate : candidates) {
+    if (!PassesCheck(candidate)) continue;
+    if (found && !FromSystem(candidate, *found)) *found = candidate;
+    return true;
+  }
+  return false;
+}
+
+std::string ToolExecutablePath(const std::string& tool_directory) {
+  if (tool_directory.empty()) return "vorlax";
+  if (tool_directory.back() == '/') return tool_directory + "vorlax";
+  return tool_directory + "/vorlax";
+}
+
+ChildHandle StartProgram(const std::string& program, const CommandLine& params,
+                         const std::string& directory, int options) {
+  ExecPlan plan;
+  if (!PrepareStart(program, params, directory, plan)) return nullptr;
+  const bool capture_output = (options & kCaptureOutput) != 0;
+  const bool capture_errors = (options & kCaptureErrors) != 0;
+  GPid pid = -1;
+  gint output_fd = -1;
+  gint error_fd = -1;
+  GError* error = nullptr;
+  const auto flags =
+      static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_CHILD_INHERITS_STDIN);
+  if (!g_spawn_async_with_pipes(nullptr, plan.argv.data(), nullptr, flags, ExecInChild, &plan,
+                                &pid, nullptr, capture_output ? &output_fd : nullptr,
+                                capture_errors ? &error_fd : nullptr, &error)) {
+    // Only the pipes or the fork can fail here; the program itself is executed by ExecInChild.
+    if (error) g_error_free(error);
+    return nullptr;
+  }
+  ChildHandle child(new ChildProcess);
+  if (output_fd >= 0) child->output = std::make_unique<OutputBuffer>(output_fd);
+  if (error_fd >= 0) child->errors = std::make_unique<OutputBuffer>(error_fd);
+  child->state = std::make_shared<ChildState>();
+  child->state->pid = pid;
+  if (!StartWatcher(child->state)) {
+    // Nobody could collect it later: end it now rather than leave a zombie behind.
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return nullptr;
+  }
+  return child;
+}
+
+bool StartDetached(const std::string& program, const CommandLine& params,
+                   const std::string& directory) {
+  ExecPlan plan;
+  if (!PrepareStart(program, params, directory, plan)) return false;
+  GError* error = nullptr;
+  // Without G_SPAWN_DO_NOT_REAP_CHILD GLib forks through an intermediate child that it
+  // collects before returning: the program is orphaned at once and never becomes our zombie.
+  if (!g_spawn_async_with_pipes(nullptr, plan.argv.data(), nullptr, G_SPAWN_CHILD_INHERITS_STDIN,
+                                ExecInChild, &plan, nullptr, nullptr, nullptr, nullptr,
+                                &error)) {
+    if (error) g_error_free(error);
+    return false;
+  }
+  return true;
+}
+
+int ProcessId(const ChildProcess& child) { return child.state->pid; }
+
+bool IsRunning(ChildProcess& child) {
+  if (!child.output) return !HasEnded(*child.state);
+  OutputBuffer& output = *child.output;
+  if (output.size() == 0) output.Fill();
+  if (!output.exhausted()) return true;
+  WaitUntilEnded(*child.state);
+  return false;
+}
+
+size_t AvailableOutput(ChildProcess& child) {
+  if (!child.output) return 0;
+  if (child.output->size() == 0) child.output->Fill();
+  return child.output->size();
+}
+
+size_t ReadOutput(ChildProcess& child, char* buffer, size_t count) {
+  if (!child.output || count == 0) return 0;
+  OutputBuffer& output = *child.output;
+  output.Fill();
+  while (output.size() == 0 && !output.at_end()) {
+    output.WaitReadable();
+    output.Fill();
+  }
+  size_t taken = std::min(count, output.size());
+  memcpy(buffer, output.data(), taken);
+  output.Consume(taken);
+  return taken;
+}
+
+std::string ReadOutputLine(ChildProcess& child) {
+  std::string line;
+  if (!child.output) return line;
+  OutputBuffer& output = *child.output;
+  for (;;) {
+    if (output.size() == 0) {
+      output.Fill();
+      while (output.size() == 0 && !output.at_end()) {
+        output.WaitReadable();
+        output.Fill();
+      }
+      if (output.size() == 0) return line;  // end of the output
+    }
+    const char* begin = output.data();
+    const void* feed = memchr(begin, '\n', output.size());
+    if (feed) {
+      size_t length = static_cast<size_t>(static_cast<const char*>(feed) - begin);
+      line.append(begin, length);
+      output.Consume(length + 1);
+      return line;
+    }
+    line.append(begin, output.size());
+    output.Consume(output.size());
+  }
+}
+
+std::string ReadErrorLine(ChildProcess& child) {
+  if (!child.errors) return "";
+  OutputBuffer& errors = *child.errors;
+  errors.Fill();
+  if (errors.size() == 0) return "";
+  std::string line;
+  line.swap(child.pending_error);
+  for (;;) {
+    if (errors.size() == 0) {
+      errors.Fill();
+      if (errors.size() == 0) break;
+    }
+    const char* begin = errors.data();
+    const void* feed = memchr(begin, '\n', errors.size());
+    if (feed) {
+      size_t length = static_cast<size_t>(static_cast<const char*>(feed) - begin);
+      line.append(begin, length);
+      errors.Consume(length + 1);
+      return line;
+    }
+    line.append(begin, errors.size());
+    errors.Consume(errors.size());
+  }
+  child.pending_error = std::move(line);
+  return "";
+}
+
+std::vector<std::string> TakeRemainingErrorLines(ChildProcess& child) {
+  std::vector<std::string> lines;
+  if (!child.errors) return lines;
+  OutputBuffer& errors = *child.errors;
+  for (;;) {
+    std::string line = ReadErrorLine(child);
+    if (!line.empty()) {
+      lines.push_back(std::move(line));
+      continue;
+    }
+    // "" is an empty line, or nothing complete is left; only the latter ends the loop.
+    errors.Fill();
+    if (errors.size() == 0) break;
+  }
+  if (!child.pending_error.empty()) {
+    lines.push_back(std::move(child.pending_error));
+    child.pending_error.clear();
+  }
+  return lines;
+}
+
+void WaitForActivity(ChildProcess& child, int extra_fd, int timeout_ms) {
+  pollfd fds[3];
+  nfds_t count = 0;
+  for (OutputBuffer* stream : {child.output.get(), child.errors.get()}) {
+    if (!stream) continue;
+    if (stream->size() > 0) return;  // something to take already
+    if (!stream->at_end()) fds[count++] = pollfd{stream->fd(), POLLIN, 0};
+  }
+  const nfds_t streams = count;
+  if (extra_fd >= 0) fds[count++] = pollfd{extra_fd, POLLIN, 0};
+  if (streams > 0) {
+    poll(fds, count, timeout_ms);
+    return;
+  }
+  // No stream can bring anything: what may change is the end of the child (or `extra_fd`).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  ChildState& state = *child.state;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(state.mutex);
+      if (state.ended) return;
+      if (count == 0) {
+        state.changed.wait_until(lock, deadline, [&] { return state.ended; });
+        return;
+      }
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now())
+                    .count();
+    if (left <= 0) return;
+    if (poll(fds, count, static_cast<int>(std::min<long long>(left, 20))) != 0) return;
+  }
+}
+
+void TerminateChild(ChildProcess& child, int grace_ms) {
+  ChildState& state = *child.state;
+  std::unique_lock<std::mutex> lock(state.mutex);
+  if (state.ended) return;
+  kill(state.pid, SIGTERM);
+  if (state.changed.wait_for(lock, std::chrono::milliseconds(grace_ms),
+                             [&] { return state.ended; })) {
+    return;
+  }
+  kill(state.pid, SIGKILL);
+}
+
+}  // namespace vorlax
