@@ -25,6 +25,7 @@ void OnConsoleScroll();
 // The picture last shown (owned by the console; for tests). Null before the first Redraw.
 GdkPixbuf* ConsolePicture();
 
+// Drops the picture and starts a new, empty log (shutdown, tests).
 void ReleaseConsole();
 
 }  // namespace vorlax

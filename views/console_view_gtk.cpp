@@ -62,10 +62,12 @@ std::string Drawable(std::string_view line) {
 
 }  // namespace
 
-ConsoleLog& Console() {
-  static ConsoleLog log;
+std::unique_ptr<ConsoleLog>& ConsoleInstance() {
+  static std::unique_ptr<ConsoleLog> log = std::make_unique<ConsoleLog>();
   return log;
 }
+
+ConsoleLog& Console() { return *ConsoleInstance(); }
 
 void AppendText(std::string_view text) {
   Console().AppendText(text);
@@ -118,6 +120,7 @@ GdkPixbuf* ConsolePicture() { return g_picture; }
 void ReleaseConsole() {
   if (g_picture) g_object_unref(g_picture);
   g_picture = nullptr;
+  ConsoleInstance() = std::make_unique<ConsoleLog>();
 }
 
 }  // namespace vorlax

@@ -1,0 +1,137 @@
+// The GUI test fixture and the test program's main, which initialises GTK first.
+#include "gui_fixture.h"
+
+#include <gtk/gtk.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/app_state.h"
+#include "app/application.h"
+#include "app/display_font.h"
+#include "app/main_window.h"
+#include "app/termination.h"
+#include "app/widgets.h"
+#include "tool/tool_runner.h"
+#include "views/console_view.h"
+
+namespace vorlax::testing {
+
+DialogBackend ScriptedDialogs::Backend() {
+  DialogBackend backend;
+  backend.message = [this](const std::string& title, const std::string& text) {
+    calls.push_back({DialogCall::kMessage, title, text, {}});
+    if (while_open) while_open();
+  };
+  backend.ask_yes_no = [this](const std::string& title, const std::string& text) {
+    calls.push_back({DialogCall::kQuestion, title, text, {}});
+    if (while_open) while_open();
+    if (answers.empty()) return false;
+    bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+  };
+  backend.choose = [this](const ChooserRequest& request) {
+    calls.push_back({DialogCall::kChooser, request.title, "", request});
+    if (while_open) while_open();
+    if (chosen.empty()) return std::string();
+    std::string path = chosen.front();
+    chosen.pop_front();
+    return path;
+  };
+  return backend;
+}
+
+int ScriptedDialogs::Count(DialogCall::Kind kind) const {
+  int count = 0;
+  for (const DialogCall& call : calls) count += call.kind == kind;
+  return count;
+}
+
+void GuiTest::SetUp() {
+  char buffer[4096];
+  old_dir_ = getcwd(buffer, sizeof buffer) ? buffer : "/";
+  char pattern[] = "/tmp/vorlax-gui-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  dir_ = pattern;
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  App() = AppState();
+  ReleaseConsole();
+  ClearEventQueue();
+  SetTerminationRequested(false);
+  SetDialogBackend(dialogs_.Backend());
+}
+
+void GuiTest::TearDown() {
+  if (!shut_down_) {
+    DestroyMainWindow();
+    ReleaseConsole();
+    ReleaseDisplayFont();
+  }
+  ProcessToolkitWork();
+  ClearEventQueue();
+  SetDialogBackend(GtkDialogBackend());
+  if (chdir(old_dir_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << old_dir_;
+  std::string command = "rm -rf '" + dir_ + "'";
+  if (std::system(command.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir_;
+}
+
+void GuiTest::WriteFile(const std::string& name, const std::string& content, int mode) {
+  std::ofstream out(name, std::ios::binary);
+  out << content;
+  out.close();
+  chmod(name.c_str(), mode);
+}
+
+std::string GuiTest::ReadFile(const std::string& name) const {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::string GuiTest::WriteScript(const std::string& name, const std::string& body) {
+  WriteFile(name, "#!/bin/sh\n" + body, 0755);
+  return dir_ + "/" + name;
+}
+
+void GuiTest::StartProgram() { ASSERT_TRUE(StartUp()); }
+
+void GuiTest::BuildWindowOnly() {
+  LoadDisplayFont("Monospace", 8);
+  ASSERT_TRUE(BuildMainWindow(WindowSetup()));
+  ProcessToolkitWork();
+}
+
+bool GuiTest::PumpAndDispatch() {
+  while (true) {
+    AppEvent event = PollEvent();
+    if (event.kind == kEventNothingPending) return true;
+    if (!Dispatch(event)) return false;
+  }
+}
+
+void GuiTest::ProcessToolkitWork() {
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+void GuiTest::ShutDownProgram() {
+  ShutDown();
+  shut_down_ = true;
+}
+
+}  // namespace vorlax::testing
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // Listing the tests (at build time, without a display) needs no toolkit.
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "GUI tests need an X server (run them under xvfb-run)\n");
+    return 1;
+  }
+  return RUN_ALL_TESTS();
+}

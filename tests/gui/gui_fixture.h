@@ -1,0 +1,63 @@
+// Test fixture for the real main window under an X server: a fresh working directory, scripted
+// dialogs, and pumping the toolkit and the program's dispatch the way the event loop does.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/dialogs.h"
+#include "app/events.h"
+
+namespace vorlax::testing {
+
+struct DialogCall {
+  enum Kind { kMessage, kQuestion, kChooser } kind;
+  std::string title;
+  std::string text;         // message and question text
+  ChooserRequest request;   // chooser calls
+};
+
+// Records every dialog and answers from scripts queued by the test.
+class ScriptedDialogs {
+ public:
+  std::vector<DialogCall> calls;
+  std::deque<bool> answers;            // Yes/No answers; No when empty
+  std::deque<std::string> chosen;      // chooser results (system encoding); "" = cancel
+  std::function<void()> while_open;    // runs inside every dialog (e.g. to poke the window)
+
+  DialogBackend Backend();
+  int Count(DialogCall::Kind kind) const;
+};
+
+class GuiTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes a file in the working directory.
+  void WriteFile(const std::string& name, const std::string& content, int mode = 0644);
+  std::string ReadFile(const std::string& name) const;
+  // Makes an executable shell script from `body` and returns its path.
+  std::string WriteScript(const std::string& name, const std::string& body);
+  // The whole start-up sequence (settings, database, window, restore, probe).
+  void StartProgram();
+  // Only the window, with default settings.
+  void BuildWindowOnly();
+  // Processes all pending toolkit work and dispatches every queued event, as the loop would.
+  // Returns false when a close request was dispatched.
+  bool PumpAndDispatch();
+  // Processes pending toolkit work without dispatching (events stay queued).
+  void ProcessToolkitWork();
+  // The full orderly end.
+  void ShutDownProgram();
+
+  std::string dir_;
+  std::string old_dir_;
+  ScriptedDialogs dialogs_;
+  bool shut_down_ = false;
+};
+
+}  // namespace vorlax::testing

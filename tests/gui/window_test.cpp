@@ -1,0 +1,290 @@
+// The main window: title, geometry, the widget table, the socket items, Escape, close requests
+// and the Info tab.
+#include <gdk/gdkkeysyms.h>
+#include <gtk/gtk.h>
+
+#include "app/app_state.h"
+#include "app/application.h"
+#include "app/main_window.h"
+#include "app/widget_ids.h"
+#include "app/widgets.h"
+#include "gui_fixture.h"
+
+namespace vorlax::testing {
+namespace {
+
+class WindowTest : public GuiTest {};
+
+TEST_F(WindowTest, TitleJoinsPrefixAndVersionWithoutBlank) {
+  BuildWindowOnly();
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(MainWindow())), "vorlaxGUI Vers.0.6");
+}
+
+TEST_F(WindowTest, OpensAtStoredPositionWithFixedSize) {
+  WindowSetup setup;
+  setup.x = 100;
+  setup.y = 100;
+  ASSERT_TRUE(BuildMainWindow(setup));
+  ProcessToolkitWork();
+  int x = 0, y = 0;
+  MainWindowPosition(x, y);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 100);
+  GtkAllocation allocation;
+  gtk_widget_get_allocation(MainWindow(), &allocation);
+  EXPECT_EQ(allocation.width, 570);
+  EXPECT_EQ(allocation.height, 500);
+  EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(MainWindow())));
+}
+
+struct Placement {
+  int number;
+  int tab;
+  int x, y, width, height;
+  const char* text;
+};
+
+TEST_F(WindowTest, EveryWidgetSitsAtItsPlaceWithItsText) {
+  BuildWindowOnly();
+  const Placement placements[] = {
+      {kSourceFrame, kBurningTab, 10, 10, 550, 60, "Soure - HEX - File:"},
+      {kSourceFileEntry, kBurningTab, 20, 30, 390, 30, ""},
+      {kLoadHexButton, kBurningTab, 420, 30, 130, 30, "Load HEX-File"},
+      {kPicTypeFrame, kBurningTab, 10, 80, 550, 100, "PIC-Typ:"},
+      {kTypeCombo, kBurningTab, 20, 100, 160, 30, ""},
+      {kFamilyCombo, kBurningTab, 190, 100, 130, 30, ""},
+      {kSocketCombo, kBurningTab, 330, 100, 80, 30, ""},
+      {kAutodetectButton, kBurningTab, 450, 100, 100, 30, "Autodetect"},
+      {kForceTypeCheck, kBurningTab, 30, 140, 240, 30, "Force PIC-Type from above..."},
+      {kSelectHintText, kBurningTab, 270, 140, 280, 30, "Please select family and socket!"},
+      {kActionsFrame, kBurningTab, 10, 200, 550, 90, "PIC - Actions"},
+      {kWriteButton, kBurningTab, 20, 220, 120, 25, "Write PIC"},
+      {kReadButton, kBurningTab, 20, 250, 120, 25, "Read PIC"},
+      {kCompareButton, kBurningTab, 155, 220, 120, 25, "Compare PIC"},
+      {kBlankButton, kBurningTab, 155, 250, 120, 25, "Test Blank"},
+      {kEraseButton, kBurningTab, 290, 220, 120, 25, "Erase PIC"},
+      {kRemoveCpButton, kBurningTab, 290, 250, 120, 25, "Remove CP"},
+      {kReanimateButton, kBurningTab, 425, 220, 120, 25, "Reanimate"},
+      {kRunButton, kBurningTab, 425, 250, 120, 25, "Run PIC"},
+      {kConsoleImage, kBurningTab, 10, 300, 530, 150, ""},
+      {kConsoleScrollbar, kBurningTab, 540, 300, 15, 150, ""},
+      {kToolPathFrame, kSettingsTab, 10, 10, 550, 60, "Path to vorlax"},
+      {kToolPathEntry, kSettingsTab, 20, 30, 400, 30, "."},
+      {kSelectPathButton, kSettingsTab, 430, 30, 120, 30, "Select"},
+      {kSyncDbButton, kSettingsTab, 10, 90, 250, 30, "Sync GUI-DB with vorlax"},
+      {kCalibrateButton, kSettingsTab, 280, 130, 250, 30, "Calibrate Brenner8"},
+      {kFirmwareButton, kSettingsTab, 280, 90, 250, 30, "Update Brenner8 Firmware"},
+      {kShowAfterReadCheck, kSettingsTab, 10, 170, 500, 25, "Display HEX file after reading"},
+      {kOwnerLabel, kSettingsTab, 10, 200, 360, 30, "Owner and group for the downloaded HEX files:"},
+      {kOwnerEntry, kSettingsTab, 380, 200, 150, 30, ""},
+      {kInfoEditor, kInfoTab, 10, 10, 550, 450, nullptr},
+  };
+  for (const Placement& p : placements) {
+    SCOPED_TRACE(p.number);
+    GtkWidget* outer = OuterHandle(p.number);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(gtk_widget_get_parent(outer), TabPage(p.tab));
+    int x = 0, y = 0;
+    gtk_container_child_get(GTK_CONTAINER(TabPage(p.tab)), outer, "x", &x, "y", &y, nullptr);
+    EXPECT_EQ(x, p.x);
+    EXPECT_EQ(y, p.y);
+    int width = 0, height = 0;
+    gtk_widget_get_size_request(outer, &width, &height);
+    EXPECT_EQ(width, p.width);
+    EXPECT_EQ(height, p.height);
+    if (p.text) {
+      EXPECT_EQ(GetText(p.number), p.text);
+    }
+  }
+  EXPECT_EQ(TabCount(), 3);
+  EXPECT_EQ(TabLabel(0), "Burning");
+  EXPECT_EQ(TabLabel(1), "Settings");
+  EXPECT_EQ(TabLabel(2), "Info");
+  EXPECT_EQ(GetState(kMainPanel), kBurningTab);
+  EXPECT_EQ(GetState(kShowAfterReadCheck), 1);
+  EXPECT_EQ(GetState(kForceTypeCheck), 0);
+  EXPECT_EQ(GetState(kConsoleScrollbar), 0);
+  EXPECT_EQ(ScrollMaximum(kConsoleScrollbar), 0);
+}
+
+TEST_F(WindowTest, SocketComboOffersSixItemsSelectedOnlyByExactText) {
+  BuildWindowOnly();
+  EXPECT_EQ(Items(kSocketCombo),
+            (std::vector<std::string>{"8 Pin", "14 Pin", "18 Pin", "28 Pin", "40 Pin", "ICSP"}));
+  EXPECT_EQ(GetState(kSocketCombo), -1);
+  const struct {
+    const char* text;
+    int index;
+  } cases[] = {{"28 Pin", 3}, {"28 pin", -1}, {"ICSP", 5}, {"icsp", -1}, {"8 Pin ", -1}, {"", -1}};
+  for (const auto& c : cases) {
+    SetText(kSocketCombo, "14 Pin");
+    SetText(kSocketCombo, c.text);
+    EXPECT_EQ(GetState(kSocketCombo), c.index) << c.text;
+  }
+}
+
+TEST_F(WindowTest, ComboIndexBeyondItemsLeavesNoSelectionAndQueuesOneChange) {
+  BuildWindowOnly();
+  SetState(kSocketCombo, 2);
+  ClearEventQueue();
+  SetState(kSocketCombo, 6);
+  EXPECT_EQ(GetState(kSocketCombo), -1);
+  EXPECT_EQ(GetText(kSocketCombo), "");
+  ASSERT_EQ(QueuedEventCount(), 1);
+  AppEvent event = PollEvent();
+  EXPECT_EQ(event.kind, kEventWidget);
+  EXPECT_EQ(event.object, kSocketCombo);
+  EXPECT_EQ(event.type, kEventChange);
+  SetState(kSocketCombo, 9);  // nothing selected already: no change, no event
+  EXPECT_EQ(QueuedEventCount(), 0);
+}
+
+TEST_F(WindowTest, ProgramSetEntryTextRaisesNoEventButUserEditsDo) {
+  BuildWindowOnly();
+  ClearEventQueue();
+  SetText(kOwnerEntry, "pi");
+  EXPECT_EQ(QueuedEventCount(), 0);
+  gtk_entry_set_text(GTK_ENTRY(WidgetHandle(kOwnerEntry)), "typed");  // as a user's edit
+  ASSERT_GE(QueuedEventCount(), 1);
+  AppEvent event = PollEvent();
+  EXPECT_EQ(event.object, kOwnerEntry);
+  EXPECT_EQ(event.type, kEventChange);
+}
+
+TEST_F(WindowTest, ButtonClickQueuesPlainWidgetEvent) {
+  BuildWindowOnly();
+  ClearEventQueue();
+  gtk_button_clicked(GTK_BUTTON(WidgetHandle(kWriteButton)));
+  AppEvent event = PollEvent();
+  EXPECT_EQ(event.kind, kEventWidget);
+  EXPECT_EQ(event.object, kWriteButton);
+  EXPECT_EQ(event.type, kEventPlain);
+  EXPECT_EQ(event.window, 0);
+}
+
+// Sends a key press to the window the way X would deliver it.
+void PressKey(GtkWidget* window, guint keyval) {
+  GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+  event->key.send_event = TRUE;
+  event->key.keyval = keyval;
+  event->key.state = 0;
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_default(), keyval, &keys, &count) &&
+      count > 0)
+    event->key.hardware_keycode = keys[0].keycode;
+  g_free(keys);
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
+TEST_F(WindowTest, EscapeQueuesShortcutEvenWithFocusInEntry) {
+  BuildWindowOnly();
+  gtk_widget_grab_focus(WidgetHandle(kSourceFileEntry));
+  ProcessToolkitWork();
+  ClearEventQueue();
+  PressKey(MainWindow(), GDK_Escape);
+  bool found = false;
+  while (QueuedEventCount() > 0) {
+    AppEvent event = PollEvent();
+    if (event.kind == kEventShortcut && event.object == 0) found = true;
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(WindowTest, EscapeRemovesOnlyHexTabs) {
+  BuildWindowOnly();
+  for (int fixed : {kBurningTab, kSettingsTab, kInfoTab}) {
+    SetState(kMainPanel, fixed);
+    PressKey(MainWindow(), GDK_Escape);
+    PumpAndDispatch();
+    EXPECT_EQ(TabCount(), 3) << "fixed tab " << fixed;
+  }
+  int first = AppendTab("a.hex");
+  AppendTab("b.hex");
+  SetState(kMainPanel, first);
+  PressKey(MainWindow(), GDK_Escape);
+  PumpAndDispatch();
+  ASSERT_EQ(TabCount(), 4);
+  EXPECT_EQ(TabLabel(3), "b.hex");
+  EXPECT_EQ(GetState(kMainPanel), 3);  // the neighbour moved into its place
+  PressKey(MainWindow(), GDK_Escape);
+  PumpAndDispatch();
+  EXPECT_EQ(TabCount(), 3);
+  EXPECT_EQ(GetState(kMainPanel), kInfoTab);
+}
+
+void SendDelete(GtkWidget* window) {
+  GdkEvent* event = gdk_event_new(GDK_DELETE);
+  event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+  event->any.send_event = TRUE;
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
+TEST_F(WindowTest, CloseRequestKeepsWindowAndEndsOnlyWhenDispatched) {
+  BuildWindowOnly();
+  ClearEventQueue();
+  SendDelete(MainWindow());
+  EXPECT_NE(MainWindow(), nullptr);
+  EXPECT_TRUE(gtk_widget_get_visible(MainWindow()));
+  // Taken by DrainEvents: lost, the program goes on.
+  DrainEvents();
+  EXPECT_EQ(QueuedEventCount(), 0);
+  EXPECT_TRUE(gtk_widget_get_visible(MainWindow()));
+  // Taken by the loop: it ends.
+  SendDelete(MainWindow());
+  EXPECT_FALSE(Dispatch(WaitEvent()));
+  EXPECT_TRUE(gtk_widget_get_visible(MainWindow()));
+}
+
+struct InfoCase {
+  const char* name;
+  std::string content;
+  std::string shown;
+};
+
+TEST_F(WindowTest, InfoTabShowsInfoFileLines) {
+  const InfoCase cases[] = {
+      {"crlf", "one\r\ntwo\r\n", "one\ntwo"},
+      {"leading empty lines", "\n\n\nfirst\nsecond", "first\nsecond"},
+      {"nul ends a line", std::string("ab\0cd\n", 6), "ab\ncd"},
+      {"no final terminator", "x\ny", "x\ny"},
+      {"cr only", "a\rb\r", "a\nb"},
+      {"latin-9 euro", "\xA4 5", "\xA4 5"},
+  };
+  for (const InfoCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("info.txt", c.content);
+    BuildWindowOnly();
+    EXPECT_EQ(ViewText(kInfoEditor), c.shown);
+    DestroyMainWindow();
+  }
+}
+
+TEST_F(WindowTest, MissingInfoFileLeavesTabEmptyAndUnreadableOneSaysWhy) {
+  BuildWindowOnly();
+  EXPECT_EQ(ViewText(kInfoEditor), "");
+  DestroyMainWindow();
+  ASSERT_EQ(mkdir("info.txt", 0755), 0);
+  BuildWindowOnly();
+  std::string shown = ViewText(kInfoEditor);
+  EXPECT_NE(shown.find("could not be read"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find('\n'), std::string::npos) << "one line only";
+}
+
+TEST_F(WindowTest, OperationsOnMissingWidgetsDoNothing) {
+  BuildWindowOnly();
+  EXPECT_EQ(GetText(999), "");
+  EXPECT_EQ(GetState(999), 0);
+  SetText(999, "x");
+  SetState(999, 3);
+  AddItem(999, "x");
+  EXPECT_EQ(ItemCount(999), 0);
+  AppendViewLine(999, "x");
+  EXPECT_EQ(ViewText(999), "");
+}
+
+}  // namespace
+}  // namespace vorlax::testing
