@@ -1,0 +1,50 @@
+// The device database on disk: reading picDB.ini into the device list and writing it back,
+// both through IniFile.
+#include "storage/device_database.h"
+
+#include "storage/ini_file.h"
+#include "storage/read_number.h"
+
+namespace vorlax {
+namespace {
+
+bool IsDeviceGroup(const std::string& name) {
+  return name.compare(0, 3, "PIC") == 0 || name.compare(0, 3, "dsP") == 0;
+}
+
+}  // namespace
+
+void LoadDeviceDatabase(DeviceList& list, const std::string& path) {
+  IniFile ini;
+  ini.OpenIni(path);
+  if (ini.BeginGroups()) {
+    while (ini.NextGroup()) {
+      const std::string family = ini.GroupName();
+      if (!IsDeviceGroup(family) || !ini.BeginKeys()) continue;
+      while (ini.NextKey()) {
+        DeviceEntry entry;
+        entry.name = ini.KeyName();
+        entry.pins = static_cast<int32_t>(static_cast<uint32_t>(ReadNumber(ini.KeyValue())));
+        entry.family = family;
+        list.push_back(std::move(entry));
+      }
+    }
+  }
+  ini.CloseIni();
+}
+
+void SaveDeviceDatabase(const DeviceList& list, const std::string& path) {
+  IniFile ini;
+  ini.CreateIni(path);
+  std::string previous_family;
+  for (const DeviceEntry& entry : list) {
+    if (entry.family != previous_family) {
+      previous_family = entry.family;
+      ini.SelectGroup(previous_family);
+    }
+    ini.WriteInteger(entry.name, entry.pins);
+  }
+  ini.CloseIni();
+}
+
+}  // namespace vorlax

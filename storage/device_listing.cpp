@@ -1,0 +1,40 @@
+// The listing rules of the database synchronisation: device-line test, family rules and
+// the name and pin count of a device line.
+#include "storage/device_listing.h"
+
+#include "storage/read_number.h"
+
+namespace vorlax {
+namespace {
+
+bool Contains(const std::string& line, const char* text) {
+  return line.find(text) != std::string::npos;
+}
+
+}  // namespace
+
+bool IsDeviceLine(const std::string& line) {
+  return line.compare(0, 3, "PIC") == 0 || line.compare(0, 5, "dsPIC") == 0;
+}
+
+std::string ListingFamily(const std::string& line) {
+  const bool has_k = Contains(line, "K");
+  if (Contains(line, "PIC18F") && has_k) return "PIC18FxxKxx";
+  if (Contains(line, "PIC18LF") && has_k) return "PIC18LFxxKxx";
+  // The low-voltage PIC16 parts: the name that autodetection derives for them and that the
+  // family switch table maps to the PIC16 switch.
+  if (Contains(line, "PIC16LF")) return "PIC16L";
+  const size_t f = line.find('F');
+  return f == std::string::npos ? "" : line.substr(0, f);
+}
+
+DeviceEntry DeviceFromListingLine(const std::string& line) {
+  DeviceEntry entry;
+  entry.name = line.substr(0, line.find(' '));
+  entry.family = ListingFamily(line);
+  const std::string pin_field = line.size() > 3 ? line.substr(line.size() - 3) : line;
+  entry.pins = static_cast<int32_t>(static_cast<uint32_t>(ReadNumber(pin_field)));
+  return entry;
+}
+
+}  // namespace vorlax

@@ -1,0 +1,22 @@
+// Rules for the device listing that "vorlax --list" prints: which lines are device lines, and
+// the name, family and pin count taken from one.
+#pragma once
+#include <string>
+
+#include "storage/device_entry.h"
+
+namespace vorlax {
+
+// Not empty, and beginning with "PIC" or "dsPIC" (case matters).
+bool IsDeviceLine(const std::string& line);
+
+// The family of a device line: "PIC18FxxKxx" or "PIC18LFxxKxx" for K parts, "PIC16L" for
+// PIC16LF parts, otherwise the text before the first "F" ("" without one). Every test looks
+// at the whole line, not only the name.
+std::string ListingFamily(const std::string& line);
+
+// Name = text before the first space (tabs do not separate); pins = the number in the last
+// three characters; family by ListingFamily.
+DeviceEntry DeviceFromListingLine(const std::string& line);
+
+}  // namespace vorlax

@@ -1,0 +1,103 @@
+// Loading and saving of vorlaxGUI.ini, driven by one table of groups, keys and defaults,
+// and the splitting of the "Font" text.
+#include "storage/settings.h"
+
+#include <sys/stat.h>
+
+#include "storage/ini_file.h"
+#include "storage/read_number.h"
+
+namespace vorlax {
+namespace {
+
+// One key of the settings file; exactly one of `integer` and `text` is set. The order is the
+// order of reading and of writing.
+struct SettingKey {
+  const char* group;
+  const char* key;
+  int32_t Settings::*integer;
+  std::string Settings::*text;
+  bool written_at_exit;
+};
+
+const SettingKey kSettingKeys[] = {
+    {"Window", "Xpos", &Settings::xpos, nullptr, true},
+    {"Window", "Ypos", &Settings::ypos, nullptr, true},
+    {"LastHEX", "LastSource", nullptr, &Settings::last_source, true},
+    {"LastHEX", "LastFirmw", nullptr, &Settings::last_firmware, true},
+    {"LastHEX", "LastWriteHEX", nullptr, &Settings::last_write_hex, true},
+    {"LastPIC", "LastPIC", &Settings::last_pic, nullptr, true},
+    {"LastPIC", "LastPICFamily", &Settings::last_pic_family, nullptr, true},
+    {"LastPIC", "LastPICSOCKET", &Settings::last_pic_socket, nullptr, true},
+    {"vorlax", "Path2vorlax", nullptr, &Settings::path_to_vorlax, true},
+    {"Misc", "DisplayHEX_Reading", &Settings::display_hex_reading, nullptr, true},
+    {"Misc", "Owner", nullptr, &Settings::owner, true},
+    {"Misc", "Font", nullptr, &Settings::font, false},
+};
+
+}  // namespace
+
+Settings LoadSettings(const std::string& path) {
+  Settings settings;
+  IniFile ini;
+  ini.OpenIni(path);
+  for (const SettingKey& k : kSettingKeys) {
+    ini.SelectGroup(k.group);
+    if (k.integer) {
+      settings.*k.integer = ini.ReadInteger(k.key, settings.*k.integer);
+    } else {
+      settings.*k.text = ini.ReadText(k.key, settings.*k.text);
+    }
+  }
+  ini.CloseIni();
+  return settings;
+}
+
+void SaveSettings(const Settings& in_memory, const SettingsFromWindow& window,
+                  const std::string& path) {
+  Settings values = in_memory;
+  values.xpos = window.xpos;
+  values.ypos = window.ypos;
+  values.last_source = window.source_file;
+  values.last_pic = window.type_index;
+  values.last_pic_family = window.family_index;
+  values.last_pic_socket = window.socket_index;
+  values.path_to_vorlax = window.tool_path;
+  values.display_hex_reading = window.show_after_read;
+  values.owner = window.owner;
+
+  IniFile ini;
+  struct stat st {};
+  // Opening a missing file would write nothing back, so a missing file is created.
+  if (::stat(path.c_str(), &st) != 0) {
+    ini.CreateIni(path);
+  } else {
+    ini.OpenIni(path);
+  }
+  for (const SettingKey& k : kSettingKeys) {
+    if (!k.written_at_exit) continue;
+    ini.SelectGroup(k.group);
+    if (k.integer) {
+      ini.WriteInteger(k.key, values.*k.integer);
+    } else {
+      ini.WriteText(k.key, values.*k.text);
+    }
+  }
+  ini.CloseIni();
+}
+
+FontSetting ParseFontSetting(const std::string& font_text) {
+  FontSetting font;
+  const size_t first = font_text.find(',');
+  font.name = font_text.substr(0, first);
+  if (first != std::string::npos) {
+    const size_t second = font_text.find(',', first + 1);
+    const std::string size_text =
+        font_text.substr(first + 1, second == std::string::npos ? std::string::npos
+                                                                : second - first - 1);
+    font.size = static_cast<int>(static_cast<uint32_t>(ReadNumber(size_text)));
+  }
+  return font;
+}
+
+}  // namespace vorlax

@@ -1,0 +1,78 @@
+// Tests of the listing rules: which lines are device lines and the name, family and pin count
+// taken from each.
+#include "storage/device_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vorlax {
+namespace {
+
+TEST(DeviceListing, DeviceLines) {
+  struct Row {
+    std::string line;
+    bool device;
+  };
+  const std::vector<Row> rows = {
+      {"PIC16F628A                    18", true},
+      {"dsPIC30F2010                  28", true},
+      {"PIC", true},
+      {"dsPIC", true},
+      {"", false},
+      {"PI", false},
+      {"dsPI", false},
+      {"pic16F84", false},
+      {" PIC16F84", false},
+      {"dsP30", false},
+      {"--------------------------------", false},
+      {"Database listing", false},
+  };
+  for (const Row& row : rows) EXPECT_EQ(IsDeviceLine(row.line), row.device) << row.line;
+}
+
+TEST(DeviceListing, EntryFromLine) {
+  struct Row {
+    std::string line;
+    std::string name;
+    std::string family;
+    int32_t pins;
+  };
+  const std::vector<Row> rows = {
+      {"PIC12F675                      8", "PIC12F675", "PIC12", 8},
+      {"PIC16F628A                    18", "PIC16F628A", "PIC16", 18},
+      {"PIC18F4550                    40", "PIC18F4550", "PIC18", 40},
+      {"PIC18F25K20                   28", "PIC18F25K20", "PIC18FxxKxx", 28},
+      {"PIC18LF25K22                  28", "PIC18LF25K22", "PIC18LFxxKxx", 28},
+      {"PIC24FJ64GA002                28", "PIC24FJ64GA002", "PIC24", 28},
+      {"dsPIC33FJ128GP802             28", "dsPIC33FJ128GP802", "dsPIC33", 28},
+      {"dsPIC30F2010                  28", "dsPIC30F2010", "dsPIC30", 28},
+      {"PIC16LF1826                   18", "PIC16LF1826", "PIC16L", 18},
+      {"PIC16LF1826K                  18", "PIC16LF1826K", "PIC16L", 18},
+      // "K" outside the name still makes a K family.
+      {"PIC18F4550  (Kit)             40", "PIC18F4550", "PIC18FxxKxx", 40},
+      // No "F" in the name: the first "F" elsewhere, or none at all.
+      {"PIC10200 Flash                 6", "PIC10200", "PIC10200 ", 6},
+      {"PIC12C508                      8", "PIC12C508", "", 8},
+      // Only the last three characters hold the pin count.
+      {"PIC32MX999                  1024", "PIC32MX999", "", 24},
+      {"PIC16F84A 18x", "PIC16F84A", "PIC16", 18},  // digits stop at the "x"
+      {"PIC16F84A  x8", "PIC16F84A", "PIC16", 0},
+      {"PIC16F84A\t\t18", "PIC16F84A\t\t18", "PIC16", 18},  // tabs do not separate
+      {"PIC16F84A  18\r", "PIC16F84A", "PIC16", 18},       // a carriage return stays
+      {"PIC16F84A", "PIC16F84A", "PIC16", 84},  // no pin field: the name's end is read
+      {"PIC", "PIC", "", 0},
+      {"PIC16F84A $12", "PIC16F84A", "PIC16", 18},
+  };
+  for (const Row& row : rows) {
+    DeviceEntry entry = DeviceFromListingLine(row.line);
+    EXPECT_EQ(entry.name, row.name) << row.line;
+    EXPECT_EQ(entry.family, row.family) << row.line;
+    EXPECT_EQ(ListingFamily(row.line), row.family) << row.line;
+    EXPECT_EQ(entry.pins, row.pins) << row.line;
+  }
+}
+
+}  // namespace
+}  // namespace vorlax
