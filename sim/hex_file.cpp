@@ -1,0 +1,190 @@
+// Intel HEX reading and writing for the simulator: the parser used by write, compare and
+// firmware update, and the writer used by read.
+#include "hex_file.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace vorlax_sim {
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::string LineError(int line, const std::string& what) {
+  return "line " + std::to_string(line) + ": " + what;
+}
+
+void AppendHexByte(std::string& out, unsigned value) {
+  static const char digits[] = "0123456789ABCDEF";
+  out += digits[(value >> 4) & 0xF];
+  out += digits[value & 0xF];
+}
+
+void AppendRecord(std::string& out, unsigned type, unsigned address, const uint8_t* data,
+                  size_t count) {
+  unsigned sum = static_cast<unsigned>(count) + (address >> 8) + (address & 0xFF) + type;
+  out += ':';
+  AppendHexByte(out, static_cast<unsigned>(count));
+  AppendHexByte(out, address >> 8);
+  AppendHexByte(out, address & 0xFF);
+  AppendHexByte(out, type);
+  for (size_t i = 0; i < count; ++i) {
+    AppendHexByte(out, data[i]);
+    sum += data[i];
+  }
+  AppendHexByte(out, (0x100 - (sum & 0xFF)) & 0xFF);
+  out += '\n';
+}
+
+}  // namespace
+
+bool ParseIntelHex(const std::string& text, std::vector<HexRecord>& records, std::string& error) {
+  records.clear();
+  uint32_t base = 0;
+  bool seen_end = false;
+  int line_number = 0;
+  size_t pos = 0;
+  while (pos < text.size() && !seen_end) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++line_number;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+      line.pop_back();
+    if (line.empty()) continue;
+    if (line[0] != ':') {
+      error = LineError(line_number, "record does not start with ':'");
+      return false;
+    }
+    if ((line.size() - 1) % 2 != 0 || line.size() < 11) {
+      error = LineError(line_number, "record is too short or has an odd number of digits");
+      return false;
+    }
+    std::vector<uint8_t> bytes;
+    for (size_t i = 1; i < line.size(); i += 2) {
+      int hi = HexDigit(line[i]);
+      int lo = HexDigit(line[i + 1]);
+      if (hi < 0 || lo < 0) {
+        error = LineError(line_number, "not a hexadecimal digit");
+        return false;
+      }
+      bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
+    }
+    size_t count = bytes[0];
+    if (bytes.size() != count + 5) {
+      error = LineError(line_number, "byte count does not match the record length");
+      return false;
+    }
+    unsigned sum = 0;
+    for (uint8_t b : bytes) sum += b;
+    if ((sum & 0xFF) != 0) {
+      error = LineError(line_number, "bad checksum");
+      return false;
+    }
+    unsigned offset = (bytes[1] << 8) | bytes[2];
+    unsigned type = bytes[3];
+    const uint8_t* data = bytes.data() + 4;
+    switch (type) {
+      case 0x00: {
+        HexRecord record;
+        record.line = line_number;
+        record.address = base + offset;
+        record.data.assign(data, data + count);
+        records.push_back(std::move(record));
+        break;
+      }
+      case 0x01:
+        seen_end = true;
+        break;
+      case 0x02:
+      case 0x04:
+        if (count != 2) {
+          error = LineError(line_number, "address record must hold two bytes");
+          return false;
+        }
+        base = type == 0x02 ? static_cast<uint32_t>((data[0] << 8) | data[1]) << 4
+                            : static_cast<uint32_t>((data[0] << 8) | data[1]) << 16;
+        break;
+      case 0x03:
+      case 0x05:
+        break;  // start addresses mean nothing to a programmer
+      default:
+        error = LineError(line_number, "unknown record type " + std::to_string(type));
+        return false;
+    }
+  }
+  if (!seen_end) {
+    error = LineError(line_number, "end-of-file record missing");
+    return false;
+  }
+  return true;
+}
+
+bool ReadIntelHexFile(const std::string& path, std::vector<HexRecord>& records,
+                      std::string& error) {
+  if (path.empty()) {
+    error = "no HEX file given";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open HEX file '" + path + "'";
+    return false;
+  }
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) {
+    error = "cannot read HEX file '" + path + "'";
+    return false;
+  }
+  std::string parse_error;
+  if (!ParseIntelHex(content.str(), records, parse_error)) {
+    error = "HEX file '" + path + "', " + parse_error;
+    return false;
+  }
+  return true;
+}
+
+HexImage FlattenRecords(const std::vector<HexRecord>& records) {
+  HexImage image;
+  for (const HexRecord& record : records)
+    for (size_t i = 0; i < record.data.size(); ++i)
+      image[record.address + static_cast<uint32_t>(i)] = record.data[i];
+  return image;
+}
+
+std::string FormatIntelHex(const HexImage& image) {
+  std::string out;
+  uint32_t upper = 0;
+  auto it = image.begin();
+  while (it != image.end()) {
+    uint32_t start = it->first;
+    if ((start >> 16) != upper) {
+      upper = start >> 16;
+      uint8_t ext[2] = {static_cast<uint8_t>(upper >> 8), static_cast<uint8_t>(upper & 0xFF)};
+      AppendRecord(out, 0x04, 0, ext, 2);
+    }
+    uint8_t data[16];
+    size_t count = 0;
+    uint32_t next = start;
+    // A record runs over contiguous addresses up to the next 16-byte boundary.
+    while (it != image.end() && it->first == next && count < 16 &&
+           (count == 0 || (next & 0xF) != 0)) {
+      data[count++] = it->second;
+      ++next;
+      ++it;
+    }
+    AppendRecord(out, 0x00, start & 0xFFFF, data, count);
+  }
+  AppendRecord(out, 0x01, 0, nullptr, 0);
+  return out;
+}
+
+}  // namespace vorlax_sim

@@ -1,0 +1,94 @@
+// Output of the simulator: every line is flushed at once so a reader sees it as it comes;
+// the knobs from the environment shape the output for tests and demos.
+#include "output.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace vorlax_sim {
+namespace {
+
+OutputKnobs g_knobs;
+// Under the no-final-newline fault every line feed is held back until the next line starts,
+// so the text itself still appears at once and only the very last line feed is missing.
+bool g_pending_newline = false;
+
+bool ReadCount(const char* variable, int& value, std::string& error) {
+  const char* text = std::getenv(variable);
+  if (!text || !*text) return true;
+  char* end = nullptr;
+  long number = std::strtol(text, &end, 10);
+  if (*end != '\0' || number < 0 || number > 1000000) {
+    error = std::string(variable) + " must be a number from 0 to 1000000, not '" + text + "'";
+    return false;
+  }
+  value = static_cast<int>(number);
+  return true;
+}
+
+void Pause() {
+  if (g_knobs.delay_ms > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(g_knobs.delay_ms));
+}
+
+void WriteLine(std::FILE* stream, const std::string& line) {
+  Pause();
+  if (stream == stdout && g_pending_newline) std::fputc('\n', stdout);
+  g_pending_newline = false;
+  std::fwrite(line.data(), 1, line.size(), stream);
+  if (stream == stdout && g_knobs.fault == Fault::NoFinalNewline)
+    g_pending_newline = true;
+  else
+    std::fputc('\n', stream);
+  std::fflush(stream);
+}
+
+}  // namespace
+
+bool KnobsFromEnvironment(OutputKnobs& knobs, std::string& error) {
+  knobs = OutputKnobs();
+  if (!ReadCount("VORLAX_SIM_DELAY_MS", knobs.delay_ms, error)) return false;
+  if (!ReadCount("VORLAX_SIM_EXTRA_LINES", knobs.extra_lines, error)) return false;
+  const char* fault = std::getenv("VORLAX_SIM_FAULT");
+  std::string name = fault ? fault : "";
+  if (name.empty() || name == "none") knobs.fault = Fault::None;
+  else if (name == "stop-midway") knobs.fault = Fault::StopMidway;
+  else if (name == "no-final-newline") knobs.fault = Fault::NoFinalNewline;
+  else if (name == "stderr-only") knobs.fault = Fault::StderrOnly;
+  else {
+    error = "VORLAX_SIM_FAULT must be stop-midway, no-final-newline or stderr-only, not '" +
+            name + "'";
+    return false;
+  }
+  return true;
+}
+
+void SetOutputKnobs(const OutputKnobs& knobs) {
+  g_knobs = knobs;
+  g_pending_newline = false;
+}
+
+void Say(const std::string& line) {
+  WriteLine(g_knobs.fault == Fault::StderrOnly ? stderr : stdout, line);
+}
+
+void Complain(const std::string& line) { WriteLine(stderr, line); }
+
+void Prompt(const std::string& text) {
+  Pause();
+  if (g_pending_newline) std::fputc('\n', stdout);
+  g_pending_newline = false;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+void Midway() {
+  for (int i = 1; i <= g_knobs.extra_lines; ++i)
+    Say("  detail " + std::to_string(i) + "/" + std::to_string(g_knobs.extra_lines) +
+        ": programmer status ok");
+  if (g_knobs.fault == Fault::StopMidway) throw StoppedMidway();
+}
+
+}  // namespace vorlax_sim

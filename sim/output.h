@@ -1,0 +1,35 @@
+// Line output of the simulator with its test knobs: a delay per line, extra detail lines,
+// and injected faults (stop midway, no final line feed, everything on standard error).
+#pragma once
+
+#include <string>
+
+namespace vorlax_sim {
+
+enum class Fault { None, StopMidway, NoFinalNewline, StderrOnly };
+
+struct OutputKnobs {
+  int delay_ms = 0;     // VORLAX_SIM_DELAY_MS
+  int extra_lines = 0;  // VORLAX_SIM_EXTRA_LINES
+  Fault fault = Fault::None;  // VORLAX_SIM_FAULT
+};
+
+// Thrown by Midway() under the stop-midway fault; the command line ends with status 3 and
+// nothing is saved.
+struct StoppedMidway {};
+
+// Reads the knobs from the environment; an unknown or malformed value is an error.
+bool KnobsFromEnvironment(OutputKnobs& knobs, std::string& error);
+void SetOutputKnobs(const OutputKnobs& knobs);
+
+// One line of normal output (standard output, or standard error under stderr-only), flushed.
+void Say(const std::string& line);
+// One line on standard error, flushed.
+void Complain(const std::string& line);
+// Text that waits for an answer on the same line (standard output, flushed, no line feed).
+void Prompt(const std::string& text);
+// The middle of a command's work: prints the extra detail lines, and stops here under the
+// stop-midway fault.
+void Midway();
+
+}  // namespace vorlax_sim

@@ -1,0 +1,281 @@
+// Reading and writing of the simulator's state file "vorlax-sim.ini": one group per socket,
+// memory stored as rows of 16 hexadecimal cells, erased rows left out.
+#include "sim_state.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace vorlax_sim {
+
+const char* const kStateFileName = "vorlax-sim.ini";
+
+namespace {
+
+constexpr uint32_t kRowCells = 16;
+
+std::string Trim(const std::string& text) {
+  size_t begin = text.find_first_not_of(" \t\r");
+  if (begin == std::string::npos) return "";
+  size_t end = text.find_last_not_of(" \t\r");
+  return text.substr(begin, end - begin + 1);
+}
+
+bool ParseHex(const std::string& text, uint32_t& value) {
+  if (text.empty() || text.size() > 8) return false;
+  value = 0;
+  for (char c : text) {
+    int digit;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else return false;
+    value = value * 16 + static_cast<uint32_t>(digit);
+  }
+  return true;
+}
+
+std::string Hex(uint32_t value, int digits) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%0*X", digits, value);
+  return buffer;
+}
+
+int CellDigits(const MemoryRegion& region) { return static_cast<int>((region.width_bits + 3) / 4); }
+
+std::string DefaultRevision(const DeviceInfo& device) {
+  unsigned sum = 0;
+  for (const char* p = device.name; *p; ++p) sum = sum * 31 + static_cast<unsigned char>(*p);
+  char buffer[4];
+  std::snprintf(buffer, sizeof buffer, "%02u", 1 + sum % 12);
+  return buffer;
+}
+
+}  // namespace
+
+const std::vector<std::string>& SocketNames() {
+  static const std::vector<std::string> names = {"8", "14", "18", "28", "40", "ICSP"};
+  return names;
+}
+
+bool IsSocketName(const std::string& text) {
+  for (const std::string& name : SocketNames())
+    if (name == text) return true;
+  return false;
+}
+
+bool FitsSocket(const DeviceInfo& device, const std::string& socket) {
+  if (socket == "ICSP") return true;
+  int pins = std::stoi(socket);
+  // The six-pin PIC10 parts come in an 8-pin DIP as well.
+  return device.pins == pins || (pins == 8 && device.pins == 6);
+}
+
+void InsertDevice(SocketState& socket, const DeviceInfo& device) {
+  socket.device = &device;
+  socket.revision = DefaultRevision(device);
+  EraseDevice(socket);
+}
+
+void EraseDevice(SocketState& socket) {
+  socket.code_protected = false;
+  socket.memory.clear();
+  if (!socket.device) return;
+  for (const MemoryRegion& region : RegionsOf(*socket.device))
+    socket.memory.emplace_back(region.cells, region.Erased());
+}
+
+SimState DefaultState() {
+  SimState state;
+  for (const std::string& name : SocketNames()) {
+    SocketState socket;
+    socket.socket = name;
+    state.sockets.push_back(socket);
+  }
+  const struct { const char* socket; const char* device; } defaults[] = {
+      {"8", "PIC12F675"}, {"18", "PIC16F628A"}, {"28", "PIC18F2550"}, {"40", "PIC16F877A"}};
+  for (const auto& entry : defaults)
+    InsertDevice(*FindSocket(state, entry.socket), *FindDevice(entry.device));
+  return state;
+}
+
+SocketState* FindSocket(SimState& state, const std::string& name) {
+  for (SocketState& socket : state.sockets)
+    if (socket.socket == name) return &socket;
+  return nullptr;
+}
+
+std::string FormatState(const SimState& state) {
+  std::string out =
+      "; State of the vorlax simulator: one group per programmer socket.\n"
+      "; To put another chip in a socket, change \"device\" and delete that socket's memory\n"
+      "; lines (or run: vorlax --sim-insert NAME --SOCKET N). An empty device means no chip.\n"
+      "; Memory lines: \"REGION INDEX = CELL ...\", 16 hexadecimal cells per line starting at\n"
+      "; cell INDEX; lines that are completely erased are left out.\n";
+  for (const SocketState& socket : state.sockets) {
+    out += "\n[socket " + socket.socket + "]\n";
+    out += "device = " + std::string(socket.device ? socket.device->name : "") + "\n";
+    if (!socket.device) continue;
+    out += "revision = " + socket.revision + "\n";
+    out += std::string("protected = ") + (socket.code_protected ? "yes" : "no") + "\n";
+    const std::vector<MemoryRegion> regions = RegionsOf(*socket.device);
+    for (size_t r = 0; r < regions.size() && r < socket.memory.size(); ++r) {
+      const MemoryRegion& region = regions[r];
+      const std::vector<uint32_t>& cells = socket.memory[r];
+      for (uint32_t row = 0; row < cells.size(); row += kRowCells) {
+        uint32_t end = std::min<uint32_t>(row + kRowCells, static_cast<uint32_t>(cells.size()));
+        bool erased = true;
+        for (uint32_t i = row; i < end; ++i) erased = erased && cells[i] == region.Erased();
+        if (erased) continue;
+        out += region.name + " " + Hex(row, 4) + " =";
+        for (uint32_t i = row; i < end; ++i) out += " " + Hex(cells[i], CellDigits(region));
+        out += "\n";
+      }
+    }
+  }
+  return out;
+}
+
+bool ParseState(const std::string& text, SimState& state, std::string& error) {
+  state = SimState();
+  for (const std::string& name : SocketNames()) {
+    SocketState socket;
+    socket.socket = name;
+    state.sockets.push_back(socket);
+  }
+  std::vector<bool> seen(SocketNames().size(), false);
+  SocketState* current = nullptr;
+  std::vector<MemoryRegion> regions;
+  std::istringstream in(text);
+  std::string raw;
+  int line_number = 0;
+  auto fail = [&](const std::string& what) {
+    error = "line " + std::to_string(line_number) + ": " + what;
+    return false;
+  };
+  while (std::getline(in, raw)) {
+    ++line_number;
+    std::string line = Trim(raw);
+    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    if (line[0] == '[') {
+      if (line.back() != ']') return fail("group header without ']'");
+      std::string group = Trim(line.substr(1, line.size() - 2));
+      if (group.rfind("socket ", 0) != 0 || !IsSocketName(Trim(group.substr(7))))
+        return fail("unknown group [" + group + "]");
+      current = FindSocket(state, Trim(group.substr(7)));
+      size_t index = static_cast<size_t>(current - state.sockets.data());
+      if (seen[index]) return fail("socket " + current->socket + " given twice");
+      seen[index] = true;
+      regions.clear();
+      continue;
+    }
+    size_t equals = line.find('=');
+    if (equals == std::string::npos) return fail("expected \"key = value\"");
+    if (!current) return fail("entry before the first socket group");
+    std::string key = Trim(line.substr(0, equals));
+    std::string value = Trim(line.substr(equals + 1));
+    if (key == "device") {
+      if (current->device) return fail("device given twice");
+      if (value.empty()) continue;
+      const DeviceInfo* device = FindDevice(value);
+      if (!device) return fail("unknown device '" + value + "'");
+      InsertDevice(*current, *device);
+      regions = RegionsOf(*device);
+    } else if (key == "revision") {
+      if (!current->device) return fail("revision without a device");
+      if (value.size() != 2) return fail("revision must have two characters");
+      current->revision = value;
+    } else if (key == "protected") {
+      if (!current->device) return fail("protected without a device");
+      if (value == "yes" || value == "1" || value == "true") current->code_protected = true;
+      else if (value == "no" || value == "0" || value == "false") current->code_protected = false;
+      else return fail("protected must be yes or no");
+    } else {
+      // A memory row: "REGION INDEX = CELL CELL ...".
+      std::istringstream key_fields(key);
+      std::string region_name, index_text, extra;
+      key_fields >> region_name >> index_text;
+      if (index_text.empty() || (key_fields >> extra)) return fail("unknown key '" + key + "'");
+      if (!current->device) return fail("memory line without a device");
+      size_t r = 0;
+      while (r < regions.size() && regions[r].name != region_name) ++r;
+      if (r == regions.size())
+        return fail(std::string(current->device->name) + " has no memory region '" +
+                    region_name + "'");
+      uint32_t index;
+      if (!ParseHex(index_text, index)) return fail("bad cell index '" + index_text + "'");
+      std::istringstream cells(value);
+      std::string cell_text;
+      std::vector<uint32_t>& memory = current->memory[r];
+      while (cells >> cell_text) {
+        uint32_t cell;
+        if (!ParseHex(cell_text, cell) || cell > regions[r].Erased())
+          return fail("bad cell value '" + cell_text + "'");
+        if (index >= memory.size())
+          return fail(region_name + " cell 0x" + Hex(index, 4) + " lies beyond the memory of " +
+                      current->device->name +
+                      " (delete the memory lines when you put another chip in a socket)");
+        memory[index++] = cell;
+      }
+    }
+  }
+  return true;
+}
+
+bool LoadState(const std::string& path, SimState& state, bool& created, std::string& error) {
+  created = false;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    if (errno == ENOENT) {
+      state = DefaultState();
+      created = true;
+      return true;
+    }
+    error = "cannot read state file '" + path + "'";
+    return false;
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, &std::fclose);
+  std::string content;
+  char buffer[8192];
+  size_t count;
+  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, count);
+  if (std::ferror(file)) {
+    error = "cannot read state file '" + path + "'";
+    return false;
+  }
+  std::string parse_error;
+  if (!ParseState(content, state, parse_error)) {
+    error = "state file '" + path + "' is corrupt, " + parse_error;
+    return false;
+  }
+  return true;
+}
+
+bool SaveState(const std::string& path, const SimState& state, std::string& error) {
+  const std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      error = "cannot write state file '" + temp + "'";
+      return false;
+    }
+    out << FormatState(state);
+    out.flush();
+    if (!out) {
+      error = "cannot write state file '" + temp + "'";
+      std::remove(temp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    error = "cannot replace state file '" + path + "'";
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vorlax_sim
