@@ -1,0 +1,117 @@
+// libFuzzer target of the INI reader and writer: any bytes parse, the written form parses back
+// to the same entries, and IniFile over a real file walks, writes and rereads consistently.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "storage/ini_file.h"
+
+namespace {
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "ini_fuzz: %s\n", what);
+  std::abort();
+}
+
+std::string Trimmed(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  return s.substr(b, e - b);
+}
+
+const std::string& ScratchFile() {
+  static const std::string path = [] {
+    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string dir = std::string(base) + "/ini_fuzz-XXXXXX";
+    if (!mkdtemp(dir.data())) Fail("no scratch directory");
+    return dir + "/fuzz.ini";
+  }();
+  return path;
+}
+
+void WriteScratch(const std::string& content) {
+  FILE* f = std::fopen(ScratchFile().c_str(), "wb");
+  if (!f) Fail("cannot write scratch file");
+  std::fwrite(content.data(), 1, content.size(), f);
+  std::fclose(f);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+
+  // Parse, write, parse again: the same entries and the same mode.
+  bool utf8 = false;
+  const vorlax::IniEntryList entries = vorlax::ParseIniText(input, utf8);
+  const std::string written = vorlax::FormatIniText(entries, utf8);
+  // Content whose first entry itself begins with the bytes of a byte-order mark (after blanks
+  // or line ends that the rewrite drops) is read as UTF-8 after the rewrite: the format cannot
+  // tell the two apart, so the round trip is not checked for it.
+  const bool mark_ambiguity = !utf8 && written.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  if (!mark_ambiguity) {
+    bool utf8_again = false;
+    const vorlax::IniEntryList again = vorlax::ParseIniText(written, utf8_again);
+    if (utf8_again != utf8) Fail("UTF-8 mode changed by a rewrite");
+    if (!(again == entries)) Fail("entries changed by a rewrite");
+    if (vorlax::FormatIniText(again, utf8_again) != written) Fail("rewrite not stable");
+  }
+
+  // The same content through IniFile on disk: the walk shows exactly the parsed keys.
+  WriteScratch(input);
+  vorlax::IniFile ini;
+  if (!ini.OpenIni(ScratchFile())) Fail("scratch file does not open");
+  std::vector<std::string> group_names;
+  size_t walked = 0;
+  auto expected = entries.begin();
+  auto next_key = [&]() {
+    while (expected != entries.end() && expected->kind == vorlax::IniEntry::Kind::kComment) {
+      ++expected;
+    }
+  };
+  if (!ini.BeginGroups()) Fail("BeginGroups failed");
+  do {
+    if (walked > 0) {
+      if (expected == entries.end() || expected->kind != vorlax::IniEntry::Kind::kGroup) {
+        Fail("walk shows a group that is not there");
+      }
+      if (!utf8 && ini.GroupName() != expected->name) Fail("wrong group name");
+      group_names.push_back(ini.GroupName());
+      ++expected;
+    }
+    ++walked;
+    if (!ini.BeginKeys()) Fail("BeginKeys failed");
+    while (ini.NextKey()) {
+      next_key();
+      if (expected == entries.end() || expected->kind != vorlax::IniEntry::Kind::kKey) {
+        Fail("walk shows a key that is not there");
+      }
+      if (!utf8 && (ini.KeyName() != expected->name || ini.KeyValue() != Trimmed(expected->value))) {
+        Fail("wrong key in walk");
+      }
+      ++expected;
+    }
+    next_key();
+  } while (ini.NextGroup());
+  if (expected != entries.end()) Fail("walk missed entries");
+
+  // A write into one of the groups (chosen by the input) survives the rewrite and a reread.
+  const std::string group = group_names.empty() || utf8 ? "" : group_names[size % group_names.size()];
+  ini.SelectGroup(group);
+  ini.WriteText("fuzz key", "fuzz value");
+  if (ini.ReadText("FUZZ KEY", "") != "fuzz value") Fail("written value not read back");
+  ini.CloseIni();
+  if (!ini.OpenIni(ScratchFile())) Fail("rewritten file does not open");
+  if (!mark_ambiguity) {
+    ini.SelectGroup(group);
+    if (ini.ReadText("fuzz key", "") != "fuzz value") Fail("written value lost in the file");
+  }
+  ini.CloseIni();
+  return 0;
+}

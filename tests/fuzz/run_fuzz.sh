@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the INI fuzz target against the storage sources and runs it for a bounded time.
+# Usage: tests/fuzz/run_fuzz.sh [SECONDS]   (default 60); exits non-zero on a finding.
+set -euo pipefail
+seconds="${1:-60}"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+work="$(mktemp -d /tmp/ini_fuzz_run.XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+
+clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
+  -I"$root" "$root/tests/fuzz/ini_fuzz.cpp" "$root/storage/ini_file.cpp" -o "$work/ini_fuzz"
+
+mkdir -p "$work/corpus" "$root/tests/fuzz/findings"
+cp "$root"/tests/data/ini/*.ini "$work/corpus/"
+echo "fuzzing the INI reader and writer for ${seconds} s"
+status=0
+"$work/ini_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$root/tests/fuzz/findings/" "$work/corpus" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "FINDING: see $root/tests/fuzz/findings/" >&2
+else
+  rmdir "$root/tests/fuzz/findings" 2>/dev/null || true
+fi
+exit "$status"
