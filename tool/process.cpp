@@ -136,7 +136,6 @@ bool StartWatcher(const std::shared_ptr<ChildState>& state) {
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) return false;
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  pthread_attr_setstacksize(&attr, 64 * 1024);
   auto* arg = new std::shared_ptr<ChildState>(state);
   pthread_t thread;
   int rc = pthread_create(&thread, &attr, WatchChild, arg);
@@ -234,7 +233,8 @@ bool PrepareStart(const std::string& program, const CommandLine& params,
 
 }  // namespace
 
-struct ChildProcess {
+class ChildProcess {
+ public:
   std::shared_ptr<ChildState> state;
   std::unique_ptr<OutputBuffer> output;  // present when standard output is captured
   std::unique_ptr<OutputBuffer> errors;  // present when standard error is captured
