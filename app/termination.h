@@ -10,4 +10,14 @@ bool TerminationRequested();
 // For tests.
 void SetTerminationRequested(bool requested);
 
+// While a tool runs, a termination signal ends it: SIGTERM at once, SIGKILL two seconds later.
+// The scope names the running child for the signal handler.
+class RunningChildScope {
+ public:
+  explicit RunningChildScope(int pid);
+  ~RunningChildScope();
+  RunningChildScope(const RunningChildScope&) = delete;
+  RunningChildScope& operator=(const RunningChildScope&) = delete;
+};
+
 }  // namespace vorlax

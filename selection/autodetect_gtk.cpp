@@ -34,7 +34,7 @@ void Autodetect() {
     ShowMessage("Error!", "The program 'vorlax' can not be found! Please check your path!");
     return;
   }
-  bool terminating = false;
+  RunningChildScope running(ProcessId(*child));
   while (IsRunning(*child)) {
     std::string output_line = ReadOutputLine(*child);
     std::string error_line = ReadErrorLine(*child);
@@ -47,10 +47,6 @@ void Autodetect() {
     }
     if (error_line.find("unknown") != std::string::npos) ShowMessage("Error!", kUnknownDeviceText);
     DrainEvents();
-    if (TerminationRequested() && !terminating) {
-      terminating = true;
-      TerminateChild(*child);
-    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/dialogs.h"
 #include "app/events.h"
+#include "app/termination.h"
 #include "selection/selection.h"
 #include "storage/device_listing.h"
 #include "storage/device_sync.h"
@@ -23,6 +24,7 @@ void SyncDeviceDatabase() {
   DeviceList& devices = App().devices;
   devices.clear();
   bool listing_open = false;
+  RunningChildScope running(ProcessId(*child));
   while (IsRunning(*child)) {
     PollEvent();
     std::string line = ReadOutputLine(*child);

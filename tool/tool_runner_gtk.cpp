@@ -54,14 +54,10 @@ void TakeRemainingErrors(ChildProcess& child) {
 }
 
 void ReadUntilEnd(ChildProcess& child, bool keep_window_alive) {
-  bool terminating = false;
+  RunningChildScope running(ProcessId(child));
   while (IsRunning(child)) {
     bool any = TakeOutput(child);
     if (keep_window_alive) DrainEvents();
-    if (TerminationRequested() && !terminating) {
-      terminating = true;
-      TerminateChild(child);
-    }
     if (!any) WaitForActivity(child, keep_window_alive ? WindowSystemFd() : -1, kIdleWaitMs);
   }
   TakeRemainingErrors(child);

@@ -1,0 +1,132 @@
+// The settings file across runs: created at the first exit with the known layout, read back at
+// the next start, and hand-added content kept.
+#include <gtk/gtk.h>
+#include <sys/stat.h>
+
+#include "app/app_state.h"
+#include "app/application.h"
+#include "app/display_font.h"
+#include "app/main_window.h"
+#include "app/widget_ids.h"
+#include "app/widgets.h"
+#include "gui_fixture.h"
+#include "tool/tool_runner.h"
+
+namespace vorlax::testing {
+namespace {
+
+class SettingsTest : public GuiTest {
+ protected:
+  void Restart() {
+    ShutDownProgram();
+    shut_down_ = false;
+    App() = AppState();
+    StartProgram();
+    ProcessToolkitWork();
+  }
+};
+
+const char* const kTwoFamilies =
+    "[PIC12]\nPIC12F675 = 8\n[PIC16]\nPIC16F84A = 18\nPIC16F628A = 18\nPIC16F877A = 40\n"
+    "PIC16F876A = 28\n";
+
+TEST_F(SettingsTest, FirstExitWritesTheKnownLayout) {
+  WriteFile("picDB.ini", kTwoFamilies);
+  StartProgram();
+  gtk_window_move(GTK_WINDOW(MainWindow()), 120, 80);
+  ProcessToolkitWork();
+  SetState(kFamilyCombo, 1);
+  PumpAndDispatch();
+  SetState(kTypeCombo, 3);
+  PumpAndDispatch();
+  SetState(kSocketCombo, 2);
+  PumpAndDispatch();
+  ShutDownProgram();
+  EXPECT_EQ(ReadFile("vorlaxGUI.ini"),
+            "[Window]\nXpos = 120\nYpos = 80\n[LastHEX]\nLastSource = \nLastFirmw = \n"
+            "LastWriteHEX = \n[LastPIC]\nLastPIC = 3\nLastPICFamily = 1\nLastPICSOCKET = 2\n"
+            "[vorlax]\nPath2vorlax = .\n[Misc]\nDisplayHEX_Reading = 1\nOwner = \n");
+}
+
+TEST_F(SettingsTest, SecondRunRestoresEveryValue) {
+  WriteFile("picDB.ini", kTwoFamilies);
+  StartProgram();
+  gtk_window_move(GTK_WINDOW(MainWindow()), 30, 40);
+  ProcessToolkitWork();
+  SetText(kSourceFileEntry, "/tmp/a.hex");
+  SetText(kOwnerEntry, "pi");
+  SetText(kToolPathEntry, "/opt/vorlax/");
+  SetState(kShowAfterReadCheck, 0);
+  SetState(kFamilyCombo, 1);
+  PumpAndDispatch();
+  SetState(kTypeCombo, 2);
+  SetState(kSocketCombo, 5);
+  ClearEventQueue();  // keep the chosen socket: no type handler
+  App().settings.last_firmware = "/fw/b8.hex";
+  App().settings.last_write_hex = "/tmp/read.hex";
+  Restart();
+  int x = 0, y = 0;
+  MainWindowPosition(x, y);
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(y, 40);
+  EXPECT_EQ(GetText(kSourceFileEntry), "/tmp/a.hex");
+  EXPECT_EQ(GetText(kOwnerEntry), "pi");
+  EXPECT_EQ(GetText(kToolPathEntry), "/opt/vorlax/");
+  EXPECT_EQ(ToolDirectory(), "/opt/vorlax/");
+  EXPECT_EQ(GetState(kShowAfterReadCheck), 0);
+  EXPECT_EQ(GetText(kFamilyCombo), "PIC16");
+  EXPECT_EQ(GetText(kTypeCombo), "PIC16F877A");
+  EXPECT_EQ(GetText(kSocketCombo), "ICSP");  // the stored socket, not the type's 40 pins
+  EXPECT_EQ(App().settings.last_firmware, "/fw/b8.hex");
+  EXPECT_EQ(App().settings.last_write_hex, "/tmp/read.hex");
+}
+
+TEST_F(SettingsTest, HandAddedKeysCommentsAndFontSurvive) {
+  WriteFile("vorlaxGUI.ini",
+            "; my settings\n[window]\nxpos = 5\nypos=6\n[Misc]\nFont = Sans, 10\nColour = blue\n"
+            "[Mine]\nKey = value\n");
+  StartProgram();
+  EXPECT_EQ(pango_font_description_get_size(DisplayFont()), 10 * PANGO_SCALE);
+  EXPECT_STREQ(pango_font_description_get_family(DisplayFont()), "Sans");
+  ShutDownProgram();
+  std::string written = ReadFile("vorlaxGUI.ini");
+  for (const char* kept : {"; my settings\n", "Font = Sans, 10\n", "Colour = blue\n",
+                           "[Mine]\nKey = value\n", "Xpos = 5\n", "Ypos = 6\n"})
+    EXPECT_NE(written.find(kept), std::string::npos) << kept << " in\n" << written;
+  EXPECT_EQ(written.find("xpos"), std::string::npos) << "rewritten in the program's case";
+}
+
+TEST_F(SettingsTest, FontWithoutSizeTakesTheDefaultSize) {
+  WriteFile("vorlaxGUI.ini", "[Misc]\nFont = Monospace\n");
+  StartProgram();
+  EXPECT_GT(pango_font_description_get_size(DisplayFont()), 0);
+}
+
+TEST_F(SettingsTest, DirectoriesInPlaceOfTheFilesGiveDefaultsAndAreLeftAlone) {
+  ASSERT_EQ(mkdir("vorlaxGUI.ini", 0755), 0);
+  ASSERT_EQ(mkdir("picDB.ini", 0755), 0);
+  StartProgram();
+  EXPECT_EQ(GetText(kToolPathEntry), ".");
+  EXPECT_EQ(ItemCount(kFamilyCombo), 0);
+  ShutDownProgram();
+  struct stat info;
+  ASSERT_EQ(stat("vorlaxGUI.ini", &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  ASSERT_EQ(stat("picDB.ini", &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+}
+
+TEST_F(SettingsTest, BinaryGarbageFilesStillStartAndKeepTheirBytesWhereUnchanged) {
+  std::string garbage("\x01\xff\x00[\x7f=\x80\r\r\n;;\x00]", 14);
+  WriteFile("vorlaxGUI.ini", garbage);
+  WriteFile("picDB.ini", garbage);
+  StartProgram();
+  EXPECT_EQ(GetText(kToolPathEntry), ".");
+  ShutDownProgram();
+  // The settings are rewritten with every key; the device database holds no device now.
+  EXPECT_NE(ReadFile("vorlaxGUI.ini").find("Path2vorlax = .\n"), std::string::npos);
+  EXPECT_EQ(ReadFile("picDB.ini"), "");
+}
+
+}  // namespace
+}  // namespace vorlax::testing
