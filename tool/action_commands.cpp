@@ -75,11 +75,12 @@ bool IsPlausibleOwner(const std::string& owner, std::string& why) {
     return false;
   }
   for (unsigned char c : owner) {
-    if (c == ' ' || c == '\t') {
+    // 0xA0 is the no-break space of the 8-bit character set, 0x80..0x9F its C1 controls.
+    if (c == ' ' || c == '\t' || c == 0xA0) {
       why = "the owner name holds a blank";
       return false;
     }
-    if (c < 0x20 || c == 0x7F) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
       why = "the owner name holds a control character";
       return false;
     }
