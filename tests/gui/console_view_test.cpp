@@ -1,0 +1,205 @@
+// The console on the real window: which rows of the console picture carry text, the white
+// background, and how the scroll bar and the scroll position follow each other.
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/events.h"
+#include "app/widget_ids.h"
+#include "app/widgets.h"
+#include "gui_fixture.h"
+#include "views/console_view.h"
+
+namespace vorlax::testing {
+namespace {
+
+constexpr int kWidth = 530;
+constexpr int kHeight = 150;
+constexpr int kRowHeight = 12;
+
+bool IsDark(const guchar* p) { return p[0] < 100 && p[1] < 100 && p[2] < 100; }
+bool IsWhite(const guchar* p) { return p[0] == 255 && p[1] == 255 && p[2] == 255; }
+
+const guchar* Pixel(GdkPixbuf* picture, int x, int y) {
+  return gdk_pixbuf_get_pixels(picture) + y * gdk_pixbuf_get_rowstride(picture) +
+         x * gdk_pixbuf_get_n_channels(picture);
+}
+
+// One character per row of twelve pixels: 'X' when the row's band from the top of the capitals
+// to the base line holds a dark pixel, '_' when it holds none. The descenders of the row above
+// reach two pixels into the next row, so they stay outside the band.
+std::string InkedRows(GdkPixbuf* picture) {
+  std::string rows;
+  for (int row = 0; row < 12; ++row) {
+    bool dark = false;
+    for (int y = row * kRowHeight + 4; y <= row * kRowHeight + 10 && !dark; ++y)
+      for (int x = 0; x < kWidth && !dark; ++x) dark = IsDark(Pixel(picture, x, y));
+    rows += dark ? 'X' : '_';
+  }
+  return rows;
+}
+
+// Every pixel from line y on down is pure white.
+bool WhiteFrom(GdkPixbuf* picture, int first_y) {
+  for (int y = first_y; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (!IsWhite(Pixel(picture, x, y))) return false;
+  return true;
+}
+
+// Lines in capitals and digits only, so that no descender reaches into the next row.
+std::string Text(int n) { return "LINE " + std::to_string(n) + " ABCDEFGHIJKLMNOP 0123456789"; }
+
+// A log text of lines 0 .. count-1 (the last without line feed, so it is the open line);
+// the lines whose index is in `empty` are left empty.
+std::string Lines(int count, const std::string& empty_at = "") {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    bool empty = empty_at.find("," + std::to_string(i) + ",") != std::string::npos;
+    if (!empty) text += Text(i);
+    if (i + 1 < count) text += "\n";
+  }
+  return text;
+}
+
+int ScrollEventsQueued() {
+  int count = 0;
+  for (int n = QueuedEventCount(); n > 0; --n) {
+    AppEvent event = PollEvent();
+    if (event.kind == kEventWidget && event.object == kConsoleScrollbar &&
+        event.type == kEventPlain)
+      ++count;
+    QueueEvent(event);  // put it back at the tail, keeping the order
+  }
+  return count;
+}
+
+class ConsoleViewTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    BuildWindowOnly();
+    ClearEventQueue();
+  }
+  GdkPixbuf* Picture() {
+    GdkPixbuf* picture = ConsolePicture();
+    EXPECT_NE(picture, nullptr);
+    return picture;
+  }
+  int BarPosition() { return GetState(kConsoleScrollbar); }
+  int BarMaximum() { return ScrollMaximum(kConsoleScrollbar); }
+};
+
+TEST_F(ConsoleViewTest, StartUpLineIsOneRowOnWhite) {
+  AppendLine("Searching for vorlax ...");
+  GdkPixbuf* picture = Picture();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(gdk_pixbuf_get_width(picture), kWidth);
+  EXPECT_EQ(gdk_pixbuf_get_height(picture), kHeight);
+  EXPECT_EQ(gdk_pixbuf_get_n_channels(picture), 3);
+  EXPECT_FALSE(gdk_pixbuf_get_has_alpha(picture));
+  // The image widget shows exactly this picture.
+  EXPECT_EQ(gtk_image_get_pixbuf(GTK_IMAGE(WidgetHandle(kConsoleImage))), picture);
+
+  EXPECT_EQ(InkedRows(picture), "X___________");
+  // Text starts one pixel in: the first column stays white; the text is black (antialiased).
+  int darkest = 255;
+  for (int y = 0; y < kRowHeight; ++y) {
+    EXPECT_TRUE(IsWhite(Pixel(picture, 0, y))) << "y=" << y;
+    for (int x = 0; x < kWidth; ++x) {
+      const guchar* p = Pixel(picture, x, y);
+      darkest = std::min(darkest, std::max({p[0], p[1], p[2]}) + 0);
+    }
+  }
+  EXPECT_LE(darkest, 16);
+  // Below the line (and its descenders) nothing but white.
+  EXPECT_TRUE(WhiteFrom(picture, 2 * kRowHeight));
+  EXPECT_EQ(BarMaximum(), 1);
+  EXPECT_EQ(BarPosition(), 0);
+}
+
+TEST_F(ConsoleViewTest, EmptyLogIsBlankWhitePicture) {
+  SetScrollMaximum(kConsoleScrollbar, 5);
+  SetState(kConsoleScrollbar, 3);
+  Redraw();
+  GdkPixbuf* picture = Picture();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_TRUE(WhiteFrom(picture, 0));
+  EXPECT_EQ(BarMaximum(), 1);
+  EXPECT_EQ(BarPosition(), 0);
+}
+
+TEST_F(ConsoleViewTest, TwelveLinesThenThirteenthThenScrollEvent) {
+  // Lines 1 and 4 are empty, so that the row pattern tells which line is drawn first.
+  AppendText(Lines(12, ",1,4,"));
+  ASSERT_EQ(Console().LineCount(), 12u);
+  GdkPixbuf* picture = Picture();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(InkedRows(picture), "X_XX_XXXXXXX");  // lines 0 .. 11
+  EXPECT_EQ(Console().ScrollPosition(), 1);
+  EXPECT_EQ(BarMaximum(), 1);
+  EXPECT_EQ(BarPosition(), 0);
+  EXPECT_EQ(ScrollEventsQueued(), 0);
+
+  AppendText("\n" + Text(12));
+  ASSERT_EQ(Console().LineCount(), 13u);
+  EXPECT_EQ(Console().ScrollPosition(), 2);
+  EXPECT_EQ(InkedRows(Picture()), "XX_XXXXXXXX_");  // lines 2 .. 12, eleven rows
+  EXPECT_TRUE(WhiteFrom(Picture(), 11 * kRowHeight));
+  EXPECT_EQ(BarMaximum(), 2);
+  EXPECT_EQ(BarPosition(), 1);  // told 2, clamped to maximum - page length
+  EXPECT_EQ(ScrollEventsQueued(), 1);
+
+  ASSERT_TRUE(PumpAndDispatch());
+  EXPECT_EQ(Console().ScrollPosition(), 1);
+  EXPECT_EQ(InkedRows(Picture()), "_XX_XXXXXXXX");  // lines 1 .. 12
+  EXPECT_EQ(BarPosition(), 1);
+  EXPECT_EQ(QueuedEventCount(), 0);  // the redraw left the bar where it was
+}
+
+TEST_F(ConsoleViewTest, UserScrollShowsTwelveLinesFromThere) {
+  // Lines 5 .. 16 alternate: 5 has text, 6 is empty, ...; all others have text.
+  AppendText(Lines(30, ",6,8,10,12,14,16,"));
+  ASSERT_EQ(Console().LineCount(), 30u);
+  ASSERT_TRUE(PumpAndDispatch());  // the bar went to its end; the view follows
+  EXPECT_EQ(Console().ScrollPosition(), 18);
+  EXPECT_EQ(BarMaximum(), 19);
+  EXPECT_EQ(InkedRows(Picture()), "XXXXXXXXXXXX");  // lines 18 .. 29
+
+  // The user drags the bar; a fraction is dropped.
+  gboolean handled = FALSE;
+  g_signal_emit_by_name(WidgetHandle(kConsoleScrollbar), "change-value", GTK_SCROLL_JUMP, 5.6,
+                        &handled);
+  EXPECT_EQ(ScrollEventsQueued(), 1);
+  ASSERT_TRUE(PumpAndDispatch());
+  EXPECT_EQ(Console().ScrollPosition(), 5);
+  EXPECT_EQ(BarPosition(), 5);
+  EXPECT_EQ(InkedRows(Picture()), "X_X_X_X_X_X_");  // lines 5 .. 16
+
+  // A new line keeps the distance from the end: the contents move up by one row.
+  AppendText("\n");
+  EXPECT_EQ(Console().ScrollPosition(), 6);
+  EXPECT_EQ(BarMaximum(), 20);
+  EXPECT_EQ(BarPosition(), 6);
+  ASSERT_TRUE(PumpAndDispatch());
+  EXPECT_EQ(Console().ScrollPosition(), 6);
+  EXPECT_EQ(InkedRows(Picture()), "_X_X_X_X_X_X");  // lines 6 .. 17
+}
+
+TEST_F(ConsoleViewTest, OneAppendPastTwelveLinesShowsOnlyTheOpenLine) {
+  AppendLine("Searching for vorlax ...");
+  // Twenty lines in one call: the position runs ahead of the view until the scroll event.
+  AppendText(Lines(20) + "\n" + Text(99));
+  size_t n = Console().LineCount();
+  ASSERT_EQ(n, 22u);
+  EXPECT_EQ(Console().ScrollPosition(), 21);
+  EXPECT_EQ(InkedRows(Picture()), "X___________");  // the open line alone
+  EXPECT_TRUE(WhiteFrom(Picture(), kRowHeight));
+  ASSERT_TRUE(PumpAndDispatch());
+  EXPECT_EQ(Console().ScrollPosition(), 10);
+  EXPECT_EQ(InkedRows(Picture()), "XXXXXXXXXXXX");
+}
+
+}  // namespace
+}  // namespace vorlax::testing
