@@ -3,8 +3,7 @@
 #include "hex_file.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <memory>
 
 namespace vorlax_sim {
 namespace {
@@ -133,19 +132,24 @@ bool ReadIntelHexFile(const std::string& path, std::vector<HexRecord>& records,
     error = "no HEX file given";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                        &std::fclose);
+  if (!file) {
     error = "cannot open HEX file '" + path + "'";
     return false;
   }
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) {
+  std::string content;
+  char buffer[8192];
+  size_t count;
+  while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+    content.append(buffer, count);
+  // A directory opens but fails on reading.
+  if (std::ferror(file.get())) {
     error = "cannot read HEX file '" + path + "'";
     return false;
   }
   std::string parse_error;
-  if (!ParseIntelHex(content.str(), records, parse_error)) {
+  if (!ParseIntelHex(content, records, parse_error)) {
     error = "HEX file '" + path + "', " + parse_error;
     return false;
   }

@@ -1,0 +1,117 @@
+// Tests of the socket state file: defaults, the compact memory rows surviving a save and a
+// load, and the faults of a hand-edited file being reported instead of guessed around.
+#include "sim_state.h"
+
+#include <gtest/gtest.h>
+
+#include "sim_process.h"
+
+namespace vorlax_sim {
+namespace {
+
+TEST(SimState, DefaultsPutCommonChipsInFourSockets) {
+  SimState state = DefaultState();
+  ASSERT_EQ(state.sockets.size(), 6u);
+  struct { const char* socket; const char* device; } expected[] = {
+      {"8", "PIC12F675"}, {"14", nullptr}, {"18", "PIC16F628A"},
+      {"28", "PIC18F2550"}, {"40", "PIC16F877A"}, {"ICSP", nullptr}};
+  for (const auto& e : expected) {
+    const SocketState* socket = FindSocket(state, e.socket);
+    ASSERT_NE(socket, nullptr);
+    if (e.device) {
+      ASSERT_NE(socket->device, nullptr) << e.socket;
+      EXPECT_STREQ(socket->device->name, e.device);
+      EXPECT_TRUE(FitsSocket(*socket->device, e.socket));
+    } else {
+      EXPECT_EQ(socket->device, nullptr) << e.socket;
+    }
+  }
+}
+
+TEST(SimState, SavedStateLoadsBackWithMemoryAndFlags) {
+  SimState state = DefaultState();
+  SocketState& socket = *FindSocket(state, "18");
+  socket.memory[0][0] = 0x2805;
+  socket.memory[0][2047] = 0x0000;
+  socket.memory[2][5] = 0x42;
+  socket.code_protected = true;
+  socket.revision = "11";
+  InsertDevice(*FindSocket(state, "ICSP"), *FindDevice("dsPIC33FJ128GP802"));
+  FindSocket(state, "ICSP")->memory[0][100] = 0x123456;
+
+  std::string text = FormatState(state);
+  // Only rows that hold something are written.
+  EXPECT_NE(text.find("program 0000 = 2805 3FFF"), std::string::npos) << text;
+  EXPECT_NE(text.find("program 07F0 ="), std::string::npos);
+  EXPECT_EQ(text.find("program 0010 ="), std::string::npos);
+
+  SimState back;
+  std::string error;
+  ASSERT_TRUE(ParseState(text, back, error)) << error;
+  for (size_t i = 0; i < state.sockets.size(); ++i) {
+    EXPECT_EQ(back.sockets[i].device, state.sockets[i].device) << i;
+    EXPECT_EQ(back.sockets[i].memory, state.sockets[i].memory) << i;
+    EXPECT_EQ(back.sockets[i].code_protected, state.sockets[i].code_protected) << i;
+  }
+  EXPECT_EQ(FindSocket(back, "18")->revision, "11");
+}
+
+TEST(SimState, HandEditedDeviceLineInsertsAnErasedChip) {
+  SimState state;
+  std::string error;
+  ASSERT_TRUE(ParseState("[socket 14]\ndevice = PIC16F684\n", state, error)) << error;
+  const SocketState& socket = *FindSocket(state, "14");
+  ASSERT_NE(socket.device, nullptr);
+  EXPECT_STREQ(socket.device->name, "PIC16F684");
+  EXPECT_EQ(socket.memory[0].size(), 2048u);
+  EXPECT_EQ(socket.memory[0][0], 0x3FFFu);
+  EXPECT_EQ(FindSocket(state, "18")->device, nullptr);  // sockets not in the file are empty
+}
+
+TEST(SimState, CorruptFilesAreRejectedWithTheLine) {
+  struct Case {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"[socket 19]\n", "line 1: unknown group"},
+      {"[socket 18\n", "line 1: group header without ']'"},
+      {"device = PIC16F628A\n", "line 1: entry before the first socket group"},
+      {"[socket 18]\ndevice = PIC99Z\n", "line 2: unknown device"},
+      {"[socket 18]\ndevice = PIC16F628A\nprogram 0800 = 3FFF\n", "line 3: program cell"},
+      {"[socket 18]\ndevice = PIC16F628A\nprogram 0000 = 4000\n", "line 3: bad cell value"},
+      {"[socket 18]\ndevice = PIC16F628A\nprogram 00G0 = 0000\n", "line 3: bad cell index"},
+      {"[socket 18]\ndevice = PIC16F628A\nflash 0000 = 0000\n", "line 3: PIC16F628A has no"},
+      {"[socket 18]\nprogram 0000 = 0000\n", "line 2: memory line without a device"},
+      {"[socket 18]\ndevice = PIC16F628A\nprotected = maybe\n", "line 3: protected must be"},
+      {"[socket 18]\n[socket 18]\n", "line 2: socket 18 given twice"},
+      {"[socket 18]\nnonsense\n", "line 2: expected"},
+  };
+  for (const Case& c : cases) {
+    SimState state;
+    std::string error;
+    EXPECT_FALSE(ParseState(c.text, state, error)) << c.text;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " gave: " << error;
+  }
+}
+
+TEST(SimState, SaveReplacesTheFileAndLeavesNoTemporary) {
+  sim_test::ScratchDir dir;
+  const std::string path = dir.File("vorlax-sim.ini");
+  SimState state;
+  bool created = false;
+  std::string error;
+  ASSERT_TRUE(LoadState(path, state, created, error)) << error;
+  EXPECT_TRUE(created);
+  ASSERT_TRUE(SaveState(path, state, error)) << error;
+  FindSocket(state, "8")->device = nullptr;
+  ASSERT_TRUE(SaveState(path, state, error)) << error;
+  SimState back;
+  ASSERT_TRUE(LoadState(path, back, created, error)) << error;
+  EXPECT_FALSE(created);
+  EXPECT_EQ(FindSocket(back, "8")->device, nullptr);
+  EXPECT_TRUE(sim_test::ReadFile(path + ".tmp").empty());
+  EXPECT_FALSE(SaveState(dir.File("no-such-dir/vorlax-sim.ini"), state, error));
+}
+
+}  // namespace
+}  // namespace vorlax_sim
