@@ -156,7 +156,9 @@ bool ParseArguments(const std::vector<std::string>& args, Invocation& invocation
   }
   if (allowed.socket) {
     if (!invocation.socket_given || invocation.socket.empty()) {
-      error = op + " needs a socket: --SOCKET 8, 14, 18, 28, 40 or ICSP";
+      // Detection reports "unknown" so the front end tells the user to check the socket.
+      error = std::string(invocation.operation == Operation::Auto ? "unknown PIC type: " : "") +
+              op + " needs a socket: --SOCKET 8, 14, 18, 28, 40 or ICSP";
       return false;
     }
     if (!IsSocketName(invocation.socket)) {

@@ -149,6 +149,7 @@ TEST_F(VorlaxProcess, AutoSaysUnknownOnStandardErrorForEmptySocketOrWrongFamily)
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--auto", "--SOCKET", "14"},
         std::vector<std::string>{"--auto", "--SOCKET", "ICSP", "-F16"},
+        std::vector<std::string>{"--auto", "--SOCKET", "-F16"},
         std::vector<std::string>{"--auto", "--SOCKET", "18", "-F18"}}) {
     RunResult r = Run(args);
     EXPECT_NE(r.status, 0);
