@@ -1,0 +1,441 @@
+// The tool runner with small shell scripts as the tool: what reaches the console and in which
+// order, the lookup of the tool, events during a run, the tool directory chooser and the two
+// terminal modes (with a stand-in "xterm" that records how it was started).
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/events.h"
+#include "app/main_window.h"
+#include "app/widget_ids.h"
+#include "app/widgets.h"
+#include "gui_fixture.h"
+#include "tool/command_line.h"
+#include "tool/tool_runner.h"
+#include "views/console_view.h"
+
+namespace vorlax::testing {
+namespace {
+
+// The scripts wait for files that the test creates once it has seen what came before, so that
+// the order of output and error lines does not depend on timing. Bounded: ten seconds at most.
+const char* const kWaitFor =
+    "wait_for() { n=0; while [ ! -e \"$1\" ] && [ $n -lt 1000 ]; do sleep 0.01; "
+    "n=$((n+1)); done; }\n";
+
+std::vector<std::string> ConsoleLines() {
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < Console().LineCount(); ++i) lines.emplace_back(Console().Line(i));
+  return lines;
+}
+
+bool ConsoleHasLine(const std::string& text) {
+  for (size_t i = 0; i < Console().LineCount(); ++i)
+    if (Console().Line(i) == text) return true;
+  return false;
+}
+
+// Runs inside RunTool's event pumping: each step waits for its condition, then acts.
+class Conductor {
+ public:
+  struct Step {
+    std::function<bool()> ready;
+    std::function<void()> act;
+  };
+  explicit Conductor(std::vector<Step> steps) : steps_(std::move(steps)) {
+    source_ = g_timeout_add(5, &Conductor::Tick, this);
+  }
+  ~Conductor() {
+    if (source_) g_source_remove(source_);
+  }
+  size_t done() const { return next_; }
+
+ private:
+  static gboolean Tick(gpointer data) {
+    auto* self = static_cast<Conductor*>(data);
+    while (self->next_ < self->steps_.size() && self->steps_[self->next_].ready()) {
+      self->steps_[self->next_].act();
+      ++self->next_;
+    }
+    if (self->next_ < self->steps_.size()) return TRUE;
+    self->source_ = 0;
+    return FALSE;
+  }
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  guint source_ = 0;
+};
+
+// Sets PATH for the test and puts the old value back afterwards.
+class PathGuard {
+ public:
+  explicit PathGuard(const std::string& path) {
+    const char* old = std::getenv("PATH");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv("PATH", path.c_str(), 1);
+  }
+  ~PathGuard() {
+    if (had_)
+      setenv("PATH", old_.c_str(), 1);
+    else
+      unsetenv("PATH");
+  }
+  std::string old() const { return old_; }
+
+ private:
+  bool had_ = false;
+  std::string old_;
+};
+
+std::string RealPath(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  std::string result = resolved ? resolved : "";
+  free(resolved);
+  return result;
+}
+
+class ToolRunnerTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    BuildWindowOnly();
+    ClearEventQueue();
+  }
+  // The tool in the working directory, which becomes the tool directory.
+  void WriteTool(const std::string& body) {
+    WriteScript("vorlax", body);
+    ToolDirectory() = dir_ + "/";
+  }
+  void Touch(const std::string& name) { WriteFile(name, ""); }
+  int MessageCount() const { return dialogs_.Count(DialogCall::kMessage); }
+  // A stand-in "xterm" first on PATH: each start writes its working directory and its
+  // arguments, one a line, into a file xterm.<pid>.log of its own.
+  std::string FakeXtermPath() {
+    mkdir("fakebin", 0755);
+    WriteScript("fakebin/xterm", "log='" + dir_ + "/xterm.'$$\n"
+                                 "{ pwd -P; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } "
+                                 "> \"$log.tmp\"\nmv \"$log.tmp\" \"$log.log\"\n");
+    const char* old = std::getenv("PATH");
+    return dir_ + "/fakebin:" + (old ? old : "/usr/bin:/bin");
+  }
+  // What the terminal starts recorded so far, in no particular order.
+  std::vector<std::string> XtermStarts() const {
+    std::vector<std::string> starts;
+    GDir* folder = g_dir_open(dir_.c_str(), 0, nullptr);
+    if (!folder) return starts;
+    while (const gchar* name = g_dir_read_name(folder)) {
+      if (g_str_has_prefix(name, "xterm.") && g_str_has_suffix(name, ".log"))
+        starts.push_back(ReadFile(name));
+    }
+    g_dir_close(folder);
+    return starts;
+  }
+  // Waits up to `patience_ms` until the terminal has been started `count` times, then a little
+  // longer to see that no further start follows.
+  std::vector<std::string> WaitForXtermStarts(size_t count, int patience_ms = 10000) {
+    for (int i = 0; i < patience_ms / 10 && XtermStarts().size() < count; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return XtermStarts();
+  }
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(ToolRunnerTest, LastLineWithoutLineFeedIsEndedByTheFirstClosingLine) {
+  WriteTool("printf 'first\\nlast'\n");
+  RunTool(CommandLine(" --erase "));
+  EXPECT_EQ(ConsoleLines(), (Lines{"first", "last", "", ""}));
+  EXPECT_EQ(MessageCount(), 0);
+}
+
+TEST_F(ToolRunnerTest, ToolGetsTheSplitArgumentsInItsDirectory) {
+  mkdir("tools", 0755);
+  WriteScript("tools/vorlax",
+              "pwd -P\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n");
+  ToolDirectory() = dir_ + "/tools/";
+  RunTool(CommandLine(" --write --SOCKET 28 -F16  --IN ").AddQuoted("/home/u/my file.hex"));
+  EXPECT_EQ(ConsoleLines(), (Lines{RealPath(dir_ + "/tools"), "[--write]", "[--SOCKET]", "[28]",
+                                   "[-F16]", "[--IN]", "[/home/u/my file.hex]", "", "", ""}));
+}
+
+TEST_F(ToolRunnerTest, OutputWrittenJustBeforeExitIsShownInFull) {
+  // Far more than one pipe or buffer holds, written in one go right before the end.
+  WriteTool("seq 1 30000\n");
+  RunTool(CommandLine());
+  Lines lines = ConsoleLines();
+  ASSERT_EQ(lines.size(), 30003u);
+  for (int i = 0; i < 30000; ++i) ASSERT_EQ(lines[i], std::to_string(i + 1)) << "line " << i;
+  // The open line after the last output line, and the two closing lines.
+  EXPECT_EQ(lines[30000], "");
+  EXPECT_EQ(lines[30001], "");
+  EXPECT_EQ(lines[30002], "");
+}
+
+TEST_F(ToolRunnerTest, ErrorLineContinuesAnUnfinishedOutputLine) {
+  WriteTool(std::string(kWaitFor) +
+            "printf 'partial'\nwait_for go1\necho ' error' >&2\nwait_for go2\necho ' more'\n");
+  Conductor conductor({
+      {[] { return ConsoleHasLine("partial"); }, [this] { Touch("go1"); }},
+      {[] { return ConsoleHasLine("partial error"); }, [this] { Touch("go2"); }},
+  });
+  RunTool(CommandLine());
+  EXPECT_EQ(conductor.done(), 2u);
+  EXPECT_EQ(ConsoleLines(), (Lines{"partial error", " more", "", "", ""}));
+}
+
+TEST_F(ToolRunnerTest, EmptyErrorLineAddsNothing) {
+  WriteTool("echo out\necho >&2\necho >&2\necho err >&2\n");
+  RunTool(CommandLine());
+  EXPECT_EQ(ConsoleLines(), (Lines{"out", "err", "", "", ""}));
+}
+
+TEST_F(ToolRunnerTest, OutputAndErrorLinesInterleaveInTheOrderWritten) {
+  WriteTool(std::string(kWaitFor) +
+            "echo out1\nwait_for g1\necho err1 >&2\nwait_for g2\n"
+            "echo out2\nwait_for g3\necho err2 >&2\nwait_for g4\necho out3\n");
+  Conductor conductor({
+      {[] { return ConsoleHasLine("out1"); }, [this] { Touch("g1"); }},
+      {[] { return ConsoleHasLine("err1"); }, [this] { Touch("g2"); }},
+      {[] { return ConsoleHasLine("out2"); }, [this] { Touch("g3"); }},
+      {[] { return ConsoleHasLine("err2"); }, [this] { Touch("g4"); }},
+  });
+  RunTool(CommandLine());
+  EXPECT_EQ(conductor.done(), 4u);
+  EXPECT_EQ(ConsoleLines(), (Lines{"out1", "err1", "out2", "err2", "out3", "", "", ""}));
+}
+
+TEST_F(ToolRunnerTest, ErrorLinesLeftAtTheEndAreShownBeforeTheClosingLines) {
+  // Many error lines at once and a last one without line feed, then the end: nothing is lost.
+  std::string expected_errors;
+  Lines expected;
+  for (int i = 1; i <= 40; ++i) {
+    expected_errors += "e" + std::to_string(i) + "\\n";
+    expected.push_back("e" + std::to_string(i));
+  }
+  WriteTool("printf '" + expected_errors + "tail' >&2\n");
+  expected.insert(expected.end(), {"tail", "", "", ""});
+  RunTool(CommandLine());
+  EXPECT_EQ(ConsoleLines(), expected);
+}
+
+TEST_F(ToolRunnerTest, ToolThatClosesItsOutputIsWaitedFor) {
+  WriteTool("exec >&-\nsleep 0.5\necho late >&2\ntouch finished\n");
+  RunTool(CommandLine());
+  EXPECT_EQ(access("finished", F_OK), 0);  // the run ended only after the tool
+  EXPECT_EQ(ConsoleLines(), (Lines{"late", "", "", ""}));
+}
+
+TEST_F(ToolRunnerTest, MissingToolShowsTheBoxAndLeavesTheConsole) {
+  ASSERT_EQ(ToolDirectory(), ".");
+  RunTool(CommandLine(" --erase "));
+  ASSERT_EQ(MessageCount(), 1);
+  EXPECT_EQ(dialogs_.calls[0].title, "Error!");
+  EXPECT_EQ(dialogs_.calls[0].text,
+            "The Program 'vorlax' can not be found! Please check your Path!");
+  EXPECT_EQ(Console().LineCount(), 0u);
+  EXPECT_EQ(ConsolePicture(), nullptr);
+}
+
+TEST_F(ToolRunnerTest, ToolFilesThatAreNoProgramCountAsNotFound) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"empty executable file", [this] { WriteFile("vorlax", "", 0755); }},
+      {"not executable", [this] { WriteFile("vorlax", "#!/bin/sh\necho hello\n", 0644); }},
+      {"directory", [] { mkdir("vorlax", 0755); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(std::system("rm -rf vorlax"), 0);
+    c.make();
+    dialogs_.calls.clear();
+    RunTool(CommandLine());
+    ASSERT_EQ(MessageCount(), 1);
+    EXPECT_EQ(dialogs_.calls[0].text,
+              "The Program 'vorlax' can not be found! Please check your Path!");
+    EXPECT_EQ(Console().LineCount(), 0u);
+  }
+}
+
+TEST_F(ToolRunnerTest, ProbeReportsMissingToolInTheConsoleOnly) {
+  ProbeTool();
+  EXPECT_EQ(ConsoleLines(), (Lines{"vorlax not found!", ""}));
+  EXPECT_EQ(dialogs_.calls.size(), 0u);
+}
+
+TEST_F(ToolRunnerTest, ProbeRunsTheToolWithoutArgumentsAndAddsNoClosingLines) {
+  WriteTool("echo \"arguments: $#\"\nprintf 'no line feed' >&2\n");
+  ProbeTool();
+  EXPECT_EQ(ConsoleLines(), (Lines{"arguments: 0", "no line feed", ""}));
+}
+
+TEST_F(ToolRunnerTest, EmptyToolDirectoryFindsTheToolOnPath) {
+  mkdir("bin1", 0755);
+  mkdir("bin2", 0755);
+  WriteScript("bin2/vorlax", "echo from bin2\npwd -P\n");
+  WriteScript("vorlax", "echo from the working directory\n");
+  PathGuard path(":" + dir_ + "/bin1::" + dir_ + "/bin2:/usr/bin:/bin");
+  ToolDirectory() = "";
+  RunTool(CommandLine());
+  EXPECT_EQ(MessageCount(), 0);
+  EXPECT_EQ(ConsoleLines(), (Lines{"from bin2", RealPath(dir_), "", "", ""}));
+}
+
+TEST_F(ToolRunnerTest, RelativeToolDirectoryIsTakenFromOurWorkingDirectory) {
+  mkdir("sub", 0755);
+  WriteScript("sub/vorlax", "pwd -P\n");
+  ToolDirectory() = "sub";
+  RunTool(CommandLine());
+  EXPECT_EQ(MessageCount(), 0);
+  EXPECT_EQ(ConsoleLines(), (Lines{RealPath(dir_ + "/sub"), "", "", ""}));
+  EXPECT_EQ(ToolDirectory(), "sub");  // the setting itself stays as it was
+}
+
+TEST_F(ToolRunnerTest, EventsDuringARunAreDiscarded) {
+  // Every start of the tool leaves a line in starts.log.
+  WriteTool(std::string(kWaitFor) + "echo start >> '" + dir_ +
+            "/starts.log'\necho running\nwait_for poked\nsleep 1\necho done\n");
+  Conductor conductor({
+      {[] { return ConsoleHasLine("running"); },
+       [this] {
+         gtk_button_clicked(GTK_BUTTON(WidgetHandle(kWriteButton)));
+         // A close request as the window manager sends it.
+         GdkEvent* event = gdk_event_new(GDK_DELETE);
+         event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(MainWindow())));
+         event->any.send_event = TRUE;
+         gdk_event_put(event);
+         gdk_event_free(event);
+         Touch("poked");
+       }},
+  });
+  RunTool(CommandLine());
+  ASSERT_EQ(conductor.done(), 1u);
+  EXPECT_EQ(ConsoleLines(), (Lines{"running", "done", "", "", ""}));
+  EXPECT_EQ(ReadFile("starts.log"), "start\n");
+
+  // Only the scroll bar may have moved since (the closing lines); no click, no close request.
+  ProcessToolkitWork();
+  for (int n = QueuedEventCount(); n > 0; --n) {
+    AppEvent event = PollEvent();
+    EXPECT_NE(event.kind, kEventClose);
+    EXPECT_FALSE(event.kind == kEventWidget && event.object == kWriteButton);
+    QueueEvent(event);  // back at the tail, keeping the order
+  }
+  EXPECT_TRUE(PumpAndDispatch());  // no close request is dispatched
+  EXPECT_EQ(ReadFile("starts.log"), "start\n");  // and no second run started
+  EXPECT_EQ(MessageCount(), 0);
+}
+
+TEST_F(ToolRunnerTest, SelectToolDirectoryTakesTheChosenFolder) {
+  dialogs_.chosen.push_back("/some/dir");
+  SelectToolDirectory();
+  ASSERT_EQ(dialogs_.Count(DialogCall::kChooser), 1);
+  const ChooserRequest& request = dialogs_.calls[0].request;
+  EXPECT_EQ(request.title, "Please select the path to vorlax!");
+  EXPECT_EQ(request.mode, ChooserMode::kFolder);
+  EXPECT_EQ(request.preset, "./");  // the default "." opens as a folder
+  EXPECT_EQ(GetText(kToolPathEntry), "/some/dir/");
+  EXPECT_EQ(ToolDirectory(), "/some/dir/");
+  EXPECT_EQ(QueuedEventCount(), 0);  // setting the entry from the program raises no event
+
+  // Next time the chooser opens there; cancelling changes nothing.
+  dialogs_.chosen.push_back("");
+  SelectToolDirectory();
+  ASSERT_EQ(dialogs_.Count(DialogCall::kChooser), 2);
+  EXPECT_EQ(dialogs_.calls[1].request.preset, "/some/dir/");
+  EXPECT_EQ(GetText(kToolPathEntry), "/some/dir/");
+  EXPECT_EQ(ToolDirectory(), "/some/dir/");
+
+  // An empty tool directory gives no preset.
+  ToolDirectory() = "";
+  SelectToolDirectory();
+  EXPECT_EQ(dialogs_.calls[2].request.preset, "");
+  EXPECT_EQ(ToolDirectory(), "");
+}
+
+TEST_F(ToolRunnerTest, ChosenFolderOutsideLatin9IsRefused) {
+  // "€" is in ISO-8859-15 and is carried as its byte 0xA4; "Ω" is not and is refused.
+  dialogs_.chosen.push_back("/data/\xE2\x82\xAC" "dir");
+  SelectToolDirectory();
+  EXPECT_EQ(ToolDirectory(), "/data/\xA4" "dir/");
+  EXPECT_EQ(GetText(kToolPathEntry), "/data/\xA4" "dir/");
+  EXPECT_EQ(MessageCount(), 0);
+
+  dialogs_.chosen.push_back("/data/\xCE\xA9mega");
+  SelectToolDirectory();
+  ASSERT_EQ(MessageCount(), 1);
+  const DialogCall& box = dialogs_.calls.back();
+  EXPECT_EQ(box.title, "Error!");
+  EXPECT_NE(box.text.find("/data/?mega"), std::string::npos) << box.text;
+  EXPECT_EQ(ToolDirectory(), "/data/\xA4" "dir/");
+  EXPECT_EQ(GetText(kToolPathEntry), "/data/\xA4" "dir/");
+}
+
+TEST_F(ToolRunnerTest, FirmwareUpdateRunsTheToolInATerminal) {
+  PathGuard path(FakeXtermPath());
+  mkdir("tools", 0755);
+  ToolDirectory() = dir_ + "/tools/";
+  const std::string tools = RealPath(dir_ + "/tools");
+  App().settings.last_firmware = "/old/fw.hex";
+
+  // Cancelled: nothing is started and nothing remembered.
+  StartFirmwareUpdate();
+  ASSERT_EQ(dialogs_.Count(DialogCall::kChooser), 1);
+  const ChooserRequest& request = dialogs_.calls[0].request;
+  EXPECT_EQ(request.title, "Please select the HEX-File for the Brenner8 firmware!");
+  EXPECT_EQ(request.mode, ChooserMode::kOpen);
+  EXPECT_EQ(request.preset, "/old/fw.hex");
+  EXPECT_EQ(request.filter_list, "HEX-Files (*.hex)|*.hex|All Files|*.*");
+  EXPECT_EQ(request.active_filter, 0);
+  EXPECT_EQ(App().settings.last_firmware, "/old/fw.hex");
+  EXPECT_EQ(WaitForXtermStarts(1, 800).size(), 0u);
+
+  // A chosen file is remembered and handed to the tool as one argument, quotes and all.
+  dialogs_.chosen.push_back("/data/new \"firmware\".hex");
+  StartFirmwareUpdate();
+  EXPECT_EQ(App().settings.last_firmware, "/data/new \"firmware\".hex");
+  EXPECT_EQ(WaitForXtermStarts(1),
+            (Lines{tools + "\n-hold\n-e\n./vorlax\n-f\n--IN\n/data/new \"firmware\".hex\n"}));
+  EXPECT_EQ(MessageCount(), 0);
+  EXPECT_EQ(dialogs_.calls[1].request.preset, "/old/fw.hex");
+}
+
+TEST_F(ToolRunnerTest, CalibrationRunsTheToolInATerminalInTheToolDirectory) {
+  PathGuard path(FakeXtermPath());
+  mkdir("sub", 0755);
+  ToolDirectory() = "sub";  // relative: taken from our working directory
+  StartCalibration();
+  EXPECT_EQ(WaitForXtermStarts(1),
+            (Lines{RealPath(dir_ + "/sub") + "\n-hold\n-e\n./vorlax\n-k\n"}));
+  EXPECT_EQ(dialogs_.calls.size(), 0u);
+  EXPECT_EQ(Console().LineCount(), 0u);
+}
+
+TEST_F(ToolRunnerTest, FirmwareFileOutsideLatin9IsRefused) {
+  PathGuard path(FakeXtermPath());
+  App().settings.last_firmware = "/old/fw.hex";
+  dialogs_.chosen.push_back("/data/\xCE\xA9.hex");
+  StartFirmwareUpdate();
+  ASSERT_EQ(MessageCount(), 1);
+  EXPECT_EQ(dialogs_.calls.back().title, "Error!");
+  EXPECT_NE(dialogs_.calls.back().text.find("/data/?.hex"), std::string::npos);
+  EXPECT_EQ(App().settings.last_firmware, "/old/fw.hex");
+  EXPECT_EQ(WaitForXtermStarts(1, 800).size(), 0u);
+}
+
+}  // namespace
+}  // namespace vorlax::testing
