@@ -18,14 +18,14 @@ constexpr unsigned kKillGraceSeconds = 2;
 
 void OnAlarm(int) {
   int pid = g_running_child.load();
-  if (pid > 0) kill(pid, SIGKILL);
+  if (pid > 0) kill(-pid, SIGKILL);  // the tool's whole process group
 }
 
 void OnSignal(int) {
   g_requested.store(true);
   int pid = g_running_child.load();
   if (pid > 0) {
-    kill(pid, SIGTERM);
+    kill(-pid, SIGTERM);  // the tool's whole process group
     alarm(kKillGraceSeconds);
   }
   if (g_wake_pipe[1] >= 0) {
@@ -56,7 +56,7 @@ RunningChildScope::RunningChildScope(int pid) {
   g_running_child.store(pid);
   // A signal that came before the child existed still ends it.
   if (g_requested.load() && pid > 0) {
-    kill(pid, SIGTERM);
+    kill(-pid, SIGTERM);
     alarm(kKillGraceSeconds);
   }
 }

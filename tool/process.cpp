@@ -190,6 +190,9 @@ struct ExecPlan {
   std::vector<std::string> args;        // argv[0] is the program text itself
   std::vector<char*> argv;              // null-terminated views of `args`
   std::vector<const char*> file_list;   // null-terminated views of `files`
+  // A captured run gets a process group of its own, so that ending a tool on our own
+  // termination also ends what it started (a shell script's children hold its pipes).
+  bool own_process_group = false;
 };
 
 // Runs in the child after GLib has connected the streams and marked every other descriptor
@@ -198,6 +201,7 @@ struct ExecPlan {
 // cannot be executed must end with status 1 and without output.
 void ExecInChild(gpointer data) {
   const ExecPlan* plan = static_cast<const ExecPlan*>(data);
+  if (plan->own_process_group) setpgid(0, 0);
   if (!plan->directory.empty() && chdir(plan->directory.c_str()) != 0) {
     // a failing change of directory leaves the child where it is
   }
@@ -270,6 +274,7 @@ ChildHandle StartProgram(const std::string& program, const CommandLine& params,
                          const std::string& directory, int options) {
   ExecPlan plan;
   if (!PrepareStart(program, params, directory, plan)) return nullptr;
+  plan.own_process_group = true;
   const bool capture_output = (options & kCaptureOutput) != 0;
   const bool capture_errors = (options & kCaptureErrors) != 0;
   GPid pid = -1;
@@ -285,6 +290,9 @@ ChildHandle StartProgram(const std::string& program, const CommandLine& params,
     if (error) g_error_free(error);
     return nullptr;
   }
+  // Also from this side, so that the group exists before anyone signals it (fails harmlessly
+  // once the child has executed its program).
+  setpgid(pid, pid);
   ChildHandle child(new ChildProcess);
   if (output_fd >= 0) child->output = std::make_unique<OutputBuffer>(output_fd);
   if (error_fd >= 0) child->errors = std::make_unique<OutputBuffer>(error_fd);
