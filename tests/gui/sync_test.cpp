@@ -1,0 +1,245 @@
+// The device database synchronisation on the real window: the listing echoed in the console,
+// the devices taken from it, the failure box, and the combos refilled by the button's handler.
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/widget_ids.h"
+#include "app/widgets.h"
+#include "gui_fixture.h"
+#include "selection/selection.h"
+#include "selection/selection_rules.h"
+#include "storage/device_sync.h"
+#include "tool/tool_runner.h"
+#include "views/console_view.h"
+
+namespace vorlax::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The console's closed lines (the open last line left out when it is empty).
+Lines ConsoleLines() {
+  Lines lines;
+  for (size_t i = 0; i < Console().LineCount(); ++i) lines.emplace_back(Console().Line(i));
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+struct Device {
+  std::string name;
+  int pins;
+  std::string family;
+  bool operator==(const Device& other) const {
+    return name == other.name && pins == other.pins && family == other.family;
+  }
+};
+
+std::vector<Device> Devices() {
+  std::vector<Device> devices;
+  for (const DeviceEntry& entry : App().devices)
+    devices.push_back({entry.name, entry.pins, entry.family});
+  return devices;
+}
+
+void PrintTo(const Device& d, std::ostream* os) {
+  *os << d.name << "/" << d.pins << "/" << d.family;
+}
+
+class SyncTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    BuildWindowOnly();
+    ToolDirectory() = dir_;
+  }
+  // The tool prints `output` (exact bytes) for "--list".
+  void ToolPrints(const std::string& output) {
+    WriteFile("listing.out", output);
+    WriteScript("vorlax", "cat '" + dir_ + "/listing.out'\n");
+  }
+};
+
+const char* const kExampleListing =
+    "Database listing\n"
+    "--------------------------------\n"
+    "PIC12F675                      8\n"
+    "PIC16F628A                    18\n"
+    "PIC16F877A                    40\n"
+    "PIC18F2550                    28\n"
+    "PIC18F25K20                   28\n"
+    "dsPIC30F2010                  28\n";
+
+TEST_F(SyncTest, ListingIsEchoedWithoutTheLineAfterTheHeaderAndReplacesTheList) {
+  App().devices = {{"OLD", 8, "PIC12"}};
+  ToolPrints(kExampleListing);
+  SyncDeviceDatabase();
+  EXPECT_EQ(ConsoleLines(), (Lines{"Database listing",
+                                   "PIC12F675                      8",
+                                   "PIC16F628A                    18",
+                                   "PIC16F877A                    40",
+                                   "PIC18F2550                    28",
+                                   "PIC18F25K20                   28",
+                                   "dsPIC30F2010                  28"}));
+  EXPECT_EQ(Devices(), (std::vector<Device>{{"PIC12F675", 8, "PIC12"},
+                                            {"PIC16F628A", 18, "PIC16"},
+                                            {"PIC16F877A", 40, "PIC16"},
+                                            {"PIC18F2550", 28, "PIC18"},
+                                            {"PIC18F25K20", 28, "PIC18FxxKxx"},
+                                            {"dsPIC30F2010", 28, "dsPIC30"}}));
+}
+
+TEST_F(SyncTest, EveryDatabaseLineHidesTheNextOne) {
+  const struct {
+    const char* name;
+    std::string output;
+    Lines console;
+    std::vector<Device> devices;
+  } cases[] = {
+      {"device right after the header",
+       "Database listing\nPIC16F628A   18\nPIC16F877A   40\n",
+       {"Database listing", "PIC16F877A   40"},
+       {{"PIC16F628A", 18, "PIC16"}, {"PIC16F877A", 40, "PIC16"}}},
+      {"a second header inside the listing",
+       "Database listing\n----\nPIC12F675  8\nDatabase part 2\nPIC16F628A   18\nPIC16F877A   40\n",
+       {"Database listing", "PIC12F675  8", "Database part 2", "PIC16F877A   40"},
+       {{"PIC12F675", 8, "PIC12"}, {"PIC16F628A", 18, "PIC16"}, {"PIC16F877A", 40, "PIC16"}}},
+      // The line put in place of a header is not tested for "Database" itself.
+      {"two headers in a row",
+       "Database one\nDatabase two\nPIC16F628A   18\n",
+       {"Database one", "PIC16F628A   18"},
+       {{"PIC16F628A", 18, "PIC16"}}},
+      {"lines before the header are shown only",
+       "vorlax 1.0\nPIC12F675  8\nDatabase listing\n---\nPIC16F628A   18\n",
+       {"vorlax 1.0", "PIC12F675  8", "Database listing", "PIC16F628A   18"},
+       {{"PIC16F628A", 18, "PIC16"}}},
+      {"listing that stops mid-line",
+       "Database listing\n---\nPIC12F675  8\nPIC16F84A   18",
+       {"Database listing", "PIC12F675  8", "PIC16F84A   18"},
+       {{"PIC12F675", 8, "PIC12"}, {"PIC16F84A", 18, "PIC16"}}},
+      // A carriage return stays part of the line: the pin field is then "18\r".
+      {"CR LF line ends",
+       "Database listing\r\n----\r\nPIC16F628A   18\r\nPIC12F675    8\r\n",
+       {"Database listing\r", "PIC16F628A   18\r", "PIC12F675    8\r"},
+       {{"PIC16F628A", 18, "PIC16"}, {"PIC12F675", 8, "PIC12"}}},
+      {"no header at all", "PIC16F628A   18\nhello\n", {"PIC16F628A   18", "hello"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReleaseConsole();
+    ToolPrints(c.output);
+    SyncDeviceDatabase();
+    EXPECT_EQ(ConsoleLines(), c.console);
+    EXPECT_EQ(Devices(), c.devices);
+  }
+}
+
+TEST_F(SyncTest, FamilyRulesOnAToolListing) {
+  ToolPrints(ReadFile(TEST_SCRIPT_DIR "/listing_families.txt"));
+  SyncDeviceDatabase();
+  EXPECT_EQ(Devices(), (std::vector<Device>{{"PIC18LF25K22", 28, "PIC18LFxxKxx"},
+                                            {"PIC18F4550", 40, "PIC18"},
+                                            {"PIC24FJ64GA002", 28, "PIC24"},
+                                            {"dsPIC33FJ128GP802", 28, "dsPIC33"},
+                                            {"PIC16LF1826", 18, "PIC16L"},
+                                            {"PIC18F2550", 28, "PIC18FxxKxx"},
+                                            {"PIC16C84", 24, ""}}));
+  // Every family the listing gives, but the one of a name without "F", has a family switch.
+  for (const DeviceEntry& entry : App().devices) {
+    if (entry.name != "PIC16C84") {
+      EXPECT_NE(FamilyFlag(entry.family), "") << entry.name;
+    }
+  }
+}
+
+TEST_F(SyncTest, SimulatorListingGivesFamiliesWithSwitches) {
+  std::string copy = "cp '" SIM_BINARY "' '" + dir_ + "/vorlax'";
+  ASSERT_EQ(std::system(copy.c_str()), 0);
+  SyncDeviceDatabase();
+  ASSERT_GT(App().devices.size(), 100u);
+  for (const DeviceEntry& entry : App().devices) {
+    EXPECT_GT(entry.pins, 0) << entry.name;
+    // PIC18LF parts without "K" fall to the text before the first "F", "PIC18L", which has no
+    // family switch; every other family of the listing has one.
+    if (entry.name.rfind("PIC18LF", 0) == 0 && entry.name.find('K') == std::string::npos) {
+      EXPECT_EQ(entry.family, "PIC18L") << entry.name;
+    } else {
+      EXPECT_NE(FamilyFlag(entry.family), "") << entry.name << " in " << entry.family;
+    }
+  }
+}
+
+TEST_F(SyncTest, ToolThatCannotStartLeavesListAndConsole) {
+  App().devices = {{"PIC16F628", 18, "PIC16"}};
+  AppendLine("before");
+  SyncDeviceDatabase();  // no vorlax in the tool directory
+  ASSERT_EQ(dialogs_.calls.size(), 1u);
+  EXPECT_EQ(dialogs_.calls[0].kind, DialogCall::kMessage);
+  EXPECT_EQ(dialogs_.calls[0].title, "Error!");
+  EXPECT_EQ(dialogs_.calls[0].text,
+            "The Program 'vorlax' can not be found! Please check your Path!");
+  EXPECT_EQ(Devices(), (std::vector<Device>{{"PIC16F628", 18, "PIC16"}}));
+  EXPECT_EQ(ConsoleLines(), (Lines{"before"}));
+}
+
+TEST_F(SyncTest, ButtonSelectsFirstFamilyAndNoTypeAndKeepsSocket) {
+  App().devices = {{"OLD1", 18, "PIC16"}, {"OLD2", 8, "PIC12"}};
+  ToolPrints(kExampleListing);
+  // A type from before, selected, and a socket of the user's own choice.
+  FillFamilyCombo();
+  FillTypeCombo("");
+  SetText(kTypeCombo, "OLD1");
+  SetText(kSocketCombo, "14 Pin");
+  ClearEventQueue();
+  gtk_button_clicked(GTK_BUTTON(WidgetHandle(kSyncDbButton)));
+  PumpAndDispatch();
+  EXPECT_TRUE(dialogs_.calls.empty());
+  EXPECT_EQ(Items(kFamilyCombo),
+            (Lines{"PIC12", "PIC16", "PIC18", "PIC18FxxKxx", "dsPIC30"}));
+  EXPECT_EQ(GetState(kFamilyCombo), 0);
+  EXPECT_EQ(Items(kTypeCombo), (Lines{"PIC12F675"}));
+  EXPECT_EQ(GetState(kTypeCombo), -1);
+  EXPECT_EQ(GetText(kSocketCombo), "14 Pin");
+}
+
+TEST_F(SyncTest, ListingWithoutHeaderEmptiesListAndCombos) {
+  App().devices = {{"PIC16F628", 18, "PIC16"}};
+  FillFamilyCombo();
+  SetState(kFamilyCombo, 0);
+  FillTypeCombo("PIC16");
+  SetState(kTypeCombo, 0);
+  ClearEventQueue();
+  ToolPrints("vorlax: no device table\n");
+  gtk_button_clicked(GTK_BUTTON(WidgetHandle(kSyncDbButton)));
+  PumpAndDispatch();
+  EXPECT_TRUE(App().devices.empty());
+  EXPECT_EQ(ItemCount(kFamilyCombo), 0);
+  EXPECT_EQ(ItemCount(kTypeCombo), 0);
+  EXPECT_EQ(GetText(kFamilyCombo), "");
+  EXPECT_EQ(ConsoleLines(), (Lines{"vorlax: no device table"}));
+}
+
+TEST_F(SyncTest, HugeListingAndHugeLineDoNotBreakIt) {
+  // 100,000 device lines, then one line of a megabyte.
+  WriteScript("vorlax",
+              "echo 'Database listing'\necho '----'\n"
+              "awk 'BEGIN { for (i = 0; i < 100000; i++) printf \"PIC16F%06d     18\\n\", i }'\n"
+              "printf 'PIC18F'\nhead -c 1000000 /dev/zero | tr '\\0' 'x'\nprintf '  28\\n'\n");
+  auto start = std::chrono::steady_clock::now();
+  SyncDeviceDatabase();
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(App().devices.size(), 100001u);
+  EXPECT_EQ(App().devices[99999].name, "PIC16F099999");
+  EXPECT_EQ(App().devices.back().name.size(), 1000006u);
+  EXPECT_EQ(App().devices.back().pins, 28);
+  EXPECT_EQ(App().devices.back().family, "PIC18");
+  RecordProperty("seconds", std::to_string(seconds));
+}
+
+}  // namespace
+}  // namespace vorlax::testing
