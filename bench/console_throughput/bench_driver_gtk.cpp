@@ -1,0 +1,66 @@
+// Benchmark driver: builds the real main window, runs the tool once through RunTool and prints
+// the wall-clock and processor time of that run and how many console lines it left.
+#include <gtk/gtk.h>
+#include <sys/resource.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/display_font.h"
+#include "app/main_window.h"
+#include "tool/command_line.h"
+#include "tool/tool_runner.h"
+#include "views/console_view.h"
+
+namespace {
+
+double Seconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Processor time of the whole process (every thread), user and system.
+double ProcessorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void ProcessToolkitWork() {
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "bench_driver: no display\n");
+    return 1;
+  }
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: bench_driver TOOL_DIRECTORY\n");
+    return 2;
+  }
+  vorlax::LoadDisplayFont("Monospace", 8);
+  if (!vorlax::BuildMainWindow(vorlax::WindowSetup())) return 1;
+  ProcessToolkitWork();
+  vorlax::ToolDirectory() = argv[1];
+
+  const double wall_start = Seconds(CLOCK_MONOTONIC);
+  const double cpu_start = ProcessorSeconds();
+  vorlax::RunTool(vorlax::CommandLine());
+  const double wall = Seconds(CLOCK_MONOTONIC) - wall_start;
+  const double cpu = ProcessorSeconds() - cpu_start;
+
+  std::printf("wall %.6f\ncpu %.6f\nlines %zu\n", wall, cpu, vorlax::Console().LineCount());
+  vorlax::DestroyMainWindow();
+  vorlax::ReleaseConsole();
+  vorlax::ReleaseDisplayFont();
+  return 0;
+}

@@ -1,0 +1,19 @@
+#!/bin/bash
+# Processor use while a tool runs and prints nothing: RunTool with a tool that sleeps 5 s. The
+# front end waits on the tool's pipes and the X connection instead of polling in a loop.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+driver="$("$here/console_throughput/build_driver.sh")"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+printf '#!/bin/sh\nsleep 5\n' > "$work/vorlax"
+chmod +x "$work/vorlax"
+result="$("$driver" "$work/")"
+awk '$1 == "wall" { wall = $2 } $1 == "cpu" { cpu = $2 }
+  END {
+    printf "run of a silent 5 s tool: %.3f s wall, %.3f s processor time of the front end\n", wall, cpu
+    printf "processor use: %.3f %% of one core (target: under 1 %%)\n", 100 * cpu / wall
+  }' <<<"$result"
