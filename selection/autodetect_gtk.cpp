@@ -40,12 +40,20 @@ void Autodetect() {
     std::string error_line = ReadErrorLine(*child);
     if (!output_line.empty()) AppendLine(output_line);
     if (!error_line.empty()) AppendLine(error_line);
-    if (output_line.find("detected Type:") != std::string::npos) {
+    if (output_line.find(kDetectedMarker) != std::string::npos) {
       std::string name = ReportedName(output_line);
       if (AskYesNo("PIC Typ", DetectionQuestion(name, RevisionText(output_line))))
         TakeOverDevice(name);
     }
-    if (error_line.find("unknown") != std::string::npos) ShowMessage("Error!", kUnknownDeviceText);
+    if (error_line.find(kUnknownMarker) != std::string::npos)
+      ShowMessage("Error!", kUnknownDeviceText);
+    DrainEvents();
+  }
+  // Each pass takes one error line at most: those still there when the output ended are not
+  // lost, and every "unknown" among them gets its box as well.
+  for (const std::string& line : TakeRemainingErrorLines(*child)) {
+    AppendLine(line);
+    if (line.find(kUnknownMarker) != std::string::npos) ShowMessage("Error!", kUnknownDeviceText);
     DrainEvents();
   }
 }
