@@ -52,11 +52,18 @@ for _ in 1 2 3; do
 done
 fold_s=$(best "${fold_runs[@]}")
 
-s=$(now); xterm -e "$work/tool/vorlax"; xterm_s=$(elapsed "$s" "$(now)")
+xterm_s=""
+if command -v xterm > /dev/null; then
+  s=$(now); xterm -e "$work/tool/vorlax"; xterm_s=$(elapsed "$s" "$(now)")
+fi
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b > 0 ? a / b : 0) }'; }
 echo "output: $mb MB of text lines; console lines shown: $lines of $expected expected"
 echo "front end (RunTool into the console, best of 3): $front_s s"
 echo "tool into /dev/null (the limit): $null_s s; front end takes $(ratio "$front_s" "$null_s")x as long"
-echo "xterm under the same X server: $xterm_s s; front end is $(ratio "$xterm_s" "$front_s")x faster (target: at least 5x)"
+if [ -n "$xterm_s" ]; then
+  echo "xterm under the same X server: $xterm_s s; front end is $(ratio "$xterm_s" "$front_s")x faster (target: at least 5x)"
+else
+  echo "xterm under the same X server: not installed (target: front end at least 5x faster)"
+fi
 echo "fold -w 80 on the same pipe (best of 3): $fold_s s; front end takes $(ratio "$front_s" "$fold_s")x as long (target: within 10x)"
