@@ -119,6 +119,7 @@ void CreateWidgets(const WidgetSpec (&specs)[N]) {
     gtk_widget_set_size_request(widget, spec.width, spec.height);
     gtk_fixed_put(GTK_FIXED(page), widget, spec.x, spec.y);
     gtk_widget_show(widget);
+    if (spec.number == kTypeCombo) gtk_widget_set_name(widget, "vorlax-type-combo");
     RegisterWidget(spec.number, spec.kind, widget);
   }
 }
@@ -163,7 +164,19 @@ void FillInfoEditor(const std::string& path) {
 
 }  // namespace
 
+// The type list can hold thousands of devices. As a drop-down menu every item would be a widget
+// of its own, built anew at each fill; shown as a list, the rows cost next to nothing.
+void UseListPopupForLongCombos() {
+  static bool parsed = false;
+  if (parsed) return;
+  parsed = true;
+  gtk_rc_parse_string(
+      "style \"vorlax-long-combo\" { GtkComboBox::appears-as-list = 1 }\n"
+      "widget \"*.vorlax-type-combo\" style \"vorlax-long-combo\"\n");
+}
+
 bool BuildMainWindow(const WindowSetup& setup) {
+  UseListPopupForLongCombos();
   // 1. The window: fixed size, not resizable, at the stored position.
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   if (!window) return false;

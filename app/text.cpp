@@ -27,9 +27,18 @@ bool Convert(const std::string& in, const char* to, const char* from, std::strin
   return true;
 }
 
+// Most text (device names, tool output) is plain ASCII, which is the same in every one of these
+// encodings; it skips the converter, which is costly to set up for every short text.
+bool IsAscii(const std::string& text) {
+  for (unsigned char c : text)
+    if (c >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string ToUtf8(const std::string& latin9) {
+  if (IsAscii(latin9)) return latin9;
   std::string out;
   if (Convert(latin9, "UTF-8", "ISO-8859-15", out)) return out;
   // Should not happen: every ISO-8859-15 byte maps. Keep ASCII, replace the rest.
@@ -39,6 +48,10 @@ std::string ToUtf8(const std::string& latin9) {
 }
 
 bool FromUtf8(const std::string& utf8, std::string& out) {
+  if (IsAscii(utf8)) {
+    out = utf8;
+    return true;
+  }
   if (!g_utf8_validate(utf8.data(), static_cast<gssize>(utf8.size()), nullptr)) {
     out.clear();
     return false;

@@ -43,6 +43,8 @@ void SetState(int number, int state);
 
 // Combo box items.
 void AddItem(int number, const std::string& text);
+// Appends many items at once (same result and events as one AddItem each, much faster).
+void AddItems(int number, const std::vector<std::string>& texts);
 void ClearItems(int number);
 int ItemCount(int number);
 std::vector<std::string> Items(int number);

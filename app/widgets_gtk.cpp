@@ -255,6 +255,29 @@ void AddItem(int number, const std::string& text) {
   if (record) gtk_combo_box_append_text(GTK_COMBO_BOX(record->widget), ToUtf8(text).c_str());
 }
 
+void AddItems(int number, const std::vector<std::string>& texts) {
+  const WidgetRecord* record = FindKind(number, WidgetKind::kComboBox);
+  if (!record || texts.empty()) return;
+  GtkComboBox* combo = GTK_COMBO_BOX(record->widget);
+  if (gtk_combo_box_get_active(combo) >= 0) {
+    for (const std::string& text : texts) gtk_combo_box_append_text(combo, ToUtf8(text).c_str());
+    return;
+  }
+  // Without a selection nothing can change, so the list is filled while the combo does not
+  // watch it: the combo box would otherwise rebuild its view for every single row.
+  GtkTreeModel* model = gtk_combo_box_get_model(combo);
+  g_object_ref(model);
+  gtk_combo_box_set_model(combo, nullptr);
+  GtkListStore* store = GTK_LIST_STORE(model);
+  GtkTreeIter iter;
+  for (const std::string& text : texts) {
+    gtk_list_store_append(store, &iter);
+    gtk_list_store_set(store, &iter, 0, ToUtf8(text).c_str(), -1);
+  }
+  gtk_combo_box_set_model(combo, model);
+  g_object_unref(model);
+}
+
 void ClearItems(int number) {
   const WidgetRecord* record = FindKind(number, WidgetKind::kComboBox);
   if (!record) return;

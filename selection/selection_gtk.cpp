@@ -11,12 +11,12 @@ namespace vorlax {
 
 void FillFamilyCombo() {
   ClearItems(kFamilyCombo);
-  for (const std::string& family : FamilyItems(App().devices)) AddItem(kFamilyCombo, family);
+  AddItems(kFamilyCombo, FamilyItems(App().devices));
 }
 
 void FillTypeCombo(const std::string& family) {
   ClearItems(kTypeCombo);
-  for (const std::string& name : TypeItems(App().devices, family)) AddItem(kTypeCombo, name);
+  AddItems(kTypeCombo, TypeItems(App().devices, family));
 }
 
 void SelectSocketForType() {
