@@ -1,0 +1,250 @@
+// The eight device operations on the real window: what each button press hands to the tool,
+// and the read action's chooser, owner hand-over and HEX tab.
+#include <gtk/gtk.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/widget_ids.h"
+#include "app/widgets.h"
+#include "gui_fixture.h"
+#include "selection/selection.h"
+#include "tool/tool_runner.h"
+#include "views/console_view.h"
+
+namespace vorlax::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines ConsoleLines() {
+  Lines lines;
+  for (size_t i = 0; i < Console().LineCount(); ++i) lines.emplace_back(Console().Line(i));
+  return lines;
+}
+
+Lines SplitLines(const std::string& text) {
+  Lines lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+class ActionTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    const char* path = getenv("PATH");
+    old_path_ = path ? path : "";
+    BuildWindowOnly();
+    ToolDirectory() = dir_;
+    App().devices = {{"PIC12F675", 8, "PIC12"},   {"PIC16F628", 18, "PIC16"},
+                     {"PIC16F876A", 28, "PIC16"}, {"PIC18F2550", 28, "PIC18"},
+                     {"PIC16F690", 20, ""}};
+    FillFamilyCombo();
+    // The tool records its arguments, one a line.
+    WriteScript("vorlax", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir_ +
+                              "/args.txt'\necho 'tool ran'\n");
+    // A stand-in "chown" first on PATH that records its arguments.
+    mkdir("bin", 0755);
+    WriteScript("bin/chown", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir_ +
+                                 "/chown.tmp'\nmv '" + dir_ + "/chown.tmp' '" + dir_ +
+                                 "/chown.txt'\n");
+    setenv("PATH", (dir_ + "/bin:" + old_path_).c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", old_path_.c_str(), 1);
+    GuiTest::TearDown();
+  }
+
+  void Select(const std::string& family, const std::string& type, const std::string& socket,
+              bool force, const std::string& source) {
+    SetText(kFamilyCombo, family);
+    FillTypeCombo(GetText(kFamilyCombo));
+    SetText(kTypeCombo, type);
+    SetText(kSocketCombo, socket);
+    SetState(kForceTypeCheck, force);
+    SetText(kSourceFileEntry, source);
+    ClearEventQueue();
+  }
+  void Press(int button) {
+    ClearEventQueue();
+    gtk_button_clicked(GTK_BUTTON(WidgetHandle(button)));
+    PumpAndDispatch();
+  }
+  bool ToolRan() { return access((dir_ + "/args.txt").c_str(), F_OK) == 0; }
+  Lines ToolArguments() { return SplitLines(ReadFile("args.txt")); }
+  // "chown" is started detached: wait for what it recorded, up to `ms`.
+  bool WaitForChown(int ms) {
+    for (int waited = 0; waited < ms; waited += 20) {
+      if (access((dir_ + "/chown.txt").c_str(), F_OK) == 0) return true;
+      g_usleep(20000);
+    }
+    return access((dir_ + "/chown.txt").c_str(), F_OK) == 0;
+  }
+  int ConsoleLinesHolding(const std::string& text) {
+    int count = 0;
+    for (const std::string& line : ConsoleLines()) count += line.find(text) != std::string::npos;
+    return count;
+  }
+
+  std::string old_path_;
+};
+
+TEST_F(ActionTest, EachButtonHandsTheToolItsArguments) {
+  const std::string quoted = dir_ + "/my \"best\" file.hex";
+  const struct {
+    const char* name;
+    int button;
+    const char* family;
+    const char* type;
+    const char* socket;
+    bool force;
+    std::string source;
+    Lines args;
+  } cases[] = {
+      {"write", kWriteButton, "PIC16", "PIC16F628", "28 Pin", false, "/tmp/a.hex",
+       {"--write", "--SOCKET", "28", "-F16", "--IN", "/tmp/a.hex"}},
+      {"write forced", kWriteButton, "PIC16", "PIC16F628", "28 Pin", true, "/tmp/a.hex",
+       {"--write", "--SOCKET", "28", "-F16", "--PIC", "PIC16F628", "--IN", "/tmp/a.hex"}},
+      {"write forced, no type", kWriteButton, "PIC16", "", "18 Pin", true, "",
+       {"--write", "--SOCKET", "18", "-F16", "--PIC", "--IN", ""}},
+      {"write path with quote and blanks", kWriteButton, "PIC18", "PIC18F2550", "ICSP", false,
+       quoted, {"--write", "--SOCKET", "ICSP", "-F18", "--IN", quoted}},
+      {"compare", kCompareButton, "PIC12", "PIC12F675", "8 Pin", true, "/tmp/my dir/b c.hex",
+       {"--compare", "--SOCKET", "8", "-F10", "--IN", "/tmp/my dir/b c.hex"}},
+      {"blank", kBlankButton, "PIC16", "PIC16F628", "18 Pin", true, "/x.hex",
+       {"--blank", "--SOCKET", "18", "-F16"}},
+      {"erase", kEraseButton, "PIC18", "PIC18F2550", "ICSP", false, "",
+       {"--erase", "--SOCKET", "ICSP", "-F18"}},
+      {"erase, nothing selected", kEraseButton, "", "", "", false, "", {"--erase", "--SOCKET"}},
+      {"remove", kRemoveCpButton, "PIC16", "", "40 Pin", false, "",
+       {"--remove", "--SOCKET", "40", "-F16"}},
+      {"reanimate", kReanimateButton, "PIC16", "PIC16F876A", "28 Pin", false, "",
+       {"--reanimate", "--SOCKET", "28", "-F16", "--PIC", "PIC16F876A"}},
+      {"run unforced", kRunButton, "PIC12", "PIC12F675", "8 Pin", false, "",
+       {"--run", "--SOCKET", "8", "-F10", "--PIC", "PIC12F675"}},
+      {"run, empty family item", kRunButton, "", "PIC16F690", "14 Pin", false, "",
+       {"--run", "--SOCKET", "14", "--PIC", "PIC16F690"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink("args.txt");
+    Select(c.family, c.type, c.socket, c.force, c.source);
+    ASSERT_EQ(GetText(kTypeCombo), c.type);
+    Press(c.button);
+    ASSERT_TRUE(ToolRan());
+    EXPECT_EQ(ToolArguments(), c.args);
+  }
+  EXPECT_TRUE(dialogs_.calls.empty());
+  EXPECT_EQ(TabCount(), 3);
+  EXPECT_EQ(App().settings.last_write_hex, "");
+}
+
+TEST_F(ActionTest, ReadCancelledDoesNothing) {
+  App().settings.last_write_hex = dir_ + "/last.hex";
+  Select("PIC16", "PIC16F628", "18 Pin", false, "");
+  SetText(kOwnerEntry, "pi");
+  AppendLine("before");
+  Lines console = ConsoleLines();
+  dialogs_.chosen = {""};
+  Press(kReadButton);
+  ASSERT_EQ(dialogs_.calls.size(), 1u);
+  const ChooserRequest& request = dialogs_.calls[0].request;
+  EXPECT_EQ(request.mode, ChooserMode::kSave);
+  EXPECT_EQ(request.title, "Please select a File to read into!");
+  EXPECT_EQ(request.preset, dir_ + "/last.hex");
+  EXPECT_EQ(request.filter_list, "HEX-Files (*.hex)|*.hex|All Files|*.*");
+  EXPECT_EQ(request.active_filter, 1);
+  EXPECT_FALSE(ToolRan());
+  EXPECT_EQ(ConsoleLines(), console);
+  EXPECT_EQ(App().settings.last_write_hex, dir_ + "/last.hex");
+  EXPECT_EQ(TabCount(), 3);
+  EXPECT_FALSE(WaitForChown(300));
+}
+
+TEST_F(ActionTest, ReadRunsToolHandsFileToOwnerAndShowsIt) {
+  const std::string target = dir_ + "/read out.hex";
+  Select("PIC16", "PIC16F876A", "28 Pin", true, "/src.hex");
+  SetText(kOwnerEntry, "pi");
+  SetState(kShowAfterReadCheck, 1);
+  dialogs_.chosen = {target};
+  Press(kReadButton);
+  EXPECT_EQ(ToolArguments(), (Lines{"--read", "--SOCKET", "28", "-F16", "--OUT", target}));
+  EXPECT_EQ(App().settings.last_write_hex, target);
+  ASSERT_TRUE(WaitForChown(5000));
+  EXPECT_EQ(SplitLines(ReadFile("chown.txt")), (Lines{"pi:pi", target}));
+  ASSERT_EQ(TabCount(), 4);
+  EXPECT_EQ(TabLabel(3), "read out.hex");
+  EXPECT_EQ(GetState(kMainPanel), 3);
+  EXPECT_EQ(ConsoleLinesHolding("keeps its owner"), 0);
+  EXPECT_TRUE(dialogs_.Count(DialogCall::kMessage) == 0);
+}
+
+TEST_F(ActionTest, ReadWithoutOwnerStartsNoChownAndShowAfterReadOffKeepsTab) {
+  WriteFile("target.hex", ":00000001FF\n");
+  SetText(kOwnerEntry, "");
+  SetState(kShowAfterReadCheck, 0);
+  dialogs_.chosen = {dir_ + "/target.hex"};
+  Press(kReadButton);
+  EXPECT_TRUE(ToolRan());
+  ASSERT_EQ(TabCount(), 4);
+  EXPECT_EQ(TabLabel(3), "target.hex");
+  EXPECT_EQ(GetState(kMainPanel), kBurningTab);
+  EXPECT_FALSE(WaitForChown(500));
+  EXPECT_EQ(ConsoleLinesHolding("keeps its owner"), 0);
+}
+
+TEST_F(ActionTest, ImplausibleOwnerStartsNoChownAndSaysSoOnce) {
+  const struct {
+    const char* name;
+    std::string owner;
+    const char* reason;
+  } cases[] = {
+      {"option", "-R", "-"},
+      {"blank", "pi root", "blank"},
+      {"tab", "pi\troot", "blank"},
+      {"too long", std::string(33, 'u'), "32"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReleaseConsole();
+    SetText(kOwnerEntry, c.owner);
+    ASSERT_EQ(GetText(kOwnerEntry), c.owner);
+    dialogs_.chosen = {dir_ + "/out.hex"};
+    Press(kReadButton);
+    EXPECT_TRUE(ToolRan());
+    EXPECT_EQ(ConsoleLinesHolding("keeps its owner"), 1);
+    EXPECT_EQ(ConsoleLinesHolding(c.reason), 1);
+    EXPECT_FALSE(WaitForChown(300));
+  }
+}
+
+TEST_F(ActionTest, StepsAfterReadRunEvenWhenToolCannotStart) {
+  unlink("vorlax");
+  SetText(kOwnerEntry, "pi");
+  SetState(kShowAfterReadCheck, 1);
+  const std::string target = dir_ + "/never.hex";
+  dialogs_.chosen = {target};
+  Press(kReadButton);
+  ASSERT_EQ(dialogs_.calls.size(), 2u);
+  EXPECT_EQ(dialogs_.calls[1].kind, DialogCall::kMessage);
+  EXPECT_EQ(dialogs_.calls[1].title, "Error!");
+  EXPECT_EQ(dialogs_.calls[1].text,
+            "The Program 'vorlax' can not be found! Please check your Path!");
+  EXPECT_EQ(App().settings.last_write_hex, target);
+  ASSERT_TRUE(WaitForChown(5000));
+  EXPECT_EQ(SplitLines(ReadFile("chown.txt")), (Lines{"pi:pi", target}));
+  ASSERT_EQ(TabCount(), 4);
+  EXPECT_EQ(TabLabel(3), "never.hex");
+  EXPECT_EQ(GetState(kMainPanel), 3);
+  EXPECT_EQ(ViewText(35), "");
+}
+
+}  // namespace
+}  // namespace vorlax::testing
