@@ -281,7 +281,15 @@ void AddItems(int number, const std::vector<std::string>& texts) {
 void ClearItems(int number) {
   const WidgetRecord* record = FindKind(number, WidgetKind::kComboBox);
   if (!record) return;
-  gtk_list_store_clear(GTK_LIST_STORE(gtk_combo_box_get_model(GTK_COMBO_BOX(record->widget))));
+  GtkComboBox* combo = GTK_COMBO_BOX(record->widget);
+  // Removing the items while one is selected is one change of the selection: the selection is
+  // dropped first (one event), the rows then go without further events (a list popup would
+  // report every removed row).
+  if (gtk_combo_box_get_active(combo) >= 0) gtk_combo_box_set_active(combo, -1);
+  g_signal_handlers_block_by_func(combo, reinterpret_cast<gpointer>(OnChange), NumberData(number));
+  gtk_list_store_clear(GTK_LIST_STORE(gtk_combo_box_get_model(combo)));
+  g_signal_handlers_unblock_by_func(combo, reinterpret_cast<gpointer>(OnChange),
+                                    NumberData(number));
 }
 
 int ItemCount(int number) {
