@@ -113,6 +113,7 @@ fail() {
   echo "FAILED at step: $STEP"
   printf '  %s\n' "$@"
   shoot "failure"
+  "$XH" shot root "$OUT/failure-screen.ppm" 2>/dev/null
   [ -n "${RUN_DIR:-}" ] && [ -d "$RUN_DIR" ] && cp -r "$RUN_DIR" "$OUT/failed-run-dir" 2>/dev/null
   cp "$ARGLOG" "$OUT/args.log" 2>/dev/null
   cp "$CHOWN_LOG" "$OUT/chown.log" 2>/dev/null
@@ -160,6 +161,8 @@ gui_children() {
 }
 tool_running() { gui_children | grep -q .; }
 tool_idle() { ! tool_running; }
+
+no_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 
 find_window() {  # prints the id of the one visible main window
   local ids
@@ -293,5 +296,320 @@ step "third run: the settings are restored and written back unchanged"
 start_gui "$A" third
 close_gui
 expect_file "$A/vorlaxGUI.ini" "$WORK/expected.ini" "vorlaxGUI.ini after a run without changes"
+
+step "third run: a device operation without a tool brings up the \"Error!\" box"
+start_gui "$A" third
+click_page 290 220 120 25          # EraseButton: ./vorlax does not exist here
+wait_until 10 "the message box \"Error!\"" xdotool search --onlyvisible --name '^Error!$'
+shoot "error-box"
+xdotool key Return                 # OK is the only button
+wait_until 10 "the message box to close" no_window '^Error!$'
+gui_alive || fail "the program ended after the message box"
+[ -s "$ARGLOG" ] && fail "a tool was run although there is none: $(cat "$ARGLOG")"
+close_gui
+expect_file "$A/vorlaxGUI.ini" "$WORK/expected.ini" "vorlaxGUI.ini after a run without changes"
+
+# ===============================================================================================
+# Runs with the simulator as the tool, in a directory of its own.
+B="$WORK/bench"
+TOOL_DIR="$WORK/tool"
+HEX_DIR="$WORK/hex files"           # a blank in the path: it must arrive as one argument
+mkdir -p "$B" "$TOOL_DIR" "$HEX_DIR"
+cp "$SIM_BIN" "$TOOL_DIR/vorlax"
+cp "$HERE/fixtures/source.hex" "$HEX_DIR/source.hex"
+SOURCE="$HEX_DIR/source.hex"
+READ_TARGET="$HEX_DIR/read back.hex"
+# A settings file written by hand: its comment and key order survive, missing keys are added.
+{
+  printf '; settings for the end-to-end run\n'
+  printf '[vorlax]\nPath2vorlax = %s\n' "$TOOL_DIR"
+  printf '[Misc]\nOwner = owner\n'
+} >"$B/vorlaxGUI.ini"
+
+# What a synchronisation makes of the simulator's listing: one "name<TAB>pins<TAB>family" line
+# per device in listing order, by the rules of the device list (the header line "Database ..."
+# and the line after it, device lines starting with "PIC" or "dsPIC", the family from the line,
+# PIC16LF parts in "PIC16L", the pin count from the last three characters).
+( cd "$WORK" && "$SIM_BIN" --list ) >"$WORK/listing.txt" 2>/dev/null ||
+  fail "the simulator does not list its devices"
+awk '
+  { line = $0
+    if (index(line, "Database")) { if ((getline line) <= 0) line = ""; listing = 1 }
+    if (!listing || line == "") next
+    if (substr(line, 1, 3) != "PIC" && substr(line, 1, 5) != "dsPIC") next
+    blank = index(line, " "); name = blank ? substr(line, 1, blank - 1) : line
+    if (index(line, "PIC18F") && index(line, "K")) family = "PIC18FxxKxx"
+    else if (index(line, "PIC18LF") && index(line, "K")) family = "PIC18LFxxKxx"
+    else if (index(line, "PIC16LF")) family = "PIC16L"
+    else { f = index(line, "F"); family = f ? substr(line, 1, f - 1) : "" }
+    tail = substr(line, length(line) - 2); sub(/^[ \t]+/, "", tail)
+    pins = 0
+    if (match(tail, /^[-+]?[0-9]+/)) pins = substr(tail, RSTART, RLENGTH) + 0
+    printf "%s\t%d\t%s\n", name, pins, family }' "$WORK/listing.txt" >"$WORK/devices.tsv"
+[ "$(wc -l <"$WORK/devices.tsv")" -gt 20 ] || fail "the simulator lists fewer than 20 devices"
+
+# picDB.ini as the exit writes it: one group per family (names compared without case, a later
+# run of a family appended to its group), "name = pins" lines.
+awk -F '\t' '
+  { g = tolower($3)
+    if (!(g in group)) { group[g] = ++groups; title[groups] = $3 }
+    i = group[g]; k = i SUBSEP tolower($1)
+    if (!(k in slot)) { slot[k] = ++count[i]; }
+    key[i, slot[k]] = $1; value[i, slot[k]] = $2 }
+  END { for (i = 1; i <= groups; ++i) {
+          if (title[i] != "") print "[" title[i] "]"
+          for (j = 1; j <= count[i]; ++j) print key[i, j] " = " value[i, j] } }' \
+  "$WORK/devices.tsv" >"$WORK/expected-picDB.ini"
+
+family_items() {  # the items of FamilyCombo: consecutive repeats merged
+  awk -F '\t' '$3 != previous { print $3; previous = $3 }' "$WORK/devices.tsv"
+}
+family_index() { family_items | awk -v f="$1" '$0 == f { print NR - 1; exit }'; }
+type_index() {  # family name: index of the name among the types of the family
+  awk -F '\t' -v f="$1" -v n="$2" '$3 == f { if ($1 == n) { print i; exit } ++i }' \
+    "$WORK/devices.tsv"
+}
+PIC16_INDEX=$(family_index PIC16)
+PIC18L_INDEX=$(family_index PIC18L)
+F628A_INDEX=$(type_index PIC16 PIC16F628A)
+F628_INDEX=$(type_index PIC16 PIC16F628)
+for v in PIC16_INDEX PIC18L_INDEX F628A_INDEX F628_INDEX; do
+  [ -n "${!v}" ] || fail "the listing of the simulator lacks a device or family the test needs ($v)"
+done
+[ "$PIC18L_INDEX" -gt "$PIC16_INDEX" ] || fail "expected the family PIC18L after PIC16"
+
+arglog_lines() { wc -l <"$ARGLOG"; }
+# run_action NAME X Y W H EXPECTED-ARGUMENT-LINE: clicks an action button and checks the one
+# argument vector the tool received.
+run_action() {
+  local name=$1 expected=$6 before
+  before=$(arglog_lines)
+  click_page "$2" "$3" "$4" "$5"
+  wait_until 10 "the tool run of $name to start" test "$(arglog_lines)" -gt "$before"
+  wait_until 20 "the tool run of $name to end" tool_idle
+  sleep 0.3
+  check_new_args "$before" "$expected" "$name"
+}
+check_new_args() {  # lines-before expected-line name
+  local got
+  got=$(tail -n +"$(($1 + 1))" "$ARGLOG")
+  [ "$got" = "$2" ] || fail "$3: the tool received" "  $got" "expected" "  $2"
+}
+# pick_with_keys X Y W H COUNT: focuses a combo box (a click opens its list, Escape closes it
+# and leaves the focus there) and steps its selection COUNT times down (up when negative).
+pick_with_keys() {
+  local n=$5 key=Down
+  click_page "$1" "$2" "$3" "$4"
+  sleep 0.5
+  xdotool key Escape
+  sleep 0.2
+  if [ "$n" -lt 0 ]; then key=Up; n=$((-n)); fi
+  local i
+  for ((i = 0; i < n; ++i)); do xdotool key "$key"; sleep 0.05; done
+  sleep 0.3
+}
+# choose_file TITLE PATH: types a full path into the open file chooser and accepts it.
+choose_file() {
+  local pattern="^$1\$"
+  wait_until 10 "the file chooser \"$1\"" xdotool search --onlyvisible --name "$pattern"
+  # A chooser that opens on "Recently Used" switches to a folder at the first key typed into its
+  # location field and drops what follows meanwhile: so a "/" first, a pause, then Ctrl+A and
+  # the whole path over it.
+  sleep 0.5
+  xdotool key ctrl+l
+  sleep 0.5
+  xdotool type "/"
+  sleep 1
+  xdotool key ctrl+a
+  xdotool type --delay 40 "$2"
+  sleep 0.5
+  xdotool key Return
+  wait_until 10 "the file chooser \"$1\" to close" no_window "$pattern"
+  sleep 0.3
+}
+tab_row_edge() {  # how far the tab labels reach along the tab row
+  "$XH" right-edge "$WIN" 0 2 570 $((PY - 4)) 100
+}
+
+step "simulator as the tool: start-up with a hand-written settings file"
+start_gui "$B" tool
+park_pointer
+TABS3_EDGE=$(tab_row_edge)
+shoot "tool-start"
+
+step "sync GUI-DB with vorlax (Settings tab)"
+to_settings_tab
+run_action "the sync" 10 90 250 30 '["--list"]'
+sleep 0.5
+shoot "after-sync"
+
+step "family and type chosen with the keyboard; the type proposes its socket"
+click_burning_tab
+pick_with_keys 190 100 130 30 "$PIC16_INDEX"        # from the first family to PIC16
+pick_with_keys 20 100 160 30 $((F628A_INDEX + 1))    # from no type to PIC16F628A (18 pins)
+shoot "pic16f628a-selected"
+
+step "Load HEX-File: the file chooser, the source path and a HEX tab"
+click_page 420 30 130 30
+choose_file "Please select HEX-File!" "$SOURCE"
+park_pointer
+TABS4_EDGE=$(tab_row_edge)
+[ "$TABS4_EDGE" -gt $((TABS3_EDGE + 10)) ] ||
+  fail "no new tab in the tab row: labels reach x=$TABS4_EDGE, with three tabs x=$TABS3_EDGE"
+shoot "hex-loaded"
+
+step "Write PIC"
+run_action "Write PIC" 20 220 120 25 "[\"--write\",\"--SOCKET\",\"18\",\"-F16\",\"--IN\",\"$SOURCE\"]"
+[ -s "$TOOL_DIR/vorlax-sim.ini" ] || fail "the simulator wrote no state file in the tool directory"
+
+step "Compare PIC"
+run_action "Compare PIC" 155 220 120 25 "[\"--compare\",\"--SOCKET\",\"18\",\"-F16\",\"--IN\",\"$SOURCE\"]"
+
+step "Read PIC: the save chooser, chown with the owner, the file read and its tab in front"
+before=$(arglog_lines)
+click_page 20 250 120 25
+choose_file "Please select a File to read into!" "$READ_TARGET"
+wait_until 10 "the read run to start" test "$(arglog_lines)" -gt "$before"
+wait_until 20 "the read run to end" tool_idle
+check_new_args "$before" "[\"--read\",\"--SOCKET\",\"18\",\"-F16\",\"--OUT\",\"$READ_TARGET\"]" "Read PIC"
+wait_until 10 "chown to be called" test -s "$CHOWN_LOG"
+sleep 0.3
+[ "$(cat "$CHOWN_LOG")" = "[\"owner:owner\",\"$READ_TARGET\"]" ] ||
+  fail "chown received" "  $(cat "$CHOWN_LOG")" "expected" "  [\"owner:owner\",\"$READ_TARGET\"]"
+[ -s "$READ_TARGET" ] || fail "the simulator wrote no file at $READ_TARGET"
+# The words written from source.hex (0x3000, 0x2800) come back first.
+head -n 1 "$READ_TARGET" | grep -q '^:1000000000300028' ||
+  fail "the file read back does not start with the written words: $(head -n 1 "$READ_TARGET")"
+park_pointer
+TABS5_EDGE=$(tab_row_edge)
+[ "$TABS5_EDGE" -gt $((TABS4_EDGE + 10)) ] ||
+  fail "no tab for the file read: labels reach x=$TABS5_EDGE, before x=$TABS4_EDGE"
+# The HEX tab is in front: where "Reanimate" sat, its text view shows plain white (its lines
+# of 43 characters end further left).
+white=$("$XH" white "$WIN" $((PX + 360)) $((PY + 220)) 100 25)
+[ "$white" -eq 2500 ] || fail "the tab of the file read is not in front ($white of 2500 pixels white)"
+shoot "read-tab-in-front"
+
+step "Escape closes the HEX tabs one by one, and only those"
+xdotool key Escape
+sleep 0.5
+edge=$(tab_row_edge)
+[ "$edge" -lt "$TABS5_EDGE" ] && [ "$edge" -gt $((TABS3_EDGE + 10)) ] ||
+  fail "after one Escape the tab labels reach x=$edge; expected between $TABS3_EDGE and $TABS5_EDGE"
+xdotool key Escape
+sleep 0.5
+edge=$(tab_row_edge)
+[ "$edge" -le $((TABS3_EDGE + 3)) ] ||
+  fail "after two Escapes the tab labels reach x=$edge, expected the three fixed tabs (x=$TABS3_EDGE)"
+xdotool key Escape                  # the Info tab is current now: nothing happens
+sleep 0.5
+edge=$(tab_row_edge)
+[ "$edge" -le $((TABS3_EDGE + 3)) ] && [ "$edge" -gt $((TABS3_EDGE - 30)) ] ||
+  fail "Escape on a fixed tab changed the tab row (labels reach x=$edge, expected $TABS3_EDGE)"
+shoot "hex-tabs-closed"
+
+step "Test Blank and Erase PIC"
+click_burning_tab
+run_action "Test Blank" 155 250 120 25 '["--blank","--SOCKET","18","-F16"]'
+run_action "Erase PIC" 290 220 120 25 '["--erase","--SOCKET","18","-F16"]'
+
+step "autodetect with Yes: family and type follow the detected PIC16F628A"
+pick_with_keys 190 100 130 30 $((PIC18L_INDEX - PIC16_INDEX))   # PIC18L: no family switch
+before=$(arglog_lines)
+click_page 450 100 100 30
+wait_until 10 "the question \"PIC Typ\"" xdotool search --onlyvisible --name '^PIC Typ$'
+check_new_args "$before" '["--auto","--SOCKET","18"]' "Autodetect"
+shoot "autodetect-question"
+xdotool key Return                  # Yes has the focus
+wait_until 10 "the question to close" no_window '^PIC Typ$'
+wait_until 20 "the detection run to end" tool_idle
+sleep 0.5
+shoot "autodetect-done"
+
+step "close: settings and the device database as the user left them"
+close_gui
+{
+  printf '; settings for the end-to-end run\n'
+  printf '[vorlax]\nPath2vorlax = %s\n' "$TOOL_DIR"
+  printf '[Misc]\nOwner = owner\nDisplayHEX_Reading = 1\n'
+  printf '[Window]\nXpos = 100\nYpos = 100\n'
+  printf '[LastHEX]\nLastSource = %s\nLastFirmw = \nLastWriteHEX = %s\n' "$SOURCE" "$READ_TARGET"
+  printf '[LastPIC]\nLastPIC = %s\nLastPICFamily = %s\nLastPICSOCKET = 2\n' \
+    "$F628_INDEX" "$PIC16_INDEX"
+} >"$WORK/expected-bench.ini"
+expect_file "$B/vorlaxGUI.ini" "$WORK/expected-bench.ini" "vorlaxGUI.ini after the simulator run"
+expect_file "$B/picDB.ini" "$WORK/expected-picDB.ini" "picDB.ini after the sync"
+# A few lines written out by hand, in case the listing and the rules above drift together.
+grep -qx 'PIC16F628A = 18' "$B/picDB.ini" || fail "picDB.ini lacks the line PIC16F628A = 18"
+[ "$(grep -c '^\[PIC18\]$' "$B/picDB.ini")" -eq 1 ] || fail "picDB.ini holds the group PIC18 not exactly once"
+
+# ===============================================================================================
+step "clicks and a close request made while the tool runs are discarded"
+# Every line of the simulator now takes 0.3 s, so a blank test lasts about four seconds.
+start_gui "$B" slow VORLAX_SIM_DELAY_MS=300 VORLAX_SIM_EXTRA_LINES=6
+before=$(arglog_lines)
+click_page 155 250 120 25           # Test Blank
+wait_until 10 "the blank test to start" test "$(arglog_lines)" -gt "$before"
+sleep 0.3
+click_page 290 220 120 25           # Erase PIC, during the run
+sleep 0.2
+close_request                       # and a close request, during the run
+sleep 0.2
+tool_running || fail "the blank test ended before the click and the close request were made"
+wait_until 20 "the blank test to end" tool_idle
+sleep 1.5                           # room for a wrongly kept event to start something
+check_new_args "$before" '["--blank","--SOCKET","18","-F16"]' "the run with discarded input"
+gui_alive || fail "the program ended: the close request made during the run was not discarded"
+find_window >/dev/null || fail "the window is gone after the close request made during the run"
+shoot "after-discarded-input"
+
+step "close for real: exit status 0, settings and database unchanged by the restart"
+close_gui
+expect_file "$B/vorlaxGUI.ini" "$WORK/expected-bench.ini" "vorlaxGUI.ini after the restart"
+expect_file "$B/picDB.ini" "$WORK/expected-picDB.ini" "picDB.ini after the restart"
+
+# ===============================================================================================
+step "SIGTERM while a tool runs that never ends: the orderly end"
+C="$WORK/term"
+HANG_DIR="$WORK/hanging-tool"
+mkdir -p "$C" "$HANG_DIR"
+cat >"$HANG_DIR/vorlax" <<'EOF2'
+#!/bin/sh
+# A tool that answers the start-up probe and never ends an operation.
+[ $# -eq 0 ] && exit 0
+exec sleep 1000
+EOF2
+chmod +x "$HANG_DIR/vorlax"
+printf '[vorlax]\nPath2vorlax = %s\n' "$HANG_DIR" >"$C/vorlaxGUI.ini"
+start_gui "$C" term
+click_page 290 220 120 25           # Erase PIC: the tool hangs
+wait_until 10 "the hanging tool to start" tool_running
+sleeper=$(gui_children | awk '{print $1; exit}')
+SLEEPER_PIDS="$SLEEPER_PIDS $sleeper"
+sleep 0.5
+kill -TERM "$GUI_PID"
+deadline=$((SECONDS + 15))
+while gui_alive; do
+  [ $SECONDS -ge $deadline ] && fail "the program still runs 15 s after SIGTERM"
+  sleep 0.1
+done
+wait "$GUI_PID"
+status=$?
+GUI_PID=""
+WIN=""
+[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM, expected 0"
+sleeper_gone() {
+  ! kill -0 "$sleeper" 2>/dev/null || [ "$(awk '{print $3}' "/proc/$sleeper/stat" 2>/dev/null)" = Z ]
+}
+wait_until 5 "the hanging tool to be ended" sleeper_gone
+{
+  printf '[vorlax]\nPath2vorlax = %s\n' "$HANG_DIR"
+  printf '[Window]\nXpos = 100\nYpos = 100\n'
+  printf '[LastHEX]\nLastSource = \nLastFirmw = \nLastWriteHEX = \n'
+  printf '[LastPIC]\nLastPIC = -1\nLastPICFamily = -1\nLastPICSOCKET = 0\n'
+  printf '[Misc]\nDisplayHEX_Reading = 1\nOwner = \n'
+} >"$WORK/expected-term.ini"
+expect_file "$C/vorlaxGUI.ini" "$WORK/expected-term.ini" "vorlaxGUI.ini after SIGTERM"
+[ -f "$C/picDB.ini" ] && [ ! -s "$C/picDB.ini" ] || fail "picDB.ini after SIGTERM: expected an empty file"
 
 echo "e2e: all steps passed in $((SECONDS - T0)) s"

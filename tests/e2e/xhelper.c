@@ -1,5 +1,5 @@
 /* X helper for the end-to-end test: sends the window manager's close request to a window and
-   looks at a window's pixels (screenshots as PPM, dark-pixel counts, the white of an entry). */
+   looks at a window's pixels (screenshots as PPM, dark pixels, the white inside of an entry). */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -14,7 +14,11 @@ static void die(const char *message) {
   exit(2);
 }
 
-static Window parse_window(const char *text) { return (Window)strtoul(text, NULL, 0); }
+/* A window id, or "root" for the whole screen. */
+static Window parse_window(const char *text) {
+  if (strcmp(text, "root") == 0) return DefaultRootWindow(display);
+  return (Window)strtoul(text, NULL, 0);
+}
 
 /* Without a window manager nobody else sends WM_DELETE_WINDOW; a client message of type
    WM_PROTOCOLS with an empty event mask goes straight to the window's owner. */
@@ -69,7 +73,8 @@ static int shot(Window window, const char *path, int x, int y, unsigned w, unsig
   return 0;
 }
 
-/* Counts pixels whose three channels are all below the level. */
+/* Counts pixels whose three channels are all below the level; a level of 256 or more counts
+   the pure white ones instead. */
 static int dark(Window window, int x, int y, unsigned w, unsigned h, int level) {
   XImage *image = grab(window, x, y, w, h);
   long count = 0;
@@ -77,7 +82,8 @@ static int dark(Window window, int x, int y, unsigned w, unsigned h, int level) 
     for (int i = 0; i < image->width; ++i) {
       int r, g, b;
       rgb(image, i, j, &r, &g, &b);
-      if (r < level && g < level && b < level) ++count;
+      if (level > 255 ? (r == 255 && g == 255 && b == 255) : (r < level && g < level && b < level))
+        ++count;
     }
   XDestroyImage(image);
   printf("%ld\n", count);
@@ -97,6 +103,22 @@ static int white_block(XImage *image, int x, int y) {
     for (int i = x; i < x + 100; ++i)
       if (!is_white(image, i, j)) return 0;
   return 1;
+}
+
+/* Prints the largest x (window coordinates) of a dark pixel in the region, -1 when there is
+   none: how far the tab labels reach along the tab row. */
+static int right_edge(Window window, int x, int y, unsigned w, unsigned h, int level) {
+  XImage *image = grab(window, x, y, w, h);
+  int edge = -1;
+  for (int j = 0; j < image->height; ++j)
+    for (int i = 0; i < image->width; ++i) {
+      int r, g, b;
+      rgb(image, i, j, &r, &g, &b);
+      if (r < level && g < level && b < level && x + i > edge) edge = x + i;
+    }
+  XDestroyImage(image);
+  printf("%d\n", edge);
+  return 0;
 }
 
 /* From (x, y) downwards, finds the first pure white block, then follows that row to the left
@@ -129,6 +151,8 @@ int main(int argc, char **argv) {
             "usage: xhelper delete WINDOW\n"
             "       xhelper shot WINDOW FILE.ppm [X Y W H]\n"
             "       xhelper dark WINDOW X Y W H LEVEL\n"
+            "       xhelper white WINDOW X Y W H\n"
+            "       xhelper right-edge WINDOW X Y W H LEVEL\n"
             "       xhelper white-corner WINDOW X Y\n");
     return 2;
   }
@@ -148,6 +172,12 @@ int main(int argc, char **argv) {
   } else if (strcmp(command, "dark") == 0 && argc == 8) {
     status = dark(window, atoi(argv[3]), atoi(argv[4]), (unsigned)atoi(argv[5]),
                   (unsigned)atoi(argv[6]), atoi(argv[7]));
+  } else if (strcmp(command, "white") == 0 && argc == 7) {
+    status = dark(window, atoi(argv[3]), atoi(argv[4]), (unsigned)atoi(argv[5]),
+                  (unsigned)atoi(argv[6]), 256);
+  } else if (strcmp(command, "right-edge") == 0 && argc == 8) {
+    status = right_edge(window, atoi(argv[3]), atoi(argv[4]), (unsigned)atoi(argv[5]),
+                        (unsigned)atoi(argv[6]), atoi(argv[7]));
   } else if (strcmp(command, "white-corner") == 0 && argc == 5) {
     status = white_corner(window, atoi(argv[3]), atoi(argv[4]));
   } else {
