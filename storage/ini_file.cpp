@@ -313,11 +313,14 @@ bool IniFile::OpenIni(const std::string& path) {
 
 bool IniFile::CreateIni(const std::string& path) {
   CloseIni();
-  fd_ = UniqueFd(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
+  // An existing file is not emptied here but replaced as a whole at CloseIni, so that a write
+  // that fails there (a full disk) leaves the old content instead of an empty file.
+  fd_ = UniqueFd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
   if (!fd_.valid()) return false;
   path_ = path;
   state_ = State::kWritable;
   IndexEntries();
+  modified_ = true;  // the file's content is this (empty) list from now on
   return true;
 }
 

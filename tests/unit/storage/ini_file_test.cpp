@@ -356,11 +356,12 @@ TEST_F(IniFileTest, FileThatAppearsBeforeCloseIsWritten) {
   EXPECT_EQ(ReadFile(path), "[G]\nk = 1\n");
 }
 
-TEST_F(IniFileTest, CreateEmptiesAtOnceAndCloseWritesOnlyWhatWasWritten) {
+TEST_F(IniFileTest, CreateStartsEmptyAndCloseReplacesTheFileWithWhatWasWritten) {
   std::string path = Make("c.ini", "[Old]\nx=1\n");
   IniFile ini;
   ASSERT_TRUE(ini.CreateIni(path));
-  EXPECT_EQ(ReadFile(path), "");
+  // The old content is replaced as a whole at close, so a failing write cannot empty it.
+  EXPECT_EQ(ReadFile(path), "[Old]\nx=1\n");
   EXPECT_TRUE(ini.BeginGroups());
   EXPECT_FALSE(ini.NextGroup());
   ini.CloseIni();
