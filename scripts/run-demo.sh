@@ -8,7 +8,7 @@ demo="$root/demo-run"
 mkdir -p "$demo/tool"
 cp "$build/sim/vorlax" "$demo/tool/vorlax"
 [ -f "$demo/info.txt" ] || cp "$root/demo/info.txt" "$demo/info.txt"
-[ -f "$demo/tool/blink.hex" ] || cp "$root/demo/blink.hex" "$demo/tool/blink.hex" 2>/dev/null || true
+[ -f "$demo/blink.hex" ] || cp "$root/demo/blink.hex" "$demo/blink.hex"
 if [ ! -f "$demo/vorlaxGUI.ini" ]; then
   printf '[vorlax]\nPath2vorlax = %s/tool/\n' "$demo" > "$demo/vorlaxGUI.ini"
 fi
