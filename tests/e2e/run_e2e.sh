@@ -16,7 +16,7 @@ OUT="$BUILD_DIR/Testing/e2e"        # screenshots and logs of the last run
 TITLE="vorlaxGUI Vers.0.6"
 T0=$SECONDS
 
-for tool in xdotool cc Xvfb; do
+for tool in xdotool cc; do
   command -v "$tool" >/dev/null || { echo "e2e: '$tool' is missing (scripts/install-deps.sh)"; exit 1; }
 done
 [ -x "$GUI_BIN" ] || { echo "e2e: no program at $GUI_BIN"; exit 1; }
@@ -76,8 +76,13 @@ start_xvfb() {
   fi
   export DISPLAY=":$number"
 }
-start_xvfb
-unset XAUTHORITY
+if command -v Xvfb >/dev/null; then
+  start_xvfb
+  unset XAUTHORITY
+elif [ -z "${DISPLAY:-}" ]; then
+  echo "e2e: neither Xvfb nor a DISPLAY"
+  exit 1
+fi
 echo "e2e: display $DISPLAY, work directory $WORK, output $OUT"
 
 cc -O1 -Wall -Wextra -o "$WORK/bin/xhelper" "$HERE/xhelper.c" -lX11 ||
@@ -126,9 +131,13 @@ fail() {
 
 expect_file() {  # path expected-content-file description
   if ! cmp -s "$1" "$2"; then
-    echo "--- expected ($3)"; cat -A "$2"
-    echo "--- found"; if [ -e "$1" ]; then cat -A "$1"; else echo "(no file $1)"; fi
-    echo "--- diff"; diff "$2" "$1"
+    if [ "$(wc -l <"$2")" -le 40 ]; then   # short files in full, with line ends shown
+      echo "--- expected ($3)"; cat -A "$2"
+      echo "--- found"; if [ -e "$1" ]; then cat -A "$1"; else echo "(no file $1)"; fi
+    fi
+    [ -e "$1" ] || fail "$3: no file $1"
+    echo "--- diff expected found"; diff "$2" "$1" | head -n 60
+    cp "$2" "$OUT/expected-$(basename "$1")"
     fail "$3 differs from the expected text"
   fi
 }
@@ -155,9 +164,19 @@ gui_alive() {
   [ "$state" != Z ]
 }
 
-# Child processes of the program that are still running (not zombies), as "pid comm" lines.
+# Child processes of the program that are still running (not zombies), as "pid comm" lines;
+# read from /proc, so that no ps is needed.
 gui_children() {
-  ps -o pid=,stat=,comm= --ppid "$GUI_PID" 2>/dev/null | awk '$2 !~ /^Z/ {print $1, $3}'
+  local f line fields
+  for f in /proc/[0-9]*/stat; do
+    line=$(cat "$f" 2>/dev/null) || continue
+    fields=${line##*) }              # state, parent, ...: after the last ")" of the name
+    set -- $fields
+    if [ "${2:-}" = "$GUI_PID" ] && [ "$1" != Z ]; then
+      local name=${line#*(}
+      echo "${line%% *} ${name%)*}"
+    fi
+  done
 }
 tool_running() { gui_children | grep -q .; }
 tool_idle() { ! tool_running; }
@@ -195,12 +214,12 @@ start_gui() {
   WY=$Y
   # The start-up probe pumps no events, so the window is painted only after it; the tab page
   # origin is measured from the white inside of SourceFileEntry (page x 20, y 30, a 2 pixel
-  # border under the default theme), once it is painted.
+  # border under the default theme), once it is painted; near its right end, past the text.
   local corner=""
   deadline=$((SECONDS + 20))
   while [ -z "$corner" ]; do
     [ $SECONDS -ge $deadline ] && fail "the window was not painted within 20 s"
-    corner=$("$XH" white-corner "$WIN" 200 0 2>/dev/null) || corner=""
+    corner=$("$XH" white-corner "$WIN" 396 0 2>/dev/null) || corner=""
     [ -z "$corner" ] && sleep 0.1
   done
   read -r cx cy <<<"$corner"

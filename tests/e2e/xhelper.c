@@ -97,10 +97,10 @@ static int is_white(XImage *image, int x, int y) {
   return r == 255 && g == 255 && b == 255;
 }
 
-/* A white 100 x 10 block: the inside of an entry, not a one-pixel highlight line. */
+/* A white 8 x 10 block: the inside of an entry, not a one-pixel highlight line. */
 static int white_block(XImage *image, int x, int y) {
   for (int j = y; j < y + 10; ++j)
-    for (int i = x; i < x + 100; ++i)
+    for (int i = x; i < x + 8; ++i)
       if (!is_white(image, i, j)) return 0;
   return 1;
 }
@@ -122,7 +122,8 @@ static int right_edge(Window window, int x, int y, unsigned w, unsigned h, int l
 }
 
 /* From (x, y) downwards, finds the first pure white block, then follows that row to the left
-   while it stays white: prints the top-left corner of the white area (an entry's inside). */
+   while it stays white: prints the top-left corner of the white area (an entry's inside; its
+   first row is padding above the text, so the text does not stop the walk). */
 static int white_corner(Window window, int x, int y) {
   XImage *image = grab(window, 0, 0, 0, 0);
   for (int j = y; j < image->height; ++j) {
