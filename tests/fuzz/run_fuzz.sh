@@ -15,10 +15,14 @@ cp "$root"/tests/data/ini/*.ini "$work/corpus/"
 echo "fuzzing the INI reader and writer for ${seconds} s"
 status=0
 "$work/ini_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 -artifact_prefix="$root/tests/fuzz/findings/" "$work/corpus" || status=$?
+  -print_final_stats=1 -artifact_prefix="$root/tests/fuzz/findings/" "$work/corpus" \
+  >"$work/fuzz.log" 2>&1 || status=$?
+# The progress lines are many; the summary at the end says what was done.
 if [ "$status" -ne 0 ]; then
+  tail -n 60 "$work/fuzz.log" >&2
   echo "FINDING: see $root/tests/fuzz/findings/" >&2
 else
+  grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$work/fuzz.log" || true
   rmdir "$root/tests/fuzz/findings" 2>/dev/null || true
 fi
 exit "$status"
