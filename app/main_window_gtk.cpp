@@ -78,9 +78,9 @@ const WidgetSpec kSettingsWidgetsAfterCheck[] = {
     {kOwnerEntry, WidgetKind::kTextEntry, kSettingsTab, 380, 200, 150, 30, ""},
 };
 
-GtkWidget* MakeWidget(const WidgetSpec& spec) {
-  std::string text = ToUtf8(spec.text);
-  switch (spec.kind) {
+GtkWidget* MakeWidget(const WidgetSpec& row) {
+  std::string text = ToUtf8(row.text);
+  switch (row.kind) {
     case WidgetKind::kFrame: {
       GtkWidget* frame = gtk_frame_new(text.c_str());
       gtk_frame_set_shadow_type(GTK_FRAME(frame), GTK_SHADOW_ETCHED_IN);
@@ -112,15 +112,15 @@ GtkWidget* MakeWidget(const WidgetSpec& spec) {
 
 template <size_t N>
 void CreateWidgets(const WidgetSpec (&specs)[N]) {
-  for (const WidgetSpec& spec : specs) {
-    GtkWidget* page = TabPage(spec.tab);
-    GtkWidget* widget = MakeWidget(spec);
+  for (const WidgetSpec& row : specs) {
+    GtkWidget* page = TabPage(row.tab);
+    GtkWidget* widget = MakeWidget(row);
     if (!page || !widget) continue;
-    gtk_widget_set_size_request(widget, spec.width, spec.height);
-    gtk_fixed_put(GTK_FIXED(page), widget, spec.x, spec.y);
+    gtk_widget_set_size_request(widget, row.width, row.height);
+    gtk_fixed_put(GTK_FIXED(page), widget, row.x, row.y);
     gtk_widget_show(widget);
-    if (spec.number == kTypeCombo) gtk_widget_set_name(widget, "vorlax-type-combo");
-    RegisterWidget(spec.number, spec.kind, widget);
+    if (row.number == kTypeCombo) gtk_widget_set_name(widget, "vorlax-type-combo");
+    RegisterWidget(row.number, row.kind, widget);
   }
 }
 
