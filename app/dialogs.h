@@ -8,6 +8,9 @@ namespace vorlax {
 
 enum class ChooserMode { kOpen, kSave, kFolder };
 
+// The filter list of every HEX file chooser: HEX files first, then all files.
+inline constexpr const char* kHexFilterList = "HEX-Files (*.hex)|*.hex|All Files|*.*";
+
 struct ChooserRequest {
   ChooserMode mode = ChooserMode::kOpen;
   std::string title;        // program text

@@ -2,8 +2,6 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
-#include <cerrno>
-#include <cstring>
 
 #include "app/display_font.h"
 #include "app/events.h"
@@ -11,7 +9,6 @@
 #include "app/text.h"
 #include "app/widget_ids.h"
 #include "app/widgets.h"
-#include "views/line_reader.h"
 
 namespace vorlax {
 
@@ -147,21 +144,6 @@ void OnRealize(GtkWidget* window, gpointer) {
                            static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
 }
 
-void FillInfoEditor(const std::string& path) {
-  std::vector<std::string> lines;
-  std::string error;
-  switch (ReadTextFileLines(ToSystem(path), lines, error)) {
-    case ReadResult::kRead:
-      AppendViewLines(kInfoEditor, lines);
-      break;
-    case ReadResult::kMissing:
-      break;
-    case ReadResult::kUnreadable:
-      AppendViewLine(kInfoEditor, "\"" + path + "\" could not be read: " + error);
-      break;
-  }
-}
-
 }  // namespace
 
 // The type list can hold thousands of devices. As a drop-down menu every item would be a widget
@@ -217,7 +199,7 @@ bool BuildMainWindow(const WindowSetup& setup) {
   // 5. and 6. Info, filled from the info file.
   AppendTab("Info");
   CreateTextView(kInfoEditor, kInfoTab, 10, 10, 550, 450);
-  FillInfoEditor(setup.info_file);
+  AppendFileLines(kInfoEditor, setup.info_file);
 
   // 7. Escape, bound to the whole window.
   GtkAccelGroup* accelerators = gtk_accel_group_new();

@@ -60,6 +60,9 @@ GtkWidget* TabPage(int index);
 // holds text), and the whole text (for tests).
 void AppendViewLines(int number, const std::vector<std::string>& lines);
 void AppendViewLine(int number, const std::string& line);
+// Appends the lines of a text file; a missing file adds nothing, one that cannot be read adds a
+// line saying so and why.
+void AppendFileLines(int number, const std::string& path);
 std::string ViewText(int number);
 
 // Creates a read-only text view with the display font on a tab page, at x, y with w × h.

@@ -8,6 +8,7 @@
 #include "app/text.h"
 #include "app/widget_ids.h"
 #include "app/widgets.h"
+#include "views/line_reader.h"
 
 namespace vorlax {
 namespace {
@@ -370,6 +371,21 @@ void AppendViewLines(int number, const std::vector<std::string>& lines) {
 }
 
 void AppendViewLine(int number, const std::string& line) { AppendViewLines(number, {line}); }
+
+void AppendFileLines(int number, const std::string& path) {
+  std::vector<std::string> lines;
+  std::string error;
+  switch (ReadTextFileLines(ToSystem(path), lines, error)) {
+    case ReadResult::kRead:
+      AppendViewLines(number, lines);
+      break;
+    case ReadResult::kMissing:
+      break;
+    case ReadResult::kUnreadable:
+      AppendViewLine(number, "\"" + path + "\" could not be read: " + error);
+      break;
+  }
+}
 
 std::string ViewText(int number) {
   const WidgetRecord* record = FindKind(number, WidgetKind::kTextView);

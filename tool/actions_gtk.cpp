@@ -53,7 +53,7 @@ void ReadPic() {
   request.mode = ChooserMode::kSave;
   request.title = "Please select a File to read into!";
   request.preset = App().settings.last_write_hex;
-  request.filter_list = "HEX-Files (*.hex)|*.hex|All Files|*.*";
+  request.filter_list = kHexFilterList;
   request.active_filter = 1;
   std::string path = ChoosePath(request);
   if (path.empty()) return;

@@ -21,7 +21,6 @@ const char* const kToolNotFoundText =
 
 namespace {
 
-const char* const kHexFilterList = "HEX-Files (*.hex)|*.hex|All Files|*.*";
 // How long a silent pass waits for the tool or the window system before looking again.
 constexpr int kIdleWaitMs = 50;
 

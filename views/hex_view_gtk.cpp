@@ -1,12 +1,10 @@
 // HEX view tabs: read-only text views showing a file line by line.
 #include "app/app_state.h"
 #include "app/dialogs.h"
-#include "app/text.h"
 #include "app/widget_ids.h"
 #include "app/widgets.h"
 #include "views/hex_label.h"
 #include "views/hex_view.h"
-#include "views/line_reader.h"
 
 namespace vorlax {
 
@@ -19,18 +17,7 @@ void ShowHexFile(const std::string& path) {
   int number = kInfoEditor + ++App().hex_view_counter;
   int tab = AppendTab(label);
   CreateTextView(number, tab, 10, 10, 500, 450);
-  std::vector<std::string> lines;
-  std::string error;
-  switch (ReadTextFileLines(ToSystem(path), lines, error)) {
-    case ReadResult::kRead:
-      AppendViewLines(number, lines);
-      break;
-    case ReadResult::kMissing:
-      break;
-    case ReadResult::kUnreadable:
-      AppendViewLine(number, "\"" + path + "\" could not be read: " + error);
-      break;
-  }
+  AppendFileLines(number, path);
 }
 
 int LoadHexFile() {
@@ -38,7 +25,7 @@ int LoadHexFile() {
   request.mode = ChooserMode::kOpen;
   request.title = "Please select HEX-File!";
   request.preset = RememberedSourcePath();
-  request.filter_list = "HEX-Files (*.hex)|*.hex|All Files|*.*";
+  request.filter_list = kHexFilterList;
   request.active_filter = 0;
   std::string path = ChoosePath(request);
   if (path.empty()) return 0;

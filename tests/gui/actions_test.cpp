@@ -21,11 +21,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Lines ConsoleLines() {
-  Lines lines;
-  for (size_t i = 0; i < Console().LineCount(); ++i) lines.emplace_back(Console().Line(i));
-  return lines;
-}
 
 Lines SplitLines(const std::string& text) {
   Lines lines;

@@ -20,12 +20,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Lines ConsoleLines() {
-  Lines lines;
-  for (size_t i = 0; i < Console().LineCount(); ++i) lines.emplace_back(Console().Line(i));
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
-}
 
 const char* const kUnknownText =
     "Unknown PIC-Type detectet!\nIs there any PIC connected with Brenner8?\n"
@@ -105,7 +99,7 @@ TEST_F(AutodetectTest, QuestionNamesDeviceAndRevisionAndOutputIsEchoed) {
   EXPECT_EQ(dialogs_.calls[0].title, "PIC Typ");
   EXPECT_EQ(dialogs_.calls[0].text, Question("PIC16F628A", "012"));
   // Unlike a device operation, no empty lines close the run.
-  EXPECT_EQ(ConsoleLines(), (Lines{"Brenner8 found", "detected Type: PIC16F628A rev 012"}));
+  EXPECT_EQ(ClosedConsoleLines(), (Lines{"Brenner8 found", "detected Type: PIC16F628A rev 012"}));
 }
 
 TEST_F(AutodetectTest, YesTakesOverFamilyAndTypeButNeverTheSocket) {
@@ -170,7 +164,7 @@ TEST_F(AutodetectTest, UnknownOnStandardErrorShowsTheErrorBox) {
   EXPECT_EQ(dialogs_.calls[0].kind, DialogCall::kMessage);
   EXPECT_EQ(dialogs_.calls[0].title, "Error!");
   EXPECT_EQ(dialogs_.calls[0].text, kUnknownText);
-  Lines console = ConsoleLines();
+  Lines console = ClosedConsoleLines();
   EXPECT_NE(std::find(console.begin(), console.end(), "PIC unknown"), console.end());
 }
 
@@ -178,7 +172,7 @@ TEST_F(AutodetectTest, EveryUnknownLineGetsItsBoxAlsoAfterTheOutputEnded) {
   Tool("echo 'first unknown' >&2\necho 'second unknown' >&2\necho 'third unknown' >&2\n");
   Press();
   EXPECT_EQ(dialogs_.Count(DialogCall::kMessage), 3);
-  EXPECT_EQ(ConsoleLines(), (Lines{"first unknown", "second unknown", "third unknown"}));
+  EXPECT_EQ(ClosedConsoleLines(), (Lines{"first unknown", "second unknown", "third unknown"}));
 }
 
 TEST_F(AutodetectTest, QuestionComesBeforeErrorBoxOfTheSamePass) {
@@ -189,7 +183,7 @@ TEST_F(AutodetectTest, QuestionComesBeforeErrorBoxOfTheSamePass) {
   EXPECT_EQ(dialogs_.calls[0].kind, DialogCall::kQuestion);
   EXPECT_EQ(dialogs_.calls[1].kind, DialogCall::kMessage);
   EXPECT_EQ(dialogs_.calls[1].text, kUnknownText);
-  EXPECT_EQ(ConsoleLines(),
+  EXPECT_EQ(ClosedConsoleLines(),
             (Lines{"detected Type: PIC16F628A Rev: 001", "Device unknown"}));
 }
 
@@ -213,7 +207,7 @@ TEST_F(AutodetectTest, ToolThatCannotStartHasItsOwnMessage) {
   EXPECT_EQ(dialogs_.calls[0].title, "Error!");
   EXPECT_EQ(dialogs_.calls[0].text,
             "The program 'vorlax' can not be found! Please check your path!");
-  EXPECT_EQ(ConsoleLines(), (Lines{"before"}));
+  EXPECT_EQ(ClosedConsoleLines(), (Lines{"before"}));
 }
 
 }  // namespace

@@ -51,6 +51,18 @@ int ScriptedDialogs::Count(DialogCall::Kind kind) const {
   return count;
 }
 
+std::vector<std::string> ConsoleLines() {
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < Console().LineCount(); ++i) lines.emplace_back(Console().Line(i));
+  return lines;
+}
+
+std::vector<std::string> ClosedConsoleLines() {
+  std::vector<std::string> lines = ConsoleLines();
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
 void GuiTest::SetUp() {
   char buffer[4096];
   old_dir_ = getcwd(buffer, sizeof buffer) ? buffer : "/";

@@ -32,6 +32,10 @@ class ScriptedDialogs {
   int Count(DialogCall::Kind kind) const;
 };
 
+// The console's lines, all of them; and without the open last line when it is empty.
+std::vector<std::string> ConsoleLines();
+std::vector<std::string> ClosedConsoleLines();
+
 class GuiTest : public ::testing::Test {
  protected:
   void SetUp() override;

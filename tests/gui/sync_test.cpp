@@ -22,13 +22,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The console's closed lines (the open last line left out when it is empty).
-Lines ConsoleLines() {
-  Lines lines;
-  for (size_t i = 0; i < Console().LineCount(); ++i) lines.emplace_back(Console().Line(i));
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
-}
 
 struct Device {
   std::string name;
@@ -78,7 +71,7 @@ TEST_F(SyncTest, ListingIsEchoedWithoutTheLineAfterTheHeaderAndReplacesTheList) 
   App().devices = {{"OLD", 8, "PIC12"}};
   ToolPrints(kExampleListing);
   SyncDeviceDatabase();
-  EXPECT_EQ(ConsoleLines(), (Lines{"Database listing",
+  EXPECT_EQ(ClosedConsoleLines(), (Lines{"Database listing",
                                    "PIC12F675                      8",
                                    "PIC16F628A                    18",
                                    "PIC16F877A                    40",
@@ -133,7 +126,7 @@ TEST_F(SyncTest, EveryDatabaseLineHidesTheNextOne) {
     ReleaseConsole();
     ToolPrints(c.output);
     SyncDeviceDatabase();
-    EXPECT_EQ(ConsoleLines(), c.console);
+    EXPECT_EQ(ClosedConsoleLines(), c.console);
     EXPECT_EQ(Devices(), c.devices);
   }
 }
@@ -183,7 +176,7 @@ TEST_F(SyncTest, ToolThatCannotStartLeavesListAndConsole) {
   EXPECT_EQ(dialogs_.calls[0].text,
             "The Program 'vorlax' can not be found! Please check your Path!");
   EXPECT_EQ(Devices(), (std::vector<Device>{{"PIC16F628", 18, "PIC16"}}));
-  EXPECT_EQ(ConsoleLines(), (Lines{"before"}));
+  EXPECT_EQ(ClosedConsoleLines(), (Lines{"before"}));
 }
 
 TEST_F(SyncTest, ButtonSelectsFirstFamilyAndNoTypeAndKeepsSocket) {
@@ -220,7 +213,7 @@ TEST_F(SyncTest, ListingWithoutHeaderEmptiesListAndCombos) {
   EXPECT_EQ(ItemCount(kFamilyCombo), 0);
   EXPECT_EQ(ItemCount(kTypeCombo), 0);
   EXPECT_EQ(GetText(kFamilyCombo), "");
-  EXPECT_EQ(ConsoleLines(), (Lines{"vorlax: no device table"}));
+  EXPECT_EQ(ClosedConsoleLines(), (Lines{"vorlax: no device table"}));
 }
 
 TEST_F(SyncTest, HugeListingAndHugeLineDoNotBreakIt) {

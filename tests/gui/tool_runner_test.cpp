@@ -33,11 +33,6 @@ const char* const kWaitFor =
     "wait_for() { n=0; while [ ! -e \"$1\" ] && [ $n -lt 1000 ]; do sleep 0.01; "
     "n=$((n+1)); done; }\n";
 
-std::vector<std::string> ConsoleLines() {
-  std::vector<std::string> lines;
-  for (size_t i = 0; i < Console().LineCount(); ++i) lines.emplace_back(Console().Line(i));
-  return lines;
-}
 
 bool ConsoleHasLine(const std::string& text) {
   for (size_t i = 0; i < Console().LineCount(); ++i)
