@@ -321,6 +321,7 @@ start_gui "$A" third
 click_page 290 220 120 25          # EraseButton: ./vorlax does not exist here
 wait_until 10 "the message box \"Error!\"" xdotool search --onlyvisible --name '^Error!$'
 shoot "error-box"
+sleep 0.3
 xdotool key Return                 # OK is the only button
 wait_until 10 "the message box to close" no_window '^Error!$'
 gui_alive || fail "the program ended after the message box"
@@ -449,6 +450,8 @@ choose_file() {
 tab_row_edge() {  # how far the tab labels reach along the tab row
   "$XH" right-edge "$WIN" 0 2 570 $((PY - 4)) 100
 }
+edge_above() { [ "$(tab_row_edge)" -gt "$1" ]; }
+edge_below() { [ "$(tab_row_edge)" -lt "$1" ]; }
 
 step "simulator as the tool: start-up with a hand-written settings file"
 start_gui "$B" tool
@@ -472,6 +475,7 @@ step "Load HEX-File: the file chooser, the source path and a HEX tab"
 click_page 420 30 130 30
 choose_file "Please select HEX-File!" "$SOURCE"
 park_pointer
+wait_until 5 "a new tab in the tab row" edge_above $((TABS3_EDGE + 10))
 TABS4_EDGE=$(tab_row_edge)
 [ "$TABS4_EDGE" -gt $((TABS3_EDGE + 10)) ] ||
   fail "no new tab in the tab row: labels reach x=$TABS4_EDGE, with three tabs x=$TABS3_EDGE"
@@ -500,6 +504,7 @@ sleep 0.3
 head -n 1 "$READ_TARGET" | grep -q '^:1000000000300028' ||
   fail "the file read back does not start with the written words: $(head -n 1 "$READ_TARGET")"
 park_pointer
+wait_until 5 "a tab for the file read" edge_above $((TABS4_EDGE + 10))
 TABS5_EDGE=$(tab_row_edge)
 [ "$TABS5_EDGE" -gt $((TABS4_EDGE + 10)) ] ||
   fail "no tab for the file read: labels reach x=$TABS5_EDGE, before x=$TABS4_EDGE"
@@ -511,12 +516,14 @@ shoot "read-tab-in-front"
 
 step "Escape closes the HEX tabs one by one, and only those"
 xdotool key Escape
-sleep 0.5
+wait_until 5 "the tab row to lose the last tab" edge_below "$TABS5_EDGE"
+sleep 0.3
 edge=$(tab_row_edge)
-[ "$edge" -lt "$TABS5_EDGE" ] && [ "$edge" -gt $((TABS3_EDGE + 10)) ] ||
+[ "$edge" -gt $((TABS3_EDGE + 10)) ] ||
   fail "after one Escape the tab labels reach x=$edge; expected between $TABS3_EDGE and $TABS5_EDGE"
 xdotool key Escape
-sleep 0.5
+wait_until 5 "the tab row to lose the other HEX tab" edge_below $((TABS3_EDGE + 4))
+sleep 0.3
 edge=$(tab_row_edge)
 [ "$edge" -le $((TABS3_EDGE + 3)) ] ||
   fail "after two Escapes the tab labels reach x=$edge, expected the three fixed tabs (x=$TABS3_EDGE)"
@@ -527,10 +534,19 @@ edge=$(tab_row_edge)
   fail "Escape on a fixed tab changed the tab row (labels reach x=$edge, expected $TABS3_EDGE)"
 shoot "hex-tabs-closed"
 
-step "Test Blank and Erase PIC"
+step "Test Blank, Erase PIC, Remove CP, Run PIC"
 click_burning_tab
 run_action "Test Blank" 155 250 120 25 '["--blank","--SOCKET","18","-F16"]'
 run_action "Erase PIC" 290 220 120 25 '["--erase","--SOCKET","18","-F16"]'
+run_action "Remove CP" 290 250 120 25 '["--remove","--SOCKET","18","-F16"]'
+run_action "Run PIC" 425 250 120 25 '["--run","--SOCKET","18","-F16","--PIC","PIC16F628A"]'
+
+step "Write PIC with the type forced"
+click_page 30 140 240 30            # ForceTypeCheck: ticked
+sleep 0.2
+run_action "forced Write PIC" 20 220 120 25 "[\"--write\",\"--SOCKET\",\"18\",\"-F16\",\"--PIC\",\"PIC16F628A\",\"--IN\",\"$SOURCE\"]"
+click_page 30 140 240 30            # and cleared again
+sleep 0.2
 
 step "autodetect with Yes: family and type follow the detected PIC16F628A"
 pick_with_keys 190 100 130 30 $((PIC18L_INDEX - PIC16_INDEX))   # PIC18L: no family switch
@@ -539,6 +555,7 @@ click_page 450 100 100 30
 wait_until 10 "the question \"PIC Typ\"" xdotool search --onlyvisible --name '^PIC Typ$'
 check_new_args "$before" '["--auto","--SOCKET","18"]' "Autodetect"
 shoot "autodetect-question"
+sleep 0.3
 xdotool key Return                  # Yes has the focus
 wait_until 10 "the question to close" no_window '^PIC Typ$'
 wait_until 20 "the detection run to end" tool_idle
