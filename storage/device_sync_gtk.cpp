@@ -27,7 +27,10 @@ void SyncDeviceDatabase() {
   RunningChildScope running(ProcessId(*child));
   while (IsRunning(*child)) {
     PollEvent();
-    std::string line = ReadOutputLine(*child);
+    bool nothing_left = false;
+    std::string line = ReadOutputLine(*child, &nothing_left);
+    // The output can end between two passes; the "" read then is no line of the listing.
+    if (nothing_left) continue;
     AppendLine(line);
     if (line.find("Database") != std::string::npos) {
       // The line after the header (the ruler under it) is taken without being shown.

@@ -355,9 +355,13 @@ size_t ReadOutput(ChildProcess& child, char* buffer, size_t count) {
   return taken;
 }
 
-std::string ReadOutputLine(ChildProcess& child) {
+std::string ReadOutputLine(ChildProcess& child, bool* nothing_left) {
+  if (nothing_left) *nothing_left = false;
   std::string line;
-  if (!child.output) return line;
+  if (!child.output) {
+    if (nothing_left) *nothing_left = true;
+    return line;
+  }
   OutputBuffer& output = *child.output;
   for (;;) {
     if (output.size() == 0) {
@@ -366,7 +370,10 @@ std::string ReadOutputLine(ChildProcess& child) {
         output.WaitReadable();
         output.Fill();
       }
-      if (output.size() == 0) return line;  // end of the output
+      if (output.size() == 0) {  // end of the output
+        if (nothing_left && line.empty()) *nothing_left = true;
+        return line;
+      }
     }
     const char* begin = output.data();
     const void* feed = memchr(begin, '\n', output.size());
@@ -380,6 +387,7 @@ std::string ReadOutputLine(ChildProcess& child) {
     output.Consume(output.size());
   }
 }
+
 
 std::string ReadErrorLine(ChildProcess& child) {
   if (!child.errors) return "";

@@ -56,7 +56,9 @@ size_t AvailableOutput(ChildProcess& child);
 size_t ReadOutput(ChildProcess& child, char* buffer, size_t count);
 
 // Output up to a line feed (dropped) or the end of the output; waits as ReadOutput does.
-std::string ReadOutputLine(ChildProcess& child);
+// `nothing_left`, when given, tells whether the output had ended with nothing more to read:
+// then the "" returned is no line the program printed.
+std::string ReadOutputLine(ChildProcess& child, bool* nothing_left = nullptr);
 
 // One complete error line without its line feed, or "" when none is buffered. Never waits.
 std::string ReadErrorLine(ChildProcess& child);

@@ -199,6 +199,13 @@ TEST_F(SyncTest, ButtonSelectsFirstFamilyAndNoTypeAndKeepsSocket) {
   EXPECT_EQ(GetText(kSocketCombo), "14 Pin");
 }
 
+TEST_F(SyncTest, OutputEndingAfterAPauseAddsNoEmptyLine) {
+  // The last line is read long before the output ends: the end itself is no line.
+  WriteScript("vorlax", "printf 'Database listing\\n---\\nPIC16F84A   18\\n'; sleep 0.3\n");
+  SyncDeviceDatabase();
+  EXPECT_EQ(ConsoleLines(), (Lines{"Database listing", "PIC16F84A   18", ""}));
+}
+
 TEST_F(SyncTest, ListingWithoutHeaderEmptiesListAndCombos) {
   App().devices = {{"PIC16F628", 18, "PIC16"}};
   FillFamilyCombo();
