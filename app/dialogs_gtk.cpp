@@ -85,11 +85,16 @@ std::string RealChoose(const ChooserRequest& request) {
   if (preset.kind == ChooserPreset::kFolder) {
     gtk_file_chooser_set_current_folder(chooser, Absolute(ToSystem(preset.folder)).c_str());
   } else if (preset.kind == ChooserPreset::kFile) {
-    if (request.mode == ChooserMode::kSave) {
+    std::string file = Absolute(ToSystem(request.preset));
+    if (request.mode == ChooserMode::kSave && !g_file_test(file.c_str(), G_FILE_TEST_EXISTS)) {
+      // A file that is not there cannot be selected: its folder, with the name filled in.
       gtk_file_chooser_set_current_folder(chooser, Absolute(ToSystem(preset.folder)).c_str());
       gtk_file_chooser_set_current_name(chooser, ToUtf8(preset.name).c_str());
+    } else if (request.mode == ChooserMode::kSave) {
+      // Selected in its folder, and in save mode also filled in as the name to save under.
+      gtk_file_chooser_set_filename(chooser, file.c_str());
     } else {
-      gtk_file_chooser_set_filename(chooser, Absolute(ToSystem(request.preset)).c_str());
+      gtk_file_chooser_set_filename(chooser, file.c_str());
     }
   }
 

@@ -173,6 +173,7 @@ bool BuildMainWindow(const WindowSetup& setup) {
   g_signal_connect(window, "realize", G_CALLBACK(OnRealize), nullptr);
   GtkWidget* fixed = gtk_fixed_new();
   gtk_container_add(GTK_CONTAINER(window), fixed);
+  gtk_widget_show(window);  // shown at once; the widgets appear as they are created
 
   // 2. The tab container covering the window.
   GtkWidget* panel = gtk_notebook_new();

@@ -474,6 +474,9 @@ bool IniFile::WriteBack() {
   struct stat old {};
   if (::fstat(fd_.get(), &old) != 0) return false;
 
+  // A file with further hard links is rewritten in place: a new file renamed over this name
+  // would leave the other names with the old content.
+  if (old.st_nlink > 1) return RewriteInPlace(fd_.get(), content);
   // A symbolic link is written through: the new file goes beside the link's target.
   std::unique_ptr<char, FreeDeleter> resolved(::realpath(path_.c_str(), nullptr));
   if (!resolved) return RewriteInPlace(fd_.get(), content);

@@ -344,14 +344,20 @@ size_t AvailableOutput(ChildProcess& child) {
 size_t ReadOutput(ChildProcess& child, char* buffer, size_t count) {
   if (!child.output || count == 0) return 0;
   OutputBuffer& output = *child.output;
-  output.Fill();
-  while (output.size() == 0 && !output.at_end()) {
-    output.WaitReadable();
+  size_t taken = 0;
+  // Fewer bytes than asked for only at the end of the output.
+  while (taken < count) {
     output.Fill();
+    while (output.size() == 0 && !output.at_end()) {
+      output.WaitReadable();
+      output.Fill();
+    }
+    if (output.size() == 0) break;
+    size_t part = std::min(count - taken, output.size());
+    memcpy(buffer + taken, output.data(), part);
+    output.Consume(part);
+    taken += part;
   }
-  size_t taken = std::min(count, output.size());
-  memcpy(buffer, output.data(), taken);
-  output.Consume(taken);
   return taken;
 }
 

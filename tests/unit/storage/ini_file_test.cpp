@@ -435,6 +435,19 @@ TEST_F(IniFileTest, SymbolicLinkIsWrittenThrough) {
   EXPECT_EQ(dir_.Names(dir_.File("real")), std::vector<std::string>{"target.ini"});
 }
 
+TEST_F(IniFileTest, HardLinkedFileKeepsItsLinks) {
+  std::string first = Make("first.ini", "[A]\nx=1\n");
+  std::string second = dir_.File("second.ini");
+  ASSERT_EQ(::link(first.c_str(), second.c_str()), 0);
+  IniFile ini;
+  ini.OpenIni(first);
+  ini.SelectGroup("A");
+  ini.WriteInteger("x", 2);
+  ini.CloseIni();
+  EXPECT_EQ(ReadFile(first), "[A]\nx = 2\n");
+  EXPECT_EQ(ReadFile(second), "[A]\nx = 2\n");
+}
+
 TEST_F(IniFileTest, ImmutableFileIsOpenedReadOnlyAndNotWritten) {
   std::string path = Make("ro.ini", "[A]\nx=1\n");
   if (!dir_.MakeImmutable(path)) GTEST_SKIP() << "the immutable attribute needs root on ext4/tmpfs";
