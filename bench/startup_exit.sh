@@ -38,10 +38,10 @@ measure() {  # directory
   pid=$!
   start=$(now)
   window=""
-  for _ in $(seq 1 2000); do
+  for _ in $(seq 1 10000); do
     window=$(xdotool search --onlyvisible --name "vorlaxGUI Vers" 2>/dev/null | head -n 1 || true)
     [ -n "$window" ] && break
-    sleep 0.005
+    sleep 0.001
   done
   shown=$(now)
   [ -n "$window" ] || { echo "window never appeared" >&2; kill "$pid"; return 1; }
@@ -66,8 +66,8 @@ best_of() {  # directory runs
 mkdir -p "$work/empty" "$work/full"
 make_db "$work/empty" 0
 make_db "$work/full" 20000
-read -r empty_start empty_exit < <(best_of "$work/empty" 5)
-read -r full_start full_exit < <(best_of "$work/full" 5)
+read -r empty_start empty_exit < <(best_of "$work/empty" 9)
+read -r full_start full_exit < <(best_of "$work/full" 9)
 awk -v es="$empty_start" -v ee="$empty_exit" -v fs="$full_start" -v fe="$full_exit" 'BEGIN {
   printf "start-up, empty database: %.3f s; 20,000 devices: %.3f s; ratio %.2f (target: at most 1.5)\n", es, fs, fs / es
   printf "exit, empty database: %.3f s; 20,000 devices: %.3f s; ratio %.2f (target: at most 1.5)\n", ee, fe, fe / ee

@@ -382,14 +382,13 @@ void IniFile::StoreValue(const std::string& key, const std::string& value) {
     pending_group_.clear();
   }
   Section& section = sections_[current_];
-  std::string folded = Fold(key);
-  auto found = section.keys.find(folded);
-  if (found != section.keys.end()) {
-    found->second->name = key;  // the key takes the letter case given now
-    found->second->value = value;
+  // One look-up serves both cases: an existing key is updated, a new one gets its entry.
+  auto [slot, is_new] = section.keys.try_emplace(Fold(key), entries_.end());
+  if (!is_new) {
+    slot->second->name = key;  // the key takes the letter case given now
+    slot->second->value = value;
   } else {
-    Iter added = entries_.insert(section.end, IniEntry{IniEntry::Kind::kKey, key, value});
-    section.keys.emplace(std::move(folded), added);
+    slot->second = entries_.insert(section.end, IniEntry{IniEntry::Kind::kKey, key, value});
   }
   modified_ = true;
 }
