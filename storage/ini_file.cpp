@@ -278,11 +278,20 @@ void IniFile::IndexEntries() {
       sections_.back().end = it;
       sections_.push_back(Section{it, entries_.end(), {}});
       group_index_.emplace(Fold(it->name), sections_.size() - 1);  // the first one wins
-    } else if (it->kind == IniEntry::Kind::kKey) {
-      sections_.back().keys.emplace(Fold(it->name), it);
     }
   }
   walk_ = entries_.end();
+}
+
+std::unordered_map<std::string, IniFile::Iter>& IniFile::CurrentKeys() {
+  Section& section = sections_[current_];
+  if (!section.keys_indexed) {
+    section.keys_indexed = true;
+    Iter first = section.header == entries_.end() ? entries_.begin() : std::next(section.header);
+    for (Iter it = first; it != section.end; ++it)
+      if (it->kind == IniEntry::Kind::kKey) section.keys.emplace(Fold(it->name), it);  // first wins
+  }
+  return section.keys;
 }
 
 bool IniFile::OpenIni(const std::string& path) {
@@ -352,9 +361,9 @@ bool IniFile::SelectGroup(const std::string& name) {
 }
 
 IniFile::Iter IniFile::FindKey(const std::string& stored_key) {
-  Section& section = sections_[current_];
-  auto found = section.keys.find(Fold(stored_key));
-  return found == section.keys.end() ? entries_.end() : found->second;
+  auto& keys = CurrentKeys();
+  auto found = keys.find(Fold(stored_key));
+  return found == keys.end() ? entries_.end() : found->second;
 }
 
 int32_t IniFile::ReadInteger(const std::string& key, int32_t default_value) {
@@ -383,7 +392,7 @@ void IniFile::StoreValue(const std::string& key, const std::string& value) {
   }
   Section& section = sections_[current_];
   // One look-up serves both cases: an existing key is updated, a new one gets its entry.
-  auto [slot, is_new] = section.keys.try_emplace(Fold(key), entries_.end());
+  auto [slot, is_new] = CurrentKeys().try_emplace(Fold(key), entries_.end());
   if (!is_new) {
     slot->second->name = key;  // the key takes the letter case given now
     slot->second->value = value;

@@ -72,7 +72,11 @@ class IniFile {
     Iter header;  // entries_.end() for the section before the first group
     Iter end;     // the next header, or entries_.end()
     std::unordered_map<std::string, Iter> keys;  // case-folded name -> first key of that name
+    bool keys_indexed = false;  // `keys` is built at the first look-up: a walk needs none
   };
+
+  // The key index of the current section, built when first needed.
+  std::unordered_map<std::string, Iter>& CurrentKeys();
 
   void Reset();
   void IndexEntries();
