@@ -5,7 +5,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
 build="${VORLAX_BUILD_DIR:-$root/build}"
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
 fi
 cmake --build "$build" --target vorlax_gui -j"$(nproc)" >/dev/null
 cmake -S "$here" -B "$build/bench-standalone" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -11,8 +11,10 @@ export HOME_FOR_TESTS="$root/build/test-home"
 run_ctest() {  # build directory, extra ctest arguments...
   local dir=$1; shift
   mkdir -p "$dir/test-home/.local/share"
-  # A private HOME keeps the file choosers' recently-used list out of the user's.
-  HOME="$dir/test-home" xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  # A private HOME keeps the file choosers' recently-used list out of the user's. Without
+  # -noreset the server resets whenever its last client leaves, and a test that connects just
+  # then is refused.
+  HOME="$dir/test-home" xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
 }
 
