@@ -6,7 +6,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=$(nproc 2>/dev/null || echo 2)
-export HOME_FOR_TESTS="$root/build/test-home"
 
 run_ctest() {  # build directory, extra ctest arguments...
   local dir=$1; shift
