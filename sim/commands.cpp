@@ -59,19 +59,21 @@ void PrintUsage() {
 // Loads the state and the socket an operation works on, with the checks every device
 // operation shares.
 struct Session {
+  StateFile file;  // locked until the operation has ended
   SimState state;
   SocketState* socket = nullptr;
   bool created = false;
 };
 
-void Save(const Session& session) {
+void Save(Session& session) {
   std::string error;
-  if (!SaveState(kStateFileName, session.state, error)) Fail(kExitBadInput, error);
+  if (!session.file.Save(session.state, error)) Fail(kExitBadInput, error);
 }
 
 void LoadSession(Session& session, const Invocation& invocation) {
   std::string error;
-  if (!LoadState(kStateFileName, session.state, session.created, error))
+  if (!session.file.Open(kStateFileName, error) ||
+      !session.file.Load(session.state, session.created, error))
     Fail(kExitBadInput, error);
   // The defaults are written at the first use, so the file is there for the user to edit.
   if (session.created) Save(session);

@@ -100,6 +100,10 @@ bool ParseIntelHex(const std::string& text, std::vector<HexRecord>& records, std
         break;
       }
       case 0x01:
+        if (count != 0) {
+          error = LineError(line_number, "end-of-file record carries data");
+          return false;
+        }
         seen_end = true;
         break;
       case 0x02:

@@ -2,11 +2,14 @@
 // memory stored as rows of 16 hexadecimal cells, erased rows left out.
 #include "sim_state.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <memory>
-#include <algorithm>
-#include <fstream>
 #include <sstream>
 
 namespace vorlax_sim {
@@ -156,6 +159,12 @@ bool ParseState(const std::string& text, SimState& state, std::string& error) {
     error = "line " + std::to_string(line_number) + ": " + what;
     return false;
   };
+  // Every line the simulator writes ends in a line feed: text without one at its end was cut
+  // off, and its last line may be a shortened value that would parse.
+  if (!text.empty() && text.back() != '\n') {
+    line_number = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+    return fail("cut off (no line feed at its end)");
+  }
   while (std::getline(in, raw)) {
     ++line_number;
     std::string line = Trim(raw);
@@ -225,56 +234,127 @@ bool ParseState(const std::string& text, SimState& state, std::string& error) {
   return true;
 }
 
-bool LoadState(const std::string& path, SimState& state, bool& created, std::string& error) {
-  created = false;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    if (errno == ENOENT) {
-      state = DefaultState();
-      created = true;
+namespace {
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::string NotRegular(const std::string& path) {
+  return "state file '" + path + "' is not a regular file";
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool LockExclusive(int fd) {
+  while (::flock(fd, LOCK_EX) != 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
+}  // namespace
+
+StateFile::~StateFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool StateFile::Open(const std::string& path, std::string& error) {
+  path_ = path;
+  for (;;) {
+    struct stat at_path;
+    if (::stat(path.c_str(), &at_path) == 0 && !S_ISREG(at_path.st_mode)) {
+      error = NotRegular(path);
+      return false;
+    }
+    // Non-blocking, so that a FIFO put there since the check cannot hang the open.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      error = errno == EISDIR ? NotRegular(path) : "cannot open state file '" + path + "'";
+      return false;
+    }
+    struct stat held;
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      ::close(fd);
+      error = NotRegular(path);
+      return false;
+    }
+    if (!LockExclusive(fd)) {
+      ::close(fd);
+      error = "cannot lock state file '" + path + "'";
+      return false;
+    }
+    // The run that held the lock may have renamed a new file over this one: lock that instead.
+    if (::stat(path.c_str(), &at_path) == 0 && SameFile(at_path, held)) {
+      fd_ = fd;
       return true;
     }
-    error = "cannot read state file '" + path + "'";
+    ::close(fd);
+  }
+}
+
+bool StateFile::Load(SimState& state, bool& created, std::string& error) {
+  created = false;
+  const std::string cannot_read = "cannot read state file '" + path_ + "'";
+  if (fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0) {
+    error = cannot_read;
     return false;
   }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, &std::fclose);
   std::string content;
   char buffer[8192];
-  size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, count);
-  if (std::ferror(file)) {
-    error = "cannot read state file '" + path + "'";
-    return false;
+  for (;;) {
+    ssize_t n = ::read(fd_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = cannot_read;
+      return false;
+    }
+    if (n == 0) break;
+    content.append(buffer, static_cast<size_t>(n));
+  }
+  // Every saved state holds at least its comment lines: an empty file was created just now.
+  if (content.empty()) {
+    state = DefaultState();
+    created = true;
+    return true;
   }
   std::string parse_error;
   if (!ParseState(content, state, parse_error)) {
-    error = "state file '" + path + "' is corrupt, " + parse_error;
+    error = "state file '" + path_ + "' is corrupt, " + parse_error;
     return false;
   }
   return true;
 }
 
-bool SaveState(const std::string& path, const SimState& state, std::string& error) {
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = "cannot write state file '" + temp + "'";
-      return false;
-    }
-    out << FormatState(state);
-    out.flush();
-    if (!out) {
-      error = "cannot write state file '" + temp + "'";
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = "cannot replace state file '" + path + "'";
-    std::remove(temp.c_str());
+bool StateFile::Save(const SimState& state, std::string& error) {
+  std::string temp = path_ + ".XXXXXX";
+  const std::string cannot_write = "cannot write state file '" + path_ + "'";
+  int temp_fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (temp_fd < 0) {
+    error = cannot_write;
     return false;
   }
+  struct stat old_file;
+  bool written = fd_ >= 0 && ::fstat(fd_, &old_file) == 0 &&
+                 ::fchmod(temp_fd, old_file.st_mode & 07777) == 0 &&
+                 WriteAll(temp_fd, FormatState(state)) && ::fsync(temp_fd) == 0 &&
+                 LockExclusive(temp_fd);
+  if (!written || ::rename(temp.c_str(), path_.c_str()) != 0) {
+    error = written ? "cannot replace state file '" + path_ + "'" : cannot_write;
+    ::unlink(temp.c_str());
+    ::close(temp_fd);
+    return false;
+  }
+  ::close(fd_);
+  fd_ = temp_fd;
   return true;
 }
 

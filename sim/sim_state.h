@@ -43,11 +43,29 @@ SocketState* FindSocket(SimState& state, const std::string& name);
 std::string FormatState(const SimState& state);
 bool ParseState(const std::string& text, SimState& state, std::string& error);
 
-// Loads the state file; a missing file gives the defaults and sets created (nothing is
-// written until SaveState). A file that cannot be read or parsed is an error.
-bool LoadState(const std::string& path, SimState& state, bool& created, std::string& error);
-// Writes through a temporary file that is renamed over the old one, so a failure never leaves
-// a half-written state behind.
-bool SaveState(const std::string& path, const SimState& state, std::string& error);
+// The state file, held under an exclusive lock (flock) from Open until it is destroyed, so that
+// concurrent runs take turns: each loads, changes and saves the whole state while the others
+// wait. A save writes a temporary file of its own name and renames it over the state file; the
+// lock moves to the new file before the rename, so it covers the path without a gap.
+class StateFile {
+ public:
+  StateFile() = default;
+  ~StateFile();
+  StateFile(const StateFile&) = delete;
+  StateFile& operator=(const StateFile&) = delete;
+
+  // Opens the file at path, creating it empty when it is missing, and waits for the lock.
+  // Anything but a regular file is refused without being opened for long (a FIFO never hangs).
+  bool Open(const std::string& path, std::string& error);
+  // Reads the locked file; an empty one (just created) gives the defaults and sets created.
+  // A file that cannot be read or parsed is an error.
+  bool Load(SimState& state, bool& created, std::string& error);
+  // Replaces the file with the state; on a failure the old file stays as it was.
+  bool Save(const SimState& state, std::string& error);
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
 
 }  // namespace vorlax_sim

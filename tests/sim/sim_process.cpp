@@ -51,7 +51,8 @@ RunResult RunVorlax(const std::string& dir, const std::vector<std::string>& args
   std::string command = "cd " + ShellQuote(dir) + " && env -u VORLAX_SIM_DELAY_MS "
                         "-u VORLAX_SIM_EXTRA_LINES -u VORLAX_SIM_FAULT -u VORLAX_SIM_ARGLOG";
   for (const std::string& entry : env) command += " " + ShellQuote(entry);
-  command += " " + ShellQuote(SIM_BINARY);
+  // A run that hangs is killed after a generous while, so the test fails instead of hanging.
+  command += " timeout -s KILL 120 " + ShellQuote(SIM_BINARY);
   for (const std::string& arg : args) command += " " + ShellQuote(arg);
   command += " <" + ShellQuote(in_file) + " >" + ShellQuote(out_file) + " 2>" +
              ShellQuote(err_file);

@@ -2,7 +2,11 @@
 // load, and the faults of a hand-edited file being reported instead of guessed around.
 #include "sim_state.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "sim_process.h"
 
@@ -85,6 +89,9 @@ TEST(SimState, CorruptFilesAreRejectedWithTheLine) {
       {"[socket 18]\ndevice = PIC16F628A\nprotected = maybe\n", "line 3: protected must be"},
       {"[socket 18]\n[socket 18]\n", "line 2: socket 18 given twice"},
       {"[socket 18]\nnonsense\n", "line 2: expected"},
+      // Cut off in the middle of the last line, which would still parse as a shorter value.
+      {"[socket 18]\ndevice = PIC16F628A\nprogram 0000 = 3FFF 00", "line 3: cut off"},
+      {"[socket 18]\ndevice = PIC16F628A", "line 2: cut off"},
   };
   for (const Case& c : cases) {
     SimState state;
@@ -94,23 +101,55 @@ TEST(SimState, CorruptFilesAreRejectedWithTheLine) {
   }
 }
 
-TEST(SimState, SaveReplacesTheFileAndLeavesNoTemporary) {
+TEST(SimState, SaveReplacesTheFileKeepsItsModeAndLeavesNoTemporary) {
   sim_test::ScratchDir dir;
   const std::string path = dir.File("vorlax-sim.ini");
   SimState state;
   bool created = false;
   std::string error;
-  ASSERT_TRUE(LoadState(path, state, created, error)) << error;
-  EXPECT_TRUE(created);
-  ASSERT_TRUE(SaveState(path, state, error)) << error;
-  FindSocket(state, "8")->device = nullptr;
-  ASSERT_TRUE(SaveState(path, state, error)) << error;
+  {
+    StateFile file;
+    ASSERT_TRUE(file.Open(path, error)) << error;
+    ASSERT_TRUE(file.Load(state, created, error)) << error;
+    EXPECT_TRUE(created);
+    ASSERT_TRUE(file.Save(state, error)) << error;
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    FindSocket(state, "8")->device = nullptr;
+    // A second save within one run replaces the file the first save made.
+    ASSERT_TRUE(file.Save(state, error)) << error;
+  }
+  StateFile again;
   SimState back;
-  ASSERT_TRUE(LoadState(path, back, created, error)) << error;
+  ASSERT_TRUE(again.Open(path, error)) << error;
+  ASSERT_TRUE(again.Load(back, created, error)) << error;
   EXPECT_FALSE(created);
   EXPECT_EQ(FindSocket(back, "8")->device, nullptr);
-  EXPECT_TRUE(sim_test::ReadFile(path + ".tmp").empty());
-  EXPECT_FALSE(SaveState(dir.File("no-such-dir/vorlax-sim.ini"), state, error));
+  EXPECT_NE(FindSocket(back, "18")->device, nullptr);
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"vorlax-sim.ini"});
+  StateFile nowhere;
+  EXPECT_FALSE(nowhere.Open(dir.File("no-such-dir/vorlax-sim.ini"), error));
+}
+
+TEST(SimState, OnlyARegularFileIsAStateFile) {
+  sim_test::ScratchDir dir;
+  const std::string fifo = dir.File("fifo.ini");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string directory = dir.File("directory.ini");
+  std::filesystem::create_directory(directory);
+  const std::string link = dir.File("link.ini");
+  std::filesystem::create_symlink(fifo, link);
+  for (const std::string& path : {fifo, directory, link}) {
+    StateFile file;
+    std::string error;
+    EXPECT_FALSE(file.Open(path, error)) << path;
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+  }
 }
 
 }  // namespace

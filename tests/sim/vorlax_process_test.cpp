@@ -2,7 +2,10 @@
 // checked through its output, its exit status, the files it writes and its state file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "commands.h"
 #include "device_memory.h"
@@ -280,6 +283,8 @@ TEST_F(VorlaxProcess, BadInputGivesOneMessageAndLeavesTheStateAlone) {
   WriteFile(Path("badsum.hex"), ":0400000083160030A2\n" + std::string(kEnd));
   WriteFile(Path("beyond.hex"), HexRecordLine(0x1000, 0, {0xFF, 0x3F}) + kEnd);
   WriteFile(Path("noend.hex"), HexRecordLine(0x0000, 0, {0xFF, 0x3F}));
+  WriteFile(Path("fullend.hex"), HexRecordLine(0x0000, 0, {0xFF, 0x3F}) +
+                                     HexRecordLine(0x0000, 1, {0x12, 0x34}));
   WriteFile(Path("ok.hex"), Pic16Program());
   const std::string state_before = State();
   struct Case {
@@ -295,6 +300,8 @@ TEST_F(VorlaxProcess, BadInputGivesOneMessageAndLeavesTheStateAlone) {
       {{"--compare", "--SOCKET", "18", "--IN", Path("beyond.hex")}, "outside the memory"},
       {{"--write", "--SOCKET", "18", "--IN", Path("beyond.hex")}, "outside the memory"},
       {{"--write", "--SOCKET", "18", "--IN", Path("noend.hex")}, "end-of-file record missing"},
+      {{"--write", "--SOCKET", "18", "--IN", Path("fullend.hex")}, "end-of-file record carries"},
+      {{"-f", "--IN", Path("fullend.hex")}, "end-of-file record carries"},
       {{"--read", "--SOCKET", "18", "--OUT", Path("no/such/dir.hex")}, "cannot write"},
       {{"--read", "--SOCKET", "18", "--OUT", Path("a directory.hex")}, "cannot write"},
       {{"--sim-insert", "PIC18F4550", "--SOCKET", "28"}, "does not fit"},
@@ -307,7 +314,39 @@ TEST_F(VorlaxProcess, BadInputGivesOneMessageAndLeavesTheStateAlone) {
     EXPECT_TRUE(Contains(r.err, c.message)) << r.err;
     EXPECT_EQ(State(), state_before) << c.message;
   }
-  EXPECT_FALSE(std::filesystem::exists(Path("vorlax-sim.ini.tmp")));
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+    EXPECT_EQ(entry.path().filename().string().rfind("vorlax-sim.ini.", 0), std::string::npos)
+        << entry.path();
+}
+
+TEST_F(VorlaxProcess, StateFileThatIsNoRegularFileOrCutOffIsBadInput) {
+  const std::string state = Path("vorlax-sim.ini");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* message;
+  } cases[] = {
+      {"FIFO", [&] { ASSERT_EQ(mkfifo(state.c_str(), 0644), 0); }, "not a regular file"},
+      {"directory", [&] { std::filesystem::create_directory(state); }, "not a regular file"},
+      {"cut off", [&] { WriteFile(state, "[socket 18]\ndevice = PIC16F628A\nprotected = n"); },
+       "line 3: cut off"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(state);
+    c.make();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--auto", "--SOCKET", "18"},
+          std::vector<std::string>{"--erase", "--SOCKET", "18"}}) {
+      RunResult r = Run(args);
+      EXPECT_EQ(r.status, 2) << c.what;
+      EXPECT_EQ(Lines(r.err).size(), 1u) << c.what << ": " << r.err;
+      EXPECT_TRUE(Contains(r.err, c.message)) << c.what << ": " << r.err;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
+                            std::filesystem::directory_iterator()),
+              1) << c.what << ": a temporary file was left";
+  }
+  EXPECT_EQ(ReadFile(state), "[socket 18]\ndevice = PIC16F628A\nprotected = n");
 }
 
 TEST_F(VorlaxProcess, CorruptStateFileIsReportedAndKept) {
