@@ -2,6 +2,9 @@
 // the knobs from the environment shape the output for tests and demos.
 #include "output.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,11 +36,26 @@ void Pause() {
     std::this_thread::sleep_for(std::chrono::milliseconds(g_knobs.delay_ms));
 }
 
+// A prompt waits for its answer on the same line; when standard input is no terminal, nothing
+// echoes the answer's line feed, so the next line on standard output ends the prompt's line.
+bool g_prompt_open = false;
+
+// Ends the line still open on standard output before new text starts there.
+void EndOpenLine() {
+  if (g_pending_newline || (g_prompt_open && !isatty(STDIN_FILENO))) std::fputc('\n', stdout);
+  g_pending_newline = false;
+  g_prompt_open = false;
+}
+
 void WriteLine(std::FILE* stream, const std::string& line) {
   Pause();
-  if (stream == stdout && g_pending_newline) std::fputc('\n', stdout);
-  g_pending_newline = false;
-  std::fwrite(line.data(), 1, line.size(), stream);
+  if (stream == stdout) EndOpenLine();
+  std::string text;
+  for (const std::string& part : FitToWidth(line, kLineWidth)) {
+    if (!text.empty()) text += '\n';
+    text += part;
+  }
+  std::fwrite(text.data(), 1, text.size(), stream);
   if (stream == stdout && g_knobs.fault == Fault::NoFinalNewline)
     g_pending_newline = true;
   else
@@ -68,6 +86,7 @@ bool KnobsFromEnvironment(OutputKnobs& knobs, std::string& error) {
 void SetOutputKnobs(const OutputKnobs& knobs) {
   g_knobs = knobs;
   g_pending_newline = false;
+  g_prompt_open = false;
 }
 
 void Say(const std::string& line) {
@@ -78,10 +97,30 @@ void Complain(const std::string& line) { WriteLine(stderr, line); }
 
 void Prompt(const std::string& text) {
   Pause();
-  if (g_pending_newline) std::fputc('\n', stdout);
-  g_pending_newline = false;
+  EndOpenLine();
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
+  g_prompt_open = true;
+}
+
+std::vector<std::string> FitToWidth(const std::string& line, size_t width) {
+  const std::string indent = "  ";
+  std::vector<std::string> parts;
+  std::string rest = line;
+  while (rest.size() > width) {
+    // Break at the last blank that leaves the line's own indentation in front of it; a word
+    // longer than the whole width is cut.
+    size_t text_start = std::min(rest.find_first_not_of(' '), rest.size());
+    size_t cut = rest.rfind(' ', width);
+    if (cut == std::string::npos || cut <= text_start) cut = width;
+    size_t head_end = rest.find_last_not_of(' ', cut - 1);
+    parts.push_back(rest.substr(0, head_end == std::string::npos ? cut : head_end + 1));
+    size_t next = rest.find_first_not_of(' ', cut);
+    if (next == std::string::npos) return parts;
+    rest = indent + rest.substr(next);
+  }
+  parts.push_back(rest);
+  return parts;
 }
 
 void Midway() {

@@ -2,7 +2,9 @@
 // and injected faults (stop midway, no final line feed, everything on standard error).
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace vorlax_sim {
 
@@ -22,7 +24,15 @@ struct StoppedMidway {};
 bool KnobsFromEnvironment(OutputKnobs& knobs, std::string& error);
 void SetOutputKnobs(const OutputKnobs& knobs);
 
-// One line of normal output (standard output, or standard error under stderr-only), flushed.
+// The front end's console wraps at this width, in the middle of a word.
+constexpr size_t kLineWidth = 80;
+
+// A line split into lines of at most width characters, at blanks where it can be; the lines
+// after the first are indented by two blanks, so a message reads as one.
+std::vector<std::string> FitToWidth(const std::string& line, size_t width);
+
+// One line of normal output (standard output, or standard error under stderr-only), flushed;
+// a line longer than kLineWidth goes out as FitToWidth splits it.
 void Say(const std::string& line);
 // One line on standard error, flushed.
 void Complain(const std::string& line);

@@ -163,7 +163,7 @@ bool ParseState(const std::string& text, SimState& state, std::string& error) {
   // off, and its last line may be a shortened value that would parse.
   if (!text.empty() && text.back() != '\n') {
     line_number = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
-    return fail("cut off (no line feed at its end)");
+    return fail("cut off (no line feed at the end)");
   }
   while (std::getline(in, raw)) {
     ++line_number;

@@ -91,6 +91,15 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+std::vector<std::string> Messages(const std::string& text) {
+  std::vector<std::string> messages;
+  for (const std::string& line : Lines(text)) {
+    if (!messages.empty() && line.rfind("  ", 0) == 0) messages.back() += " " + line.substr(2);
+    else messages.push_back(line);
+  }
+  return messages;
+}
+
 std::string HexRecordLine(unsigned address, unsigned type, const std::vector<unsigned>& data) {
   std::vector<unsigned> bytes = {static_cast<unsigned>(data.size()), (address >> 8) & 0xFF,
                                  address & 0xFF, type};

@@ -38,6 +38,10 @@ void WriteFile(const std::string& path, const std::string& content);
 // Lines of a text, split at "\n" (a final line without "\n" is kept).
 std::vector<std::string> Lines(const std::string& text);
 
+// The messages of a stream: each starts a line, and the lines indented by two blanks that
+// follow it continue it (joined here with a blank).
+std::vector<std::string> Messages(const std::string& text);
+
 // An Intel HEX record with its checksum, written independently of the simulator's writer.
 std::string HexRecordLine(unsigned address, unsigned type, const std::vector<unsigned>& data);
 

@@ -17,6 +17,7 @@ namespace {
 
 using sim_test::HexRecordLine;
 using sim_test::Lines;
+using sim_test::Messages;
 using sim_test::ReadFile;
 using sim_test::RunResult;
 using sim_test::RunVorlax;
@@ -27,6 +28,14 @@ const char kEnd[] = ":00000001FF\n";
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
+}
+
+// Whether one of the messages of a stream holds the text, also where the message was broken
+// over lines.
+bool MessageSays(const std::string& stream, const std::string& part) {
+  for (const std::string& message : Messages(stream))
+    if (Contains(message, part)) return true;
+  return false;
 }
 
 // The fields of a line split at every single blank, as the front end splits a detection line.
@@ -268,7 +277,7 @@ TEST_F(VorlaxProcess, TypeAndFamilyMustMatchTheInsertedDevice) {
     RunResult r = Run(c.args);
     EXPECT_EQ(r.status, c.status) << c.args[0] << " " << r.err;
     if (c.status != 0) {
-      EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+      EXPECT_EQ(Messages(r.err).size(), 1u) << r.err;
     }
   }
   // PIC18LF..K.. parts come with -F18J from the front end.
@@ -310,8 +319,8 @@ TEST_F(VorlaxProcess, BadInputGivesOneMessageAndLeavesTheStateAlone) {
   for (const Case& c : cases) {
     RunResult r = Run(c.args);
     EXPECT_NE(r.status, 0) << c.message;
-    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
-    EXPECT_TRUE(Contains(r.err, c.message)) << r.err;
+    EXPECT_EQ(Messages(r.err).size(), 1u) << r.err;
+    EXPECT_TRUE(MessageSays(r.err, c.message)) << r.err;
     EXPECT_EQ(State(), state_before) << c.message;
   }
   for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
@@ -339,8 +348,8 @@ TEST_F(VorlaxProcess, StateFileThatIsNoRegularFileOrCutOffIsBadInput) {
           std::vector<std::string>{"--erase", "--SOCKET", "18"}}) {
       RunResult r = Run(args);
       EXPECT_EQ(r.status, 2) << c.what;
-      EXPECT_EQ(Lines(r.err).size(), 1u) << c.what << ": " << r.err;
-      EXPECT_TRUE(Contains(r.err, c.message)) << c.what << ": " << r.err;
+      EXPECT_EQ(Messages(r.err).size(), 1u) << c.what << ": " << r.err;
+      EXPECT_TRUE(MessageSays(r.err, c.message)) << c.what << ": " << r.err;
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
                             std::filesystem::directory_iterator()),

@@ -1,0 +1,138 @@
+// The front end's console wraps at 80 characters in the middle of a word, so no line the
+// simulator prints may be longer: the splitting of long lines, and every command's output.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "output.h"
+#include "sim_process.h"
+
+namespace {
+
+using sim_test::HexRecordLine;
+using sim_test::Lines;
+using sim_test::RunResult;
+using sim_test::RunVorlax;
+using sim_test::ScratchDir;
+using sim_test::WriteFile;
+
+TEST(FitToWidth, BreaksAtBlanksAndIndentsTheRest) {
+  struct Case {
+    std::string line;
+    size_t width;
+    std::vector<std::string> parts;
+  } cases[] = {
+      {"", 10, {""}},
+      {"exactly 10", 10, {"exactly 10"}},
+      {"one two three", 10, {"one two", "  three"}},
+      {"one two   three", 10, {"one two", "  three"}},         // blanks at the break go
+      {"abcdefghijklmno", 10, {"abcdefghij", "  klmno"}},      // a long word is cut
+      {"ab cdefghijklmnopqrstu", 10, {"ab", "  cdefghij", "  klmnopqr", "  stu"}},
+      {"    indented words here", 12, {"    indented", "  words here"}},
+      {"          ", 4, {"    "}},                            // nothing but blanks
+      {"trailing blanks        ", 15, {"trailing blanks"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(vorlax_sim::FitToWidth(c.line, c.width), c.parts) << "'" << c.line << "'";
+}
+
+// Every line of a stream is at most 80 characters; a line that continues a message longer than
+// that is indented by two blanks.
+void ExpectFits(const std::string& stream, const std::string& what) {
+  for (const std::string& line : Lines(stream))
+    EXPECT_LE(line.size(), vorlax_sim::kLineWidth) << what << ": '" << line << "'";
+}
+
+TEST(LineWidth, EveryCommandsOutputFitsTheConsole) {
+  ScratchDir dir;
+  // Long paths and names make the messages that quote them longer than a line.
+  const std::string deep = dir.File(std::string(70, 'd'));
+  ASSERT_EQ(RunVorlax(dir.path(), {"--blank", "--SOCKET", "18"}).status, 0);
+  std::string mkdir = "mkdir '" + deep + "'";
+  ASSERT_EQ(std::system(mkdir.c_str()), 0);
+  const std::string program = HexRecordLine(0, 0, {0x83, 0x16, 0x00, 0x30}) +
+                              HexRecordLine(0x4200, 0, {0xAA, 0x00}) + ":00000001FF\n";
+  const std::string protect = HexRecordLine(0x400E, 0, {0x18, 0x1F}) + ":00000001FF\n";
+  const std::string other = HexRecordLine(0, 0, {0x84, 0x16, 0x01, 0x30, 7, 7, 7, 7, 7, 7, 7, 7,
+                                                 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}) +
+                            ":00000001FF\n";
+  WriteFile(deep + "/program with a long name.hex", program);
+  WriteFile(deep + "/protect.hex", protect);
+  WriteFile(deep + "/other.hex", other);
+  WriteFile(deep + "/badsum.hex", ":0400000083160030A2\n:00000001FF\n");
+  WriteFile(deep + "/firmware.hex", HexRecordLine(0x0800, 0, {0x12, 0xEF}) + ":00000001FF\n");
+  const std::string in = deep + "/program with a long name.hex";
+  const std::string long_name(120, 'N');
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    std::string input;
+  } cases[] = {
+      {{}, {}, ""},
+      {{"--list"}, {}, ""},
+      {{"--list"}, {"VORLAX_SIM_EXTRA_LINES=1000"}, ""},
+      {{"--auto", "--SOCKET", "18", "-F16"}, {}, ""},
+      {{"--auto", "--SOCKET", "14"}, {}, ""},
+      {{"--auto", "--SOCKET", "ICSP", "-F33"}, {}, ""},
+      {{"--write", "--SOCKET", "18", "-F16", "--PIC", "PIC16F628A", "--IN", in}, {}, ""},
+      {{"--read", "--SOCKET", "18", "--OUT", deep + "/read back with a long name.hex"}, {}, ""},
+      {{"--compare", "--SOCKET", "18", "--IN", in}, {}, ""},
+      {{"--compare", "--SOCKET", "18", "--IN", deep + "/other.hex"}, {}, ""},
+      {{"--blank", "--SOCKET", "18"}, {}, ""},
+      {{"--run", "--SOCKET", "18"}, {"VORLAX_SIM_EXTRA_LINES=3"}, ""},
+      {{"--erase", "--SOCKET", "18"}, {"VORLAX_SIM_FAULT=no-final-newline"}, ""},
+      {{"--run", "--SOCKET", "18"}, {}, ""},
+      {{"--write", "--SOCKET", "18", "--IN", deep + "/protect.hex"}, {}, ""},
+      {{"--read", "--SOCKET", "18", "--OUT", deep + "/protected.hex"}, {}, ""},
+      {{"--blank", "--SOCKET", "18"}, {"VORLAX_SIM_FAULT=stderr-only"}, ""},
+      {{"--erase", "--SOCKET", "18"}, {}, ""},
+      {{"--compare", "--SOCKET", "18", "--IN", in}, {}, ""},
+      {{"--remove", "--SOCKET", "18"}, {}, ""},
+      {{"--reanimate", "--SOCKET", "18"}, {"VORLAX_SIM_FAULT=stop-midway"}, ""},
+      {{"--reanimate", "--SOCKET", "18"}, {}, ""},
+      {{"--erase", "--SOCKET", "28", "-F16"}, {}, ""},
+      {{"--erase", "--SOCKET", "18", "--PIC", long_name}, {}, ""},
+      {{"--erase", "--SOCKET", "14"}, {}, ""},
+      {{"--write", "--SOCKET", "18", "--IN", deep + "/missing.hex"}, {}, ""},
+      {{"--write", "--SOCKET", "18", "--IN", deep + "/badsum.hex"}, {}, ""},
+      {{"--write", "--SOCKET", "18", "--IN", deep + "/other.hex"}, {}, ""},
+      {{"--read", "--SOCKET", "18", "--OUT", deep + "/no such directory/x.hex"}, {}, ""},
+      {{"-k"}, {}, "\n" + long_name + "\n99\n12.9\n"},
+      {{"-k"}, {}, "\nx\ny\nz\n"},
+      {{"-k"}, {}, ""},
+      {{"-f", "--IN", deep + "/firmware.hex"}, {}, "y\n"},
+      {{"-f", "--IN", deep + "/firmware.hex"}, {}, "n\n"},
+      {{"-f", "--IN", deep + "/badsum.hex"}, {}, ""},
+      {{"--sim-insert", "PIC18F4550", "--SOCKET", "28"}, {}, ""},
+      {{"--sim-insert", long_name, "--SOCKET", "28"}, {}, ""},
+      {{"--sim-insert", "dsPIC33FJ128GP802", "--SOCKET", "ICSP"}, {}, ""},
+      {{"--sim-remove", "--SOCKET", "ICSP"}, {}, ""},
+      {{"--" + long_name}, {}, ""},
+      {{"--erase", "--SOCKET"}, {}, ""},
+      {{"--list"}, {"VORLAX_SIM_FAULT=" + long_name}, ""},
+      {{"--list"}, {"VORLAX_SIM_DELAY_MS=" + long_name}, ""},
+  };
+  for (const Case& c : cases) {
+    std::string what = c.args.empty() ? "(no arguments)" : c.args[0];
+    for (const std::string& entry : c.env) what += " " + entry.substr(0, 30);
+    RunResult r = RunVorlax(dir.path(), c.args, c.env, c.input);
+    EXPECT_FALSE(r.out.empty() && r.err.empty()) << what;
+    ExpectFits(r.out, what);
+    ExpectFits(r.err, what);
+    // A message of several lines still reads as one: the lines after its first are indented.
+    std::vector<std::string> errors = Lines(r.err);
+    if (!errors.empty() && errors[0].rfind("Error:", 0) == 0) {
+      for (size_t i = 1; i < errors.size(); ++i)
+        EXPECT_EQ(errors[i].rfind("  ", 0), 0u) << what << ": " << r.err;
+    }
+  }
+  // A corrupt state file is quoted in its message.
+  WriteFile(dir.File("vorlax-sim.ini"), "[socket 18]\ndevice = " + long_name + "\n");
+  RunResult corrupt = RunVorlax(dir.path(), {"--auto", "--SOCKET", "18"});
+  EXPECT_EQ(corrupt.status, 2);
+  ExpectFits(corrupt.err, "corrupt state file");
+  EXPECT_GT(Lines(corrupt.err).size(), 1u) << corrupt.err;
+}
+
+}  // namespace
