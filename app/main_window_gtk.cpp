@@ -118,6 +118,7 @@ void CreateWidgets(const WidgetSpec (&specs)[N]) {
     gtk_widget_show(widget);
     if (row.number == kTypeCombo) gtk_widget_set_name(widget, "vorlax-type-combo");
     RegisterWidget(row.number, row.kind, widget);
+    if (row.number == kTypeCombo) UseOneLineRows(kTypeCombo);
   }
 }
 

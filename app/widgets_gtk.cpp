@@ -2,6 +2,7 @@
 #include <gtk/gtk.h>
 
 #include <map>
+#include <memory>
 
 #include "app/display_font.h"
 #include "app/events.h"
@@ -103,7 +104,86 @@ std::string LabelOf(GtkWidget* widget) {
   return text ? FromUtf8Lossy(text) : std::string();
 }
 
+// Takes a combo box's list away from it while the list is rebuilt, and gives it back at the
+// end of the scope: a combo box watching its list updates its view for every row.
+class DetachedList {
+ public:
+  explicit DetachedList(GtkComboBox* combo)
+      : combo_(combo), model_(GTK_TREE_MODEL(g_object_ref(gtk_combo_box_get_model(combo)))) {
+    gtk_combo_box_set_model(combo_, nullptr);
+  }
+  ~DetachedList() {
+    gtk_combo_box_set_model(combo_, model_);
+    g_object_unref(model_);
+  }
+  DetachedList(const DetachedList&) = delete;
+  DetachedList& operator=(const DetachedList&) = delete;
+  GtkListStore* store() const { return GTK_LIST_STORE(model_); }
+
+ private:
+  GtkComboBox* combo_;
+  GtkTreeModel* model_;
+};
+
+struct ObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+void AppendRows(GtkListStore* store, const std::vector<std::string>& texts) {
+  GtkTreeIter iter;
+  for (const std::string& text : texts)
+    gtk_list_store_insert_with_values(store, &iter, -1, 0, ToUtf8(text).c_str(), -1);
+}
+
+// A text renderer that, once its size is fixed, answers a size request without laying out the
+// text: a combo box sizes itself by asking for the size of every row, and GtkCellRendererText
+// would shape each row's text for that.
+struct OneLineRenderer {
+  GtkCellRendererText parent;
+};
+struct OneLineRendererClass {
+  GtkCellRendererTextClass parent_class;
+};
+G_DEFINE_TYPE(OneLineRenderer, one_line_renderer, GTK_TYPE_CELL_RENDERER_TEXT)
+
+void one_line_renderer_get_size(GtkCellRenderer* cell, GtkWidget* widget, GdkRectangle* area,
+                                gint* x_offset, gint* y_offset, gint* width, gint* height) {
+  gint fixed_width = -1;
+  gint fixed_height = -1;
+  gtk_cell_renderer_get_fixed_size(cell, &fixed_width, &fixed_height);
+  if (fixed_width < 0 || fixed_height < 0) {
+    GTK_CELL_RENDERER_CLASS(one_line_renderer_parent_class)
+        ->get_size(cell, widget, area, x_offset, y_offset, width, height);
+    return;
+  }
+  if (x_offset) *x_offset = 0;
+  if (y_offset) *y_offset = 0;
+  if (width) *width = fixed_width;
+  if (height) *height = fixed_height;
+}
+
+void one_line_renderer_class_init(OneLineRendererClass* renderer_class) {
+  GTK_CELL_RENDERER_CLASS(renderer_class)->get_size = one_line_renderer_get_size;
+}
+
+void one_line_renderer_init(OneLineRenderer*) {}
+
 }  // namespace
+
+void UseOneLineRows(int number) {
+  const WidgetRecord* record = FindKind(number, WidgetKind::kComboBox);
+  if (!record) return;
+  GtkCellLayout* layout = GTK_CELL_LAYOUT(record->widget);
+  GtkCellRenderer* renderer =
+      GTK_CELL_RENDERER(g_object_new(one_line_renderer_get_type(), nullptr));
+  gtk_cell_layout_clear(layout);
+  gtk_cell_layout_pack_start(layout, renderer, TRUE);
+  gtk_cell_layout_set_attributes(layout, renderer, "text", 0, nullptr);
+  // The row height is that of one line of the font, worked out at the first request; a row
+  // asks for no width of its own, so the list popup takes the width of the combo box.
+  gtk_cell_renderer_set_fixed_size(renderer, 1, -1);
+  gtk_cell_renderer_text_set_fixed_height_from_font(GTK_CELL_RENDERER_TEXT(renderer), 1);
+}
 
 void RegisterWidget(int number, WidgetKind kind, GtkWidget* widget, GtkWidget* outer) {
   Table()[number] = WidgetRecord{kind, widget, outer ? outer : widget};
@@ -266,17 +346,8 @@ void AddItems(int number, const std::vector<std::string>& texts) {
   }
   // Without a selection nothing can change, so the list is filled while the combo does not
   // watch it: the combo box would otherwise rebuild its view for every single row.
-  GtkTreeModel* model = gtk_combo_box_get_model(combo);
-  g_object_ref(model);
-  gtk_combo_box_set_model(combo, nullptr);
-  GtkListStore* store = GTK_LIST_STORE(model);
-  GtkTreeIter iter;
-  for (const std::string& text : texts) {
-    gtk_list_store_append(store, &iter);
-    gtk_list_store_set(store, &iter, 0, ToUtf8(text).c_str(), -1);
-  }
-  gtk_combo_box_set_model(combo, model);
-  g_object_unref(model);
+  DetachedList list(combo);
+  AppendRows(list.store(), texts);
 }
 
 void ClearItems(int number) {
@@ -291,6 +362,19 @@ void ClearItems(int number) {
   gtk_list_store_clear(GTK_LIST_STORE(gtk_combo_box_get_model(combo)));
   g_signal_handlers_unblock_by_func(combo, reinterpret_cast<gpointer>(OnChange),
                                     NumberData(number));
+}
+
+void ReplaceItems(int number, const std::vector<std::string>& texts) {
+  const WidgetRecord* record = FindKind(number, WidgetKind::kComboBox);
+  if (!record) return;
+  GtkComboBox* combo = GTK_COMBO_BOX(record->widget);
+  // Dropping the selection is the one change event. The items then go into a new list that
+  // no view watches, which replaces the old one: clearing the old list would report every
+  // removed row.
+  if (gtk_combo_box_get_active(combo) >= 0) gtk_combo_box_set_active(combo, -1);
+  std::unique_ptr<GtkListStore, ObjectUnref> store(gtk_list_store_new(1, G_TYPE_STRING));
+  AppendRows(store.get(), texts);
+  gtk_combo_box_set_model(combo, GTK_TREE_MODEL(store.get()));
 }
 
 int ItemCount(int number) {

@@ -10,13 +10,11 @@
 namespace vorlax {
 
 void FillFamilyCombo() {
-  ClearItems(kFamilyCombo);
-  AddItems(kFamilyCombo, FamilyItems(App().devices));
+  ReplaceItems(kFamilyCombo, FamilyItems(App().devices));
 }
 
 void FillTypeCombo(const std::string& family) {
-  ClearItems(kTypeCombo);
-  AddItems(kTypeCombo, TypeItems(App().devices, family));
+  ReplaceItems(kTypeCombo, TypeItems(App().devices, family));
 }
 
 void SelectSocketForType() {
