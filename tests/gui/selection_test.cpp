@@ -171,6 +171,8 @@ TEST_F(SelectionTest, RestoredSelectionSurvivesStartUp) {
                            &type_fills);
   PumpAndDispatch();
   EXPECT_EQ(type_fills, 0);
+  // A fill puts a new list in place.
+  EXPECT_EQ(gtk_combo_box_get_model(GTK_COMBO_BOX(WidgetHandle(kTypeCombo))), model);
   EXPECT_EQ(GetText(kFamilyCombo), "PIC16");
   EXPECT_EQ(Items(kTypeCombo), (Names{"PIC16F628", "PIC16F877A", "PIC16F876A"}));
   EXPECT_EQ(GetText(kTypeCombo), "PIC16F876A");
