@@ -14,7 +14,8 @@ bool StartUp();
 bool Dispatch(const AppEvent& event);
 // The event loop: until a close request is taken (or termination is requested).
 void EventLoop();
-// Shutdown steps 1 to 3.
-void ShutDown();
+// The orderly end: saves the settings and the device list, then releases the window. False
+// when a file could not be saved (each failure is reported on standard error).
+bool ShutDown();
 
 }  // namespace vorlax

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
 
 #include "app/app_state.h"
 #include "app/application.h"
@@ -16,6 +17,7 @@
 #include "selection/selection.h"
 #include "storage/device_database.h"
 #include "storage/device_sync.h"
+#include "storage/ini_file.h"
 #include "tool/actions.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"
@@ -80,12 +82,35 @@ void WatchTermination() {
   g_io_channel_unref(channel);
 }
 
+// The device list as it was loaded at start, kept when the file was read only in part.
+DeviceList& LoadedDevices() {
+  static DeviceList loaded;
+  return loaded;
+}
+bool& LoadedInPart() {
+  static bool in_part = false;
+  return in_part;
+}
+
+// Runs one save; a failure is one line on standard error naming the file and the reason.
+template <typename Save>
+bool SaveOrReport(const char* file, Save save) {
+  std::string error;
+  if (save(&error)) return true;
+  std::fprintf(stderr, "vorlaxgui: %s could not be saved: %s\n", file,
+               error.empty() ? "unknown error" : error.c_str());
+  return false;
+}
+
 }  // namespace
 
 bool StartUp() {
   // 2. and 3.: the device list and the console log exist from the start, empty; the version
   // text is a constant.
   App().devices.clear();
+  // What a write-back cut short by a kill left beside the two files is undone first.
+  RecoverIniWriteBack(kSettingsFile);
+  RecoverIniWriteBack(kDeviceDatabaseFile);
   // 4. Settings, with the display font.
   App().settings = LoadSettings(kSettingsFile);
   const Settings& settings = App().settings;
@@ -93,7 +118,8 @@ bool StartUp() {
   LoadDisplayFont(font.name, font.size);
   ToolDirectory() = settings.path_to_vorlax;
   // 5. The device database.
-  LoadDeviceDatabase(App().devices, kDeviceDatabaseFile);
+  LoadedInPart() = !LoadDeviceDatabase(App().devices, kDeviceDatabaseFile);
+  if (LoadedInPart()) LoadedDevices() = App().devices;
   // 6. The window.
   WindowSetup setup;
   setup.x = settings.xpos;
@@ -136,7 +162,7 @@ void EventLoop() {
   }
 }
 
-void ShutDown() {
+bool ShutDown() {
   // 1. Settings from the widgets as the user left them; the window still exists.
   SettingsFromWindow window;
   MainWindowPosition(window.xpos, window.ypos);
@@ -147,14 +173,22 @@ void ShutDown() {
   window.tool_path = GetText(kToolPathEntry);
   window.show_after_read = GetState(kShowAfterReadCheck);
   window.owner = GetText(kOwnerEntry);
-  SaveSettings(App().settings, window, kSettingsFile);
-  // 2. The device list.
-  SaveDeviceDatabase(App().devices, kDeviceDatabaseFile);
+  bool saved = SaveOrReport(kSettingsFile, [&](std::string* error) {
+    return SaveSettings(App().settings, window, kSettingsFile, error);
+  });
+  // The device list; a file loaded only up to its bound is not replaced by that part
+  // unless a sync replaced the list.
+  if (!LoadedInPart() || App().devices != LoadedDevices()) {
+    saved = SaveOrReport(kDeviceDatabaseFile, [](std::string* error) {
+              return SaveDeviceDatabase(App().devices, kDeviceDatabaseFile, error);
+            }) && saved;
+  }
   // 3. Release everything.
   DestroyMainWindow();
   ReleaseConsole();
   ReleaseDisplayFont();
   ClearEventQueue();
+  return saved;
 }
 
 int RunApplication(int argc, char** argv) {
@@ -169,8 +203,7 @@ int RunApplication(int argc, char** argv) {
     return 1;
   }
   EventLoop();
-  ShutDown();
-  return 0;
+  return ShutDown() ? 0 : 1;
 }
 
 }  // namespace vorlax

@@ -77,12 +77,14 @@ class LineReaderFileTest : public testing::Test {
 };
 
 TEST_F(LineReaderFileTest, ReadsAFile) {
-  const std::string big(5 * 1024 * 1024, 'q');
-  const std::string path = Write("info.txt", "first\r\n\r\n" + big + "\nlast");
+  const std::string longest(kTextLineLimit, 'q');
+  const std::string path =
+      Write("info.txt", "first\r\n\r\n" + longest + "\n" + longest + "qq\nlast");
   Lines lines = {"stale"};
   std::string error = "stale";
   EXPECT_EQ(ReadTextFileLines(path, lines, error), ReadResult::kRead);
-  EXPECT_EQ(lines, (Lines{"first", "", big, "last"}));
+  // A line beyond the line bound is cut and marked; one at the bound is whole.
+  EXPECT_TRUE(lines == (Lines{"first", "", longest, longest + " [...]", "last"}));
   EXPECT_EQ(error, "");
 }
 
@@ -110,7 +112,7 @@ TEST_F(LineReaderFileTest, DirectoryIsUnreadable) {
   std::string error;
   EXPECT_EQ(ReadTextFileLines(path, lines, error), ReadResult::kUnreadable);
   EXPECT_TRUE(lines.empty());
-  EXPECT_EQ(error, "Is a directory");
+  EXPECT_EQ(error, "not a regular file");
 }
 
 TEST_F(LineReaderFileTest, FileWithoutPermissionIsUnreadable) {
