@@ -14,8 +14,11 @@ bool StartUp();
 bool Dispatch(const AppEvent& event);
 // The event loop: until a close request is taken (or termination is requested).
 void EventLoop();
-// The orderly end: saves the settings and the device list, then releases the window. False
-// when a file could not be saved (each failure is reported on standard error).
+// Saves the settings from the widgets, then the device list. False when a file could not be
+// saved; each failure is one line on standard error.
+bool SaveAtExit();
+// The orderly end within a process that goes on (the tests): SaveAtExit, then releases the
+// window, the console and the font.
 bool ShutDown();
 
 }  // namespace vorlax

@@ -162,7 +162,7 @@ void EventLoop() {
   }
 }
 
-bool ShutDown() {
+bool SaveAtExit() {
   // 1. Settings from the widgets as the user left them; the window still exists.
   SettingsFromWindow window;
   MainWindowPosition(window.xpos, window.ypos);
@@ -183,6 +183,11 @@ bool ShutDown() {
               return SaveDeviceDatabase(App().devices, kDeviceDatabaseFile, error);
             }) && saved;
   }
+  return saved;
+}
+
+bool ShutDown() {
+  const bool saved = SaveAtExit();
   // 3. Release everything.
   DestroyMainWindow();
   ReleaseConsole();
@@ -203,7 +208,10 @@ int RunApplication(int argc, char** argv) {
     return 1;
   }
   EventLoop();
-  return ShutDown() ? 0 : 1;
+  // Once everything is saved the process ends: releasing each widget first would only cost
+  // time (seconds for combo boxes of many thousand items), and the window goes with the
+  // connection to the display.
+  return SaveAtExit() ? 0 : 1;
 }
 
 }  // namespace vorlax
