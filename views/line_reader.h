@@ -23,8 +23,8 @@ std::vector<std::string> SplitTextLines(const std::string& content);
 // A text file is read up to this many bytes (whole lines within them); the Info tab and a HEX
 // tab need far less. A line longer than kTextLineLimit bytes is cut there and marked " [...]":
 // the text view would take seconds to lay it out.
-constexpr size_t kTextReadLimit = size_t{4} << 20;
-constexpr size_t kTextLineLimit = size_t{64} << 10;
+constexpr size_t kTextReadLimit = size_t{1} << 20;
+constexpr size_t kTextLineLimit = size_t{16} << 10;
 
 // The line that ends the lines of a file cut at kTextReadLimit.
 std::string TruncationNotice();
