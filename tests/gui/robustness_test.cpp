@@ -144,6 +144,8 @@ TEST_F(RobustnessTest, NonRegularFilesInPlaceOfTheThreeFiles) {
     EXPECT_EQ(GetText(kToolPathEntry), ".") << kind;
     EXPECT_EQ(ItemCount(kFamilyCombo), 0) << kind;
     EXPECT_NE(ViewText(kInfoEditor).find("not a regular file"), std::string::npos) << kind;
+    // As after a sync: the list has to be saved, and cannot be.
+    App().devices.push_back(DeviceEntry{"PIC16F84A", 18, "PIC16"});
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(ShutDown()) << kind;
     const std::string report = ::testing::internal::GetCapturedStderr();
@@ -164,6 +166,25 @@ TEST_F(RobustnessTest, NonRegularFilesInPlaceOfTheThreeFiles) {
     }
   }
   shut_down_ = true;
+}
+
+// What a kill during the exit's write-back leaves is gone after the next start: our temporary
+// files beside the two INI files, and a half rewritten database whose old content was kept.
+TEST_F(RobustnessTest, StartAfterAKilledExitLeavesNoTemporaryFile) {
+  WriteFile("vorlaxGUI.ini", "[Misc]\nOwner = me\n");
+  WriteFile(".vorlaxGUI.ini.k1LLed", "[Misc]\nOwn");
+  WriteFile("picDB.ini", "[PIC16]\nPIC16F8");
+  WriteFile(".picDB.ini.backup", "[PIC16]\nPIC16F84A = 18\n");
+  WriteFile(".picDB.ini.a1B2c3", "[PIC16]\nPIC16F84A = 18\nPIC16F6");
+  WriteFile(".info.txt.a1B2c3", "not ours");
+  StartProgram();
+  EXPECT_EQ(GetText(kOwnerEntry), "me");
+  EXPECT_EQ(ItemCount(kFamilyCombo), 1);
+  EXPECT_EQ(ReadFile("picDB.ini"), "[PIC16]\nPIC16F84A = 18\n");
+  for (const char* gone : {".vorlaxGUI.ini.k1LLed", ".picDB.ini.backup", ".picDB.ini.a1B2c3"}) {
+    EXPECT_NE(access(gone, F_OK), 0) << gone;
+  }
+  EXPECT_EQ(access(".info.txt.a1B2c3", F_OK), 0);
 }
 
 // 20,000 families load, show and end without a rewrite of the unchanged database.
