@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // or line ends that the rewrite drops) is read as UTF-8 after the rewrite: the format cannot
   // tell the two apart, so the round trip is not checked for it.
   const bool mark_ambiguity = !marked && written.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  vorlax::IniEncoding again_encoding = encoding;
   if (!mark_ambiguity) {
     vorlax::IniEncoding encoding_again = vorlax::IniEncoding::kLatin9;
     const vorlax::IniEntryList again = vorlax::ParseIniText(written, encoding_again);
@@ -66,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Fail("byte-order mark changed by a rewrite");
     if (!(again == entries)) Fail("entries changed by a rewrite");
     if (vorlax::FormatIniText(again, encoding_again) != written) Fail("rewrite not stable");
+    again_encoding = encoding_again;
   }
 
   // The same content through IniFile on disk: the walk shows exactly the parsed keys.
@@ -113,7 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ini.ReadText("FUZZ KEY", "") != "fuzz value") Fail("written value not read back");
   ini.CloseIni();
   if (!ini.OpenIni(ScratchFile())) Fail("rewritten file does not open");
-  if (!mark_ambiguity) {
+  // A file without a mark that was no valid UTF-8 only through bytes the rewrite dropped is
+  // read as UTF-8 afterwards; group names outside ASCII then read differently.
+  const bool guess_changed = !utf8 && again_encoding != vorlax::IniEncoding::kLatin9;
+  if (!mark_ambiguity && !guess_changed) {
     ini.SelectGroup(group);
     if (ini.ReadText("fuzz key", "") != "fuzz value") Fail("written value lost in the file");
   }
