@@ -14,7 +14,11 @@ bool StartUp();
 bool Dispatch(const AppEvent& event);
 // The event loop: until a close request is taken (or termination is requested).
 void EventLoop();
-// Shutdown steps 1 to 3.
-void ShutDown();
+// Saves the settings from the widgets, then the device list. False when a file could not be
+// saved; each failure is one line on standard error.
+bool SaveAtExit();
+// The orderly end within a process that goes on (the tests): SaveAtExit, then releases the
+// window, the console and the font.
+bool ShutDown();
 
 }  // namespace vorlax

@@ -1,8 +1,10 @@
 // Start-up, the event loop and the orderly end of vorlaxGUI.
 #include <gtk/gtk.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <map>
+#include <string>
 
 #include "app/app_state.h"
 #include "app/application.h"
@@ -16,6 +18,7 @@
 #include "selection/selection.h"
 #include "storage/device_database.h"
 #include "storage/device_sync.h"
+#include "storage/ini_file.h"
 #include "tool/actions.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"
@@ -80,12 +83,55 @@ void WatchTermination() {
   g_io_channel_unref(channel);
 }
 
+// The device database as start-up found it: the list loaded from it, whether it was loaded
+// only in part, and which file it was (to see at exit whether it changed meanwhile).
+struct LoadedDatabase {
+  DeviceList devices;
+  bool in_part = false;
+  bool existed = false;
+  struct stat identity {};
+};
+LoadedDatabase& Loaded() {
+  static LoadedDatabase loaded;
+  return loaded;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// A list unchanged since start-up is not written again when the file is still the one it was
+// loaded from (writing it would cost time and drop what the loader skipped), nor when the file
+// was loaded only up to the read bound (writing that part would lose the rest).
+bool DatabaseNeedsSaving() {
+  const LoadedDatabase& loaded = Loaded();
+  if (App().devices != loaded.devices) return true;
+  if (loaded.in_part) return false;
+  struct stat now {};
+  return !loaded.existed || ::stat(kDeviceDatabaseFile, &now) != 0 ||
+         !SameFile(now, loaded.identity);
+}
+
+// Runs one save; a failure is one line on standard error naming the file and the reason.
+template <typename Save>
+bool SaveOrReport(const char* file, Save save) {
+  std::string error;
+  if (save(&error)) return true;
+  std::fprintf(stderr, "vorlaxgui: %s could not be saved: %s\n", file,
+               error.empty() ? "unknown error" : error.c_str());
+  return false;
+}
+
 }  // namespace
 
 bool StartUp() {
   // 2. and 3.: the device list and the console log exist from the start, empty; the version
   // text is a constant.
   App().devices.clear();
+  // What a write-back cut short by a kill left beside the two files is undone first.
+  RecoverIniWriteBack(kSettingsFile);
+  RecoverIniWriteBack(kDeviceDatabaseFile);
   // 4. Settings, with the display font.
   App().settings = LoadSettings(kSettingsFile);
   const Settings& settings = App().settings;
@@ -93,7 +139,9 @@ bool StartUp() {
   LoadDisplayFont(font.name, font.size);
   ToolDirectory() = settings.path_to_vorlax;
   // 5. The device database.
-  LoadDeviceDatabase(App().devices, kDeviceDatabaseFile);
+  Loaded().existed = ::stat(kDeviceDatabaseFile, &Loaded().identity) == 0;
+  Loaded().in_part = !LoadDeviceDatabase(App().devices, kDeviceDatabaseFile);
+  Loaded().devices = App().devices;
   // 6. The window.
   WindowSetup setup;
   setup.x = settings.xpos;
@@ -136,7 +184,7 @@ void EventLoop() {
   }
 }
 
-void ShutDown() {
+bool SaveAtExit() {
   // 1. Settings from the widgets as the user left them; the window still exists.
   SettingsFromWindow window;
   MainWindowPosition(window.xpos, window.ypos);
@@ -147,14 +195,26 @@ void ShutDown() {
   window.tool_path = GetText(kToolPathEntry);
   window.show_after_read = GetState(kShowAfterReadCheck);
   window.owner = GetText(kOwnerEntry);
-  SaveSettings(App().settings, window, kSettingsFile);
-  // 2. The device list.
-  SaveDeviceDatabase(App().devices, kDeviceDatabaseFile);
+  bool saved = SaveOrReport(kSettingsFile, [&](std::string* error) {
+    return SaveSettings(App().settings, window, kSettingsFile, error);
+  });
+  // The device list.
+  if (DatabaseNeedsSaving()) {
+    saved = SaveOrReport(kDeviceDatabaseFile, [](std::string* error) {
+              return SaveDeviceDatabase(App().devices, kDeviceDatabaseFile, error);
+            }) && saved;
+  }
+  return saved;
+}
+
+bool ShutDown() {
+  const bool saved = SaveAtExit();
   // 3. Release everything.
   DestroyMainWindow();
   ReleaseConsole();
   ReleaseDisplayFont();
   ClearEventQueue();
+  return saved;
 }
 
 int RunApplication(int argc, char** argv) {
@@ -169,8 +229,10 @@ int RunApplication(int argc, char** argv) {
     return 1;
   }
   EventLoop();
-  ShutDown();
-  return 0;
+  // Once everything is saved the process ends: releasing each widget first would only cost
+  // time (seconds for combo boxes of many thousand items), and the window goes with the
+  // connection to the display.
+  return SaveAtExit() ? 0 : 1;
 }
 
 }  // namespace vorlax

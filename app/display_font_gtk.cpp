@@ -1,8 +1,11 @@
 // Font 0 as a Pango font description.
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
 #include "app/display_font.h"
 #include "app/text.h"
+#include "storage/settings.h"
 
 namespace vorlax {
 namespace {
@@ -12,6 +15,8 @@ PangoFontDescription* g_display_font = nullptr;
 void LoadDisplayFont(const std::string& name, int size_points) {
   ReleaseDisplayFont();
   g_display_font = pango_font_description_from_string(ToUtf8(name).c_str());
+  // Clamped before the multiplication, which would overflow for absurd settings.
+  size_points = std::clamp(size_points, 0, kMaxFontSize);
   int size = size_points * PANGO_SCALE;
   if (size_points <= 0) {
     // No size given: the toolkit's default font size for that family.

@@ -4,6 +4,7 @@
 #include <glib.h>
 
 #include <memory>
+#include <string_view>
 
 namespace vorlax {
 namespace {
@@ -13,76 +14,100 @@ struct GFreeDeleter {
 };
 using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
 
-bool Convert(const std::string& in, const char* to, const char* from, std::string& out) {
-  gsize written = 0;
-  GError* error = nullptr;
-  GCharPtr result(g_convert(in.data(), static_cast<gssize>(in.size()), to, from, nullptr,
-                            &written, &error));
-  if (!result) {
-    if (error) g_error_free(error);
-    out.clear();
-    return false;
-  }
-  out.assign(result.get(), written);
-  return true;
+// The eight places where ISO-8859-15 differs from ISO-8859-1; every other byte is the Unicode
+// character of the same number.
+struct Latin9Difference {
+  unsigned char byte;
+  gunichar character;
+};
+const Latin9Difference kLatin9Differences[] = {
+    {0xA4, 0x20AC}, {0xA6, 0x0160}, {0xA8, 0x0161}, {0xB4, 0x017D},
+    {0xB8, 0x017E}, {0xBC, 0x0152}, {0xBD, 0x0153}, {0xBE, 0x0178},
+};
+
+gunichar Latin9Character(unsigned char byte) {
+  for (const Latin9Difference& d : kLatin9Differences)
+    if (d.byte == byte) return d.character;
+  return byte;
 }
 
-// Most text (device names, tool output) is plain ASCII, which is the same in every one of these
-// encodings; it skips the converter, which is costly to set up for every short text.
-bool IsAscii(const std::string& text) {
-  for (unsigned char c : text)
-    if (c >= 0x80) return false;
+// The ISO-8859-15 byte of a character, or -1 when the set has none for it.
+int Latin9Byte(gunichar c) {
+  for (const Latin9Difference& d : kLatin9Differences) {
+    if (d.character == c) return d.byte;
+    if (d.byte == c) return -1;  // a Latin-1 character that ISO-8859-15 replaced
+  }
+  return c <= 0xFF ? static_cast<int>(c) : -1;
+}
+
+// Converts UTF-8 to ISO-8859-15; characters outside the set and malformed bytes become "?"
+// unless `strict`, where they make the conversion fail.
+bool Utf8ToLatin9(std::string_view utf8, std::string& out, bool strict) {
+  out.clear();
+  out.reserve(utf8.size());
+  const char* p = utf8.data();
+  const char* end = p + utf8.size();
+  while (p < end) {
+    if (static_cast<unsigned char>(*p) < 0x80) {
+      out += *p++;
+      continue;
+    }
+    gunichar c = g_utf8_get_char_validated(p, end - p);
+    int byte = -1;
+    const char* next = p + 1;
+    if (c != static_cast<gunichar>(-1) && c != static_cast<gunichar>(-2)) {
+      byte = Latin9Byte(c);
+      next = g_utf8_next_char(p);
+    }
+    if (byte < 0 && strict) {
+      out.clear();
+      return false;
+    }
+    out += byte < 0 ? '?' : static_cast<char>(byte);
+    p = next;
+  }
   return true;
 }
 
 }  // namespace
 
-std::string ToUtf8(const std::string& latin9) {
-  if (IsAscii(latin9)) return latin9;
+std::string Latin9ToUtf8(std::string_view latin9) {
   std::string out;
-  if (Convert(latin9, "UTF-8", "ISO-8859-15", out)) return out;
-  // Should not happen: every ISO-8859-15 byte maps. Keep ASCII, replace the rest.
-  out.clear();
-  for (unsigned char c : latin9) out += c < 0x80 ? static_cast<char>(c) : '?';
-  return out;
-}
-
-bool FromUtf8(const std::string& utf8, std::string& out) {
-  if (IsAscii(utf8)) {
-    out = utf8;
-    return true;
-  }
-  if (!g_utf8_validate(utf8.data(), static_cast<gssize>(utf8.size()), nullptr)) {
-    out.clear();
-    return false;
-  }
-  return Convert(utf8, "ISO-8859-15", "UTF-8", out);
-}
-
-std::string FromUtf8Lossy(const std::string& utf8) {
-  std::string out;
-  if (FromUtf8(utf8, out)) return out;
-  out.clear();
-  const char* p = utf8.data();
-  const char* end = p + utf8.size();
-  while (p < end) {
-    gunichar c = g_utf8_get_char_validated(p, end - p);
-    if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) {
-      out += '?';
-      ++p;
+  out.reserve(latin9.size() + latin9.size() / 8);
+  for (char byte : latin9) {
+    auto b = static_cast<unsigned char>(byte);
+    if (b < 0x80) {
+      out += byte;
       continue;
     }
-    char buf[8];
-    int len = g_unichar_to_utf8(c, buf);
-    std::string one;
-    if (Convert(std::string(buf, len), "ISO-8859-15", "UTF-8", one))
-      out += one;
-    else
-      out += '?';
-    p = g_utf8_next_char(p);
+    char buffer[6];
+    out.append(buffer, static_cast<size_t>(g_unichar_to_utf8(Latin9Character(b), buffer)));
   }
   return out;
 }
+
+std::string Utf8ToLatin9Lossy(std::string_view utf8) {
+  std::string out;
+  Utf8ToLatin9(utf8, out, false);
+  return out;
+}
+
+bool IsUtf8WithNonAscii(std::string_view bytes) {
+  bool non_ascii = false;
+  for (char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      non_ascii = true;
+      break;
+    }
+  }
+  return non_ascii && g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr);
+}
+
+std::string ToUtf8(const std::string& latin9) { return Latin9ToUtf8(latin9); }
+
+bool FromUtf8(const std::string& utf8, std::string& out) { return Utf8ToLatin9(utf8, out, true); }
+
+std::string FromUtf8Lossy(const std::string& utf8) { return Utf8ToLatin9Lossy(utf8); }
 
 std::string ToSystem(const std::string& latin9) {
   std::string utf8 = ToUtf8(latin9);

@@ -124,7 +124,17 @@ int main() {
               kKeys, kGroups, kRounds);
   IniWrite(ini_path);  // the file both loaders read
   KeyFileWrite(keyfile_path);
-  Report("write (create, interleaved groups, save)", Best([&] { IniWrite(ini_path); }),
+  // Each write goes to a new file: an unchanged file would not be rewritten by IniFile at all.
+  const std::string fresh_path = dir + "/fresh.ini";
+  Report("write (create, interleaved groups, save)", Best([&] {
+           unlink(fresh_path.c_str());
+           IniWrite(fresh_path);
+         }),
+         Best([&] {
+           unlink(keyfile_path.c_str());
+           KeyFileWrite(keyfile_path);
+         }));
+  Report("write of an unchanged file", Best([&] { IniWrite(ini_path); }),
          Best([&] { KeyFileWrite(keyfile_path); }));
   Report("load and walk every key", Best([&] { IniLoad(ini_path); }),
          Best([&] { KeyFileLoad(ini_path); }));
@@ -133,6 +143,7 @@ int main() {
 
   std::printf("(checksum %lld)\n", g_checksum);
   unlink(ini_path.c_str());
+  unlink(fresh_path.c_str());
   unlink(keyfile_path.c_str());
   rmdir(dir.c_str());
   return 0;

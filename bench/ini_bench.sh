@@ -6,7 +6,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 sources=()
-for f in "$root"/storage/*.cpp; do
+for f in "$root"/storage/*.cpp "$root"/app/text.cpp; do
   case "$f" in *_gtk.cpp) ;; *) sources+=("$f") ;; esac  # the display-free part only
 done
 # shellcheck disable=SC2046

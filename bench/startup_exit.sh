@@ -1,7 +1,8 @@
 #!/bin/bash
 # Start-up and exit of the built program with a device database of 20,000 devices in 20
-# families, next to the same with an empty database: time from the start to the window being
-# shown, and from the window manager's close request to the end of the process.
+# families next to an empty database, and with 20,000 families next to 20 families: time from
+# the start to the end of start-up (the window is shown and the process has gone idle), and
+# from the window manager's close request to the end of the process.
 # Usage: startup_exit.sh [BUILD_DIR]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -16,41 +17,51 @@ cc -O2 -o "$work/xhelper" "$root/tests/e2e/xhelper.c" -lX11
 export HOME="$work/home"
 mkdir -p "$HOME/.local/share"
 
-make_db() {  # directory, devices
-  python3 - "$1/picDB.ini" "$2" <<'PY'
+make_db() {  # directory, devices, families
+  python3 - "$1/picDB.ini" "$2" "$3" <<'PY'
 import sys
-path, count = sys.argv[1], int(sys.argv[2])
+path, count, families = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 with open(path, "w") as out:
-    per = max(count // 20, 1)
-    for family in range(20 if count else 0):
-        out.write("[PIC%02d]\n" % family)
+    per = max(count // max(families, 1), 1)
+    for family in range(families if count else 0):
+        out.write("[PIC%05d]\n" % family)
         for n in range(per):
-            out.write("PIC%02dF%05d = %d\n" % (family, n, (8, 14, 18, 28, 40)[n % 5]))
+            out.write("PIC%05dF%05d = %d\n" % (family, n, (8, 14, 18, 28, 40)[n % 5]))
 PY
 }
 
 now() { date +%s.%N; }
 
-# One run: prints "start SECONDS exit SECONDS".
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo gone; }
+
+# One run: prints "START_SECONDS EXIT_SECONDS".
 measure() {  # directory
-  local dir=$1 start shown window pid closed ended
+  local dir=$1 start idle window pid closed ended ticks previous
   (cd "$dir" && exec "$build/vorlaxgui" >/dev/null 2>&1) &
   pid=$!
   start=$(now)
   window=""
-  for _ in $(seq 1 10000); do
+  for _ in $(seq 1 20000); do
     window=$(xdotool search --onlyvisible --name "vorlaxGUI Vers" 2>/dev/null | head -n 1 || true)
     [ -n "$window" ] && break
     sleep 0.001
   done
-  shown=$(now)
   [ -n "$window" ] || { echo "window never appeared" >&2; kill "$pid"; return 1; }
-  sleep 0.5  # let start-up finish (the probe) before asking it to close
+  # Start-up has ended when the process uses no processor time for 50 ms (it waits in the loop).
+  previous=$(cpu_ticks "$pid")
+  idle=$(now)
+  while true; do
+    sleep 0.05
+    ticks=$(cpu_ticks "$pid")
+    [ "$ticks" = "$previous" ] && break
+    previous=$ticks
+    idle=$(now)
+  done
   closed=$(now)
   "$work/xhelper" delete "$window"
   wait "$pid"
   ended=$(now)
-  echo "$(echo "$shown - $start" | bc -l) $(echo "$ended - $closed" | bc -l)"
+  echo "$(echo "$idle - $start" | bc -l) $(echo "$ended - $closed" | bc -l)"
 }
 
 best_of() {  # directory runs
@@ -63,12 +74,21 @@ best_of() {  # directory runs
   echo "$best_start $best_exit"
 }
 
-mkdir -p "$work/empty" "$work/full"
-make_db "$work/empty" 0
-make_db "$work/full" 20000
-read -r empty_start empty_exit < <(best_of "$work/empty" 9)
-read -r full_start full_exit < <(best_of "$work/full" 9)
-awk -v es="$empty_start" -v ee="$empty_exit" -v fs="$full_start" -v fe="$full_exit" 'BEGIN {
-  printf "start-up, empty database: %.3f s; 20,000 devices: %.3f s; ratio %.2f (target: at most 1.5)\n", es, fs, fs / es
-  printf "exit, empty database: %.3f s; 20,000 devices: %.3f s; ratio %.2f (target: at most 1.5)\n", ee, fe, fe / ee
-}'
+mkdir -p "$work/empty" "$work/full" "$work/few" "$work/many"
+make_db "$work/empty" 0 0
+make_db "$work/full" 20000 20
+make_db "$work/few" 20 20
+make_db "$work/many" 20000 20000
+read -r empty_start empty_exit < <(best_of "$work/empty" 7)
+read -r full_start full_exit < <(best_of "$work/full" 7)
+read -r few_start few_exit < <(best_of "$work/few" 5)
+read -r many_start many_exit < <(best_of "$work/many" 5)
+report() {  # what, base name, base seconds, name, seconds
+  awk -v what="$1" -v bn="$2" -v b="$3" -v n="$4" -v v="$5" 'BEGIN {
+    printf "%s, %s: %.3f s; %s: %.3f s; ratio %.2f (target: at most 1.5)\n", what, bn, b, n, v, v / b
+  }'
+}
+report "start-up" "empty database" "$empty_start" "20,000 devices in 20 families" "$full_start"
+report "exit" "empty database" "$empty_exit" "20,000 devices in 20 families" "$full_exit"
+report "start-up" "20 families" "$few_start" "20,000 families" "$many_start"
+report "exit" "20 families" "$few_exit" "20,000 families" "$many_exit"

@@ -14,7 +14,7 @@ bool IsDeviceGroup(const std::string& name) {
 
 }  // namespace
 
-void LoadDeviceDatabase(DeviceList& list, const std::string& path) {
+bool LoadDeviceDatabase(DeviceList& list, const std::string& path) {
   IniFile ini;
   ini.OpenIni(path);
   if (ini.BeginGroups()) {
@@ -24,18 +24,24 @@ void LoadDeviceDatabase(DeviceList& list, const std::string& path) {
       while (ini.NextKey()) {
         DeviceEntry entry;
         entry.name = ini.KeyName();
+        if (entry.name.size() > kMaxDeviceName) continue;
         entry.pins = static_cast<int32_t>(static_cast<uint32_t>(ReadNumber(ini.KeyValue())));
         entry.family = family;
         list.push_back(std::move(entry));
       }
     }
   }
+  const bool whole = !ini.Truncated();
   ini.CloseIni();
+  return whole;
 }
 
-void SaveDeviceDatabase(const DeviceList& list, const std::string& path) {
+bool SaveDeviceDatabase(const DeviceList& list, const std::string& path, std::string* error) {
   IniFile ini;
-  ini.CreateIni(path);
+  if (!ini.CreateIni(path)) {
+    if (error) *error = ini.LastWriteError();
+    return false;
+  }
   std::string previous_family;
   for (const DeviceEntry& entry : list) {
     if (entry.family != previous_family) {
@@ -44,7 +50,9 @@ void SaveDeviceDatabase(const DeviceList& list, const std::string& path) {
     }
     ini.WriteInteger(entry.name, entry.pins);
   }
-  ini.CloseIni();
+  const bool saved = ini.CloseIni();
+  if (!saved && error) *error = ini.LastWriteError();
+  return saved;
 }
 
 }  // namespace vorlax

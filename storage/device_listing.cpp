@@ -25,7 +25,13 @@ std::string ListingFamily(const std::string& line) {
   // family switch table maps to the PIC16 switch.
   if (Contains(line, "PIC16LF")) return "PIC16L";
   const size_t f = line.find('F');
-  return f == std::string::npos ? "" : line.substr(0, f);
+  if (f != std::string::npos) return line.substr(0, f);
+  // No "F" at all (one-time-programmable parts such as PIC12C508): the name up to the end of
+  // the digits after "PIC" or "dsPIC", so that the part gets a group like its siblings.
+  size_t end = line.compare(0, 5, "dsPIC") == 0 ? 5 : line.compare(0, 3, "PIC") == 0 ? 3 : 0;
+  if (end == 0) return "";
+  while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+  return line.substr(0, end);
 }
 
 DeviceEntry DeviceFromListingLine(const std::string& line) {

@@ -11,8 +11,10 @@ namespace vorlax {
 bool IsDeviceLine(const std::string& line);
 
 // The family of a device line: "PIC18FxxKxx" or "PIC18LFxxKxx" for K parts, "PIC16L" for
-// PIC16LF parts, otherwise the text before the first "F" ("" without one). Every test looks
-// at the whole line, not only the name.
+// PIC16LF parts, otherwise the text before the first "F". A line without "F" that begins with
+// "PIC" or "dsPIC" gets that prefix and the digits after it ("PIC12C508" gives "PIC12"); any
+// other gives "". Every test looks at the whole line, not only the name. Autodetection uses the
+// same rule on a detected device name.
 std::string ListingFamily(const std::string& line);
 
 // Name = text before the first space (tabs do not separate); pins = the number in the last

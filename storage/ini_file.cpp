@@ -6,10 +6,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <sys/xattr.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+
+#include "app/text.h"
 
 namespace vorlax {
 namespace {
@@ -35,69 +43,6 @@ std::string Fold(std::string_view s) {
   std::string out(s);
   for (char& c : out) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-// Each byte is the ISO 8859-1 character of the same number.
-std::string Latin1ToUtf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s) {
-    auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      out += c;
-    } else {
-      out += static_cast<char>(0xC0 | (b >> 6));
-      out += static_cast<char>(0x80 | (b & 0x3F));
-    }
-  }
-  return out;
-}
-
-// Characters beyond U+00FF and malformed sequences become "?".
-std::string Utf8ToLatin1Lossy(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  const size_t n = s.size();
-  while (i < n) {
-    auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      out += s[i++];
-      continue;
-    }
-    size_t len = 0;
-    uint32_t cp = 0;
-    if ((b & 0xE0) == 0xC0) {
-      len = 2;
-      cp = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-      len = 3;
-      cp = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-      len = 4;
-      cp = b & 0x07;
-    } else {
-      out += '?';
-      ++i;
-      continue;
-    }
-    bool complete = i + len <= n;
-    for (size_t k = 1; complete && k < len; ++k) {
-      auto cb = static_cast<unsigned char>(s[i + k]);
-      if ((cb & 0xC0) != 0x80) complete = false;
-      cp = (cp << 6) | (cb & 0x3F);
-    }
-    if (!complete) {  // a lead byte without its continuation bytes
-      out += '?';
-      ++i;
-      continue;
-    }
-    static const uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    bool valid = cp >= kMinimum[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-    out += (valid && cp <= 0xFF) ? static_cast<char>(cp) : '?';
-    i += len;
   }
   return out;
 }
@@ -128,10 +73,11 @@ void ParseLine(std::string_view line, IniEntryList& entries) {
   entries.push_back(std::move(entry));
 }
 
-bool WriteAll(int fd, const std::string& data) {
+bool WriteAllAt(int fd, std::string_view data, off_t offset) {
   size_t done = 0;
   while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done,
+                         offset + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -141,42 +87,32 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
-bool ReadAll(int fd, std::string& out) {
+// Reads from the start of `fd` into `out`, at most `limit` bytes; `complete` tells whether the
+// end of the file was reached within them.
+bool ReadUpTo(int fd, size_t limit, std::string& out, bool& complete) {
+  out.clear();
+  complete = false;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  if (::fstat(fd, &st) == 0 && st.st_size > 0)
+    out.reserve(std::min(static_cast<size_t>(st.st_size), limit) + 1);
   char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+  while (out.size() <= limit) {
+    ssize_t n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(out.size()));
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (n == 0) return true;
+    if (n == 0) {
+      complete = true;
+      return true;
+    }
     out.append(buffer, static_cast<size_t>(n));
   }
+  out.resize(limit);
+  return true;
 }
 
-// Rewrites the open file itself; used only where no temporary file can be made beside it.
-// Space is reserved first so that a full disk fails before the old content is touched.
-bool RewriteInPlace(int fd, const std::string& content) {
-  if (!content.empty() &&
-      ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(content.size())) != 0 &&
-      (errno == ENOSPC || errno == EDQUOT)) {
-    return false;
-  }
-  size_t done = 0;
-  while (done < content.size()) {
-    ssize_t n = ::pwrite(fd, content.data() + done, content.size() - done,
-                         static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::ftruncate(fd, static_cast<off_t>(content.size())) != 0) return false;
-  return ::fsync(fd) == 0;
-}
+std::string ErrorText(int error) { return std::strerror(error); }
 
 struct FreeDeleter {
   void operator()(char* p) const { std::free(p); }
@@ -187,11 +123,109 @@ void SyncDirectory(const std::string& dir) {
   if (d.valid()) ::fsync(d.get());
 }
 
+// Where the write-back of `path` keeps its temporary files: beside the file that a link
+// leads to, else beside the name itself.
+void SplitWriteTarget(const std::string& path, std::string& dir, std::string& base) {
+  std::unique_ptr<char, FreeDeleter> resolved(::realpath(path.c_str(), nullptr));
+  const std::string target = resolved ? std::string(resolved.get()) : path;
+  const size_t slash = target.rfind('/');
+  if (slash == std::string::npos) {
+    dir = ".";
+    base = target;
+  } else {
+    dir = slash == 0 ? "/" : target.substr(0, slash);
+    base = target.substr(slash + 1);
+  }
+}
+
+// ".<name>.XXXXXX", the temporary file of a write-back; ".<name>.backup", the copy of the old
+// content kept during a rewrite in place.
+std::string TemporaryPattern(const std::string& dir, const std::string& base) {
+  return dir + "/." + base + ".XXXXXX";
+}
+std::string BackupName(const std::string& dir, const std::string& base) {
+  return dir + "/." + base + ".backup";
+}
+
+bool IsTemporaryName(const std::string& name, const std::string& base) {
+  const std::string prefix = "." + base + ".";
+  if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (size_t i = prefix.size(); i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+// Makes a new file in `dir` holding `content`, on disk when this returns; "" on failure.
+std::string WriteTemporaryFile(const std::string& dir, const std::string& base,
+                               std::string_view content, UniqueFd& fd) {
+  std::string name = TemporaryPattern(dir, base);
+  fd = UniqueFd(::mkostemp(name.data(), O_CLOEXEC));
+  if (!fd.valid()) return "";
+  if (!WriteAllAt(fd.get(), content, 0) || ::fsync(fd.get()) != 0) {
+    fd.Close();
+    ::unlink(name.c_str());
+    return "";
+  }
+  return name;
+}
+
+// Gives `to` the owner, group, permission bits and extended attributes (among them the ACLs)
+// of `from`; false when any of them cannot be given exactly.
+bool CopyIdentity(int from, const struct stat& old, int to) {
+  // Owner first: changing it may clear set-id bits that fchmod then restores.
+  if (::fchown(to, old.st_uid, old.st_gid) != 0) return false;
+  if (::fchmod(to, old.st_mode & 07777) != 0) return false;
+  ssize_t size = ::flistxattr(from, nullptr, 0);
+  if (size < 0) return errno == ENOTSUP;
+  std::vector<char> names(static_cast<size_t>(size));
+  size = ::flistxattr(from, names.data(), names.size());
+  if (size < 0) return false;
+  for (const char* name = names.data(); name < names.data() + size; name += std::strlen(name) + 1) {
+    ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+    if (length < 0) return false;
+    std::vector<char> value(static_cast<size_t>(length));
+    length = ::fgetxattr(from, name, value.data(), value.size());
+    if (length < 0 || ::fsetxattr(to, name, value.data(), static_cast<size_t>(length), 0) != 0)
+      return false;
+  }
+  struct stat now {};
+  return ::fstat(to, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
+         (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+// Overwrites the open file with `content`. Space is reserved first so that a full disk fails
+// before the old content is touched: through fallocate, or where that is not offered by
+// writing the part beyond the old end first.
+bool RewriteInPlace(int fd, off_t old_size, std::string_view content, std::string& error) {
+  const off_t new_size = static_cast<off_t>(content.size());
+  if (new_size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, new_size) != 0) {
+    if (errno != EOPNOTSUPP && errno != ENOSYS) {
+      error = ErrorText(errno);
+      return false;
+    }
+    if (new_size > old_size &&
+        !WriteAllAt(fd, content.substr(static_cast<size_t>(old_size)), old_size)) {
+      error = ErrorText(errno);
+      [[maybe_unused]] int ignored = ::ftruncate(fd, old_size);
+      return false;
+    }
+  }
+  if (!WriteAllAt(fd, content, 0) || ::ftruncate(fd, new_size) != 0 || ::fsync(fd) != 0) {
+    error = ErrorText(errno);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-IniEntryList ParseIniText(std::string_view content, bool& utf8_mode) {
-  utf8_mode = content.size() > 2 && content.substr(0, 3) == "\xEF\xBB\xBF";
-  if (utf8_mode) content.remove_prefix(3);
+IniEntryList ParseIniText(std::string_view content, IniEncoding& encoding) {
+  if (content.size() > 2 && content.substr(0, 3) == "\xEF\xBB\xBF") {
+    encoding = IniEncoding::kUtf8WithMark;
+    content.remove_prefix(3);
+  } else {
+    encoding = IsUtf8WithNonAscii(content) ? IniEncoding::kUtf8 : IniEncoding::kLatin9;
+  }
   IniEntryList entries;
   const char* p = content.data();
   const char* end = p + content.size();
@@ -204,12 +238,13 @@ IniEntryList ParseIniText(std::string_view content, bool& utf8_mode) {
   return entries;
 }
 
-std::string FormatIniText(const IniEntryList& entries, bool utf8_mode) {
-  size_t size = utf8_mode ? 4 : 0;
+std::string FormatIniText(const IniEntryList& entries, IniEncoding encoding) {
+  const bool mark = encoding == IniEncoding::kUtf8WithMark;
+  size_t size = mark ? 4 : 0;
   for (const IniEntry& e : entries) size += e.name.size() + e.value.size() + 4;
   std::string out;
   out.reserve(size);
-  if (utf8_mode) out += "\xEF\xBB\xBF\n";
+  if (mark) out += "\xEF\xBB\xBF\n";
   for (const IniEntry& e : entries) {
     switch (e.kind) {
       case IniEntry::Kind::kGroup:
@@ -255,8 +290,10 @@ IniFile::~IniFile() { CloseIni(); }
 void IniFile::Reset() {
   state_ = State::kClosed;
   path_.clear();
+  open_error_.clear();
+  truncated_ = false;
   fd_.Close();
-  utf8_mode_ = false;
+  encoding_ = IniEncoding::kLatin9;
   modified_ = false;
   entries_.clear();
   sections_.clear();
@@ -294,39 +331,88 @@ std::unordered_map<std::string, IniFile::Iter>& IniFile::CurrentKeys() {
   return section.keys;
 }
 
+// Opens `path` only when it names a regular file (after links): a FIFO or a device is never
+// opened, so nothing can block here or wake a device. Sets `error` otherwise.
+static UniqueFd OpenRegularFile(const std::string& path, int flags, std::string& error, bool& missing) {
+  missing = false;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    missing = errno == ENOENT || errno == ENOTDIR;
+    error = ErrorText(errno);
+    return UniqueFd();
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+    return UniqueFd();
+  }
+  // O_NONBLOCK in case the name was swapped for a FIFO since the check; fstat checks again.
+  UniqueFd fd(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!fd.valid()) {
+    missing = errno == ENOENT;
+    error = ErrorText(errno);
+    return fd;
+  }
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+    return UniqueFd();
+  }
+  return fd;
+}
+
 bool IniFile::OpenIni(const std::string& path) {
   CloseIni();
   path_ = path;
-  fd_ = UniqueFd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+  bool missing = false;
+  fd_ = OpenRegularFile(path, O_RDWR, open_error_, missing);
   state_ = State::kWritable;
-  if (!fd_.valid()) {
-    fd_ = UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (!fd_.valid() && !missing && open_error_ != "not a regular file") {
+    fd_ = OpenRegularFile(path, O_RDONLY, open_error_, missing);
     state_ = State::kReadOnly;
   }
   if (!fd_.valid()) {
-    state_ = State::kMissing;
+    state_ = missing ? State::kMissing : State::kReadOnly;
     IndexEntries();
     return false;
   }
   std::string content;
-  bool read_ok = ReadAll(fd_.get(), content);
-  if (!read_ok) {
-    // Something that opens but cannot be read (a directory) is never written over.
+  bool complete = false;
+  if (!ReadUpTo(fd_.get(), kIniReadLimit, content, complete)) {
+    open_error_ = ErrorText(errno);
     state_ = State::kReadOnly;
     content.clear();
+    complete = true;
   }
-  entries_ = ParseIniText(content, utf8_mode_);
+  if (!complete) {
+    // Only the lines within the bound are taken, and the file is never written back: a
+    // rewrite would drop the rest.
+    const size_t last_end = content.find_last_of("\r\n");
+    content.resize(last_end == std::string::npos ? 0 : last_end + 1);
+    open_error_ = "larger than " + std::to_string(kIniReadLimit >> 20) + " MiB, left as it is";
+    state_ = State::kReadOnly;
+    truncated_ = true;
+  }
+  entries_ = ParseIniText(content, encoding_);
   IndexEntries();
-  return read_ok;
+  return true;
 }
 
 bool IniFile::CreateIni(const std::string& path) {
   CloseIni();
+  path_ = path;
   // An existing file is not emptied here but replaced as a whole at CloseIni, so that a write
   // that fails there (a full disk) leaves the old content instead of an empty file.
-  fd_ = UniqueFd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
-  if (!fd_.valid()) return false;
-  path_ = path;
+  bool missing = false;
+  fd_ = OpenRegularFile(path, O_RDWR, open_error_, missing);
+  if (!fd_.valid() && missing) {
+    fd_ = UniqueFd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+    if (!fd_.valid()) open_error_ = ErrorText(errno);
+  }
+  if (!fd_.valid()) {
+    // Like a closed file: writes are ignored. LastWriteError says why.
+    write_error_ = open_error_;
+    Reset();
+    return false;
+  }
   state_ = State::kWritable;
   IndexEntries();
   modified_ = true;  // the file's content is this (empty) list from now on
@@ -334,11 +420,11 @@ bool IniFile::CreateIni(const std::string& path) {
 }
 
 std::string IniFile::ToStored(const std::string& text) const {
-  return utf8_mode_ ? Latin1ToUtf8(text) : text;
+  return encoding_ == IniEncoding::kLatin9 ? text : Latin9ToUtf8(text);
 }
 
 std::string IniFile::FromStored(const std::string& text) const {
-  return utf8_mode_ ? Utf8ToLatin1Lossy(text) : text;
+  return encoding_ == IniEncoding::kLatin9 ? text : Utf8ToLatin9Lossy(text);
 }
 
 bool IniFile::SelectGroup(const std::string& name) {
@@ -466,54 +552,136 @@ std::string IniFile::KeyValue() const {
   return FromStored(std::string(Trim(walk_->value)));
 }
 
-void IniFile::CloseIni() {
-  if (state_ != State::kClosed && modified_) WriteBack();
+bool IniFile::CloseIni() {
+  bool ok = true;
+  if (state_ != State::kClosed && modified_) {
+    write_error_.clear();
+    ok = WriteBack();
+    if (!ok && write_error_.empty()) write_error_ = open_error_.empty() ? "not writable" : open_error_;
+  }
   Reset();
+  return ok;
 }
 
 bool IniFile::WriteBack() {
   if (state_ == State::kReadOnly) return false;
   if (state_ == State::kMissing) {
     // Written only if the file has appeared meanwhile; never created here.
-    fd_ = UniqueFd(::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    bool missing = false;
+    fd_ = OpenRegularFile(path_, O_RDWR, write_error_, missing);
     if (!fd_.valid()) return false;
   }
-  const std::string content = FormatIniText(entries_, utf8_mode_);
+  const std::string content = FormatIniText(entries_, encoding_);
   struct stat old {};
-  if (::fstat(fd_.get(), &old) != 0) return false;
-
-  // A file with further hard links is rewritten in place: a new file renamed over this name
-  // would leave the other names with the old content.
-  if (old.st_nlink > 1) return RewriteInPlace(fd_.get(), content);
-  // A symbolic link is written through: the new file goes beside the link's target.
-  std::unique_ptr<char, FreeDeleter> resolved(::realpath(path_.c_str(), nullptr));
-  if (!resolved) return RewriteInPlace(fd_.get(), content);
-  const std::string target = resolved.get();
-  const size_t slash = target.rfind('/');
-  const std::string dir = slash == 0 ? "/" : target.substr(0, slash);
-  std::string temp_name = dir + "/." + target.substr(slash + 1) + ".XXXXXX";
-  UniqueFd temp(::mkostemp(temp_name.data(), O_CLOEXEC));
-  if (!temp.valid()) return RewriteInPlace(fd_.get(), content);  // directory not writable
-
-  // Owner first: changing it may clear set-id bits that fchmod then restores.
-  if (::fchown(temp.get(), old.st_uid, old.st_gid) != 0) {
-    [[maybe_unused]] int ignored = ::fchown(temp.get(), static_cast<uid_t>(-1), old.st_gid);
+  if (::fstat(fd_.get(), &old) != 0) {
+    write_error_ = ErrorText(errno);
+    return false;
   }
-  bool ok = ::fchmod(temp.get(), old.st_mode & 07777) == 0 && WriteAll(temp.get(), content) &&
+  // Content equal to what is on disk is not written at all.
+  if (static_cast<size_t>(old.st_size) == content.size()) {
+    std::string on_disk;
+    bool complete = false;
+    if (ReadUpTo(fd_.get(), content.size(), on_disk, complete) && on_disk == content) return true;
+  }
+  std::string dir, base;
+  SplitWriteTarget(path_, dir, base);
+  if (ReplaceByRename(old, dir, base, content)) return true;
+  return RewriteKeepingCopy(old, dir, base, content);
+}
+
+bool IniFile::ReplaceByRename(const struct stat& old, const std::string& dir,
+                              const std::string& base, const std::string& content) {
+  // Another hard link would keep the old content under its name.
+  if (old.st_nlink != 1) return false;
+  const std::string target = dir + "/" + base;
+  struct stat at_target {};
+  if (::lstat(target.c_str(), &at_target) != 0 || at_target.st_dev != old.st_dev ||
+      at_target.st_ino != old.st_ino) {
+    return false;  // the name no longer leads to the file that was read
+  }
+  UniqueFd temp;
+  std::string temp_name = TemporaryPattern(dir, base);
+  temp = UniqueFd(::mkostemp(temp_name.data(), O_CLOEXEC));
+  if (!temp.valid()) return false;  // directory not writable
+  bool ok = CopyIdentity(fd_.get(), old, temp.get()) && WriteAllAt(temp.get(), content, 0) &&
             ::fsync(temp.get()) == 0;
   ok = temp.Close() && ok;
-  if (!ok) {
+  // A foreign owner, a sticky directory, a file that is a mount point: any refusal leads to
+  // the rewrite in place.
+  if (!ok || ::rename(temp_name.c_str(), target.c_str()) != 0) {
     ::unlink(temp_name.c_str());
     return false;
   }
-  if (::rename(temp_name.c_str(), target.c_str()) != 0) {
-    int error = errno;
-    ::unlink(temp_name.c_str());
-    // A file that is itself a mount point (bind-mounted) cannot be replaced, only rewritten.
-    return error == EBUSY && RewriteInPlace(fd_.get(), content);
-  }
   SyncDirectory(dir);
   return true;
+}
+
+bool IniFile::RewriteKeepingCopy(const struct stat& old, const std::string& dir,
+                                 const std::string& base, const std::string& content) {
+  // The old content, kept in memory and (where the directory allows) beside the file until the
+  // new content is on disk; a start after a kill puts it back (RecoverIniWriteBack).
+  std::string old_content;
+  bool complete = false;
+  if (!ReadUpTo(fd_.get(), static_cast<size_t>(old.st_size), old_content, complete)) {
+    write_error_ = ErrorText(errno);
+    return false;
+  }
+  const std::string backup = BackupName(dir, base);
+  bool has_backup = false;
+  {
+    UniqueFd copy;
+    const std::string temp_name = WriteTemporaryFile(dir, base, old_content, copy);
+    if (!temp_name.empty()) {
+      copy.Close();
+      has_backup = ::rename(temp_name.c_str(), backup.c_str()) == 0;
+      if (!has_backup) ::unlink(temp_name.c_str());
+      if (has_backup) SyncDirectory(dir);
+    }
+  }
+  bool ok = RewriteInPlace(fd_.get(), static_cast<off_t>(old_content.size()), content,
+                           write_error_);
+  if (!ok) {
+    // Put the old content back; the copy stays where that fails too.
+    std::string ignored;
+    if (!RewriteInPlace(fd_.get(), static_cast<off_t>(content.size()), old_content, ignored))
+      has_backup = false;
+  }
+  if (has_backup) {
+    ::unlink(backup.c_str());
+    SyncDirectory(dir);
+  }
+  return ok;
+}
+
+void RecoverIniWriteBack(const std::string& path) {
+  std::string dir, base;
+  SplitWriteTarget(path, dir, base);
+  const std::string backup = BackupName(dir, base);
+  struct stat st {};
+  if (::lstat(backup.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    // A rewrite in place was cut short: the file may be half old, half new.
+    std::string error;
+    bool missing = false;
+    UniqueFd copy = OpenRegularFile(backup, O_RDONLY, error, missing);
+    UniqueFd file = OpenRegularFile(path, O_RDWR, error, missing);
+    std::string old_content;
+    bool complete = false;
+    struct stat now {};
+    if (copy.valid() && file.valid() && ::fstat(file.get(), &now) == 0 &&
+        ReadUpTo(copy.get(), kIniReadLimit, old_content, complete) && complete &&
+        RewriteInPlace(file.get(), now.st_size, old_content, error)) {
+      ::unlink(backup.c_str());
+    }
+  }
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dir.c_str()), ::closedir);
+  if (!listing) return;
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = ::readdir(listing.get())) {
+    if (IsTemporaryName(entry->d_name, base)) leftovers.push_back(dir + "/" + entry->d_name);
+  }
+  for (const std::string& name : leftovers) {
+    if (::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(name.c_str());
+  }
 }
 
 }  // namespace vorlax

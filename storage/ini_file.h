@@ -1,6 +1,9 @@
 // Reader and writer of the program's INI files (settings and device database): the whole file is
 // held as an ordered entry list, looked up through per-group indexes and written back at close.
 #pragma once
+#include <sys/stat.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -26,13 +29,29 @@ struct IniEntry {
 
 using IniEntryList = std::list<IniEntry>;
 
-// Cuts file content into entries. A leading byte-order mark (EF BB BF, on content longer than
-// two bytes) is dropped and reported through `utf8_mode`.
-IniEntryList ParseIniText(std::string_view content, bool& utf8_mode);
+// How a file's bytes stand for the program's ISO-8859-15 text.
+enum class IniEncoding {
+  kLatin9,        // byte for byte
+  kUtf8WithMark,  // UTF-8 after a byte-order mark, which a rewrite keeps
+  kUtf8,          // valid UTF-8 with non-ASCII characters and no mark (an editor's file)
+};
 
-// The file content written back for `entries`: the mark and a line feed first in UTF-8 mode,
-// then one line per entry, each ended by a line feed.
-std::string FormatIniText(const IniEntryList& entries, bool utf8_mode);
+// INI files are read up to this many bytes; a larger file is loaded up to its last line within
+// the bound and never written back.
+constexpr size_t kIniReadLimit = size_t{4} << 20;
+
+// Cuts file content into entries. A leading byte-order mark (EF BB BF, on content longer than
+// two bytes) is dropped; `encoding` tells what the content was.
+IniEntryList ParseIniText(std::string_view content, IniEncoding& encoding);
+
+// The file content written back for `entries`: the mark and a line feed first when the file
+// had one, then one line per entry, each ended by a line feed.
+std::string FormatIniText(const IniEntryList& entries, IniEncoding encoding);
+
+// Run at start, before the file is read: puts back the old content that a rewrite in place
+// cut short by a kill left beside `path`, and removes the temporary files of an interrupted
+// write-back (".<name>.XXXXXX" beside the file, only those).
+void RecoverIniWriteBack(const std::string& path);
 
 // Decimal reading of a stored value as ReadInteger does it; out-of-range values are clamped.
 int32_t ParseIniInteger(std::string_view value);
@@ -53,7 +72,11 @@ class IniFile {
   std::string ReadText(const std::string& key, const std::string& default_value);
   void WriteInteger(const std::string& key, int64_t value);
   void WriteText(const std::string& key, const std::string& value);
-  void CloseIni();
+  // False when something was written but could not be saved; LastWriteError says why.
+  bool CloseIni();
+  const std::string& LastWriteError() const { return write_error_; }
+  // The open file was larger than kIniReadLimit: only its first lines were read.
+  bool Truncated() const { return truncated_; }
 
   bool BeginGroups();
   bool NextGroup();
@@ -85,11 +108,18 @@ class IniFile {
   Iter FindKey(const std::string& stored_key);
   void StoreValue(const std::string& key, const std::string& value);
   bool WriteBack();
+  bool ReplaceByRename(const struct stat& old, const std::string& dir, const std::string& base,
+                       const std::string& content);
+  bool RewriteKeepingCopy(const struct stat& old, const std::string& dir,
+                          const std::string& base, const std::string& content);
 
   State state_ = State::kClosed;
   std::string path_;
   UniqueFd fd_;
-  bool utf8_mode_ = false;
+  IniEncoding encoding_ = IniEncoding::kLatin9;
+  std::string open_error_;   // why the file could not be opened for writing
+  std::string write_error_;  // why the last CloseIni could not save
+  bool truncated_ = false;
   bool modified_ = false;
   IniEntryList entries_;
   std::vector<Section> sections_;                      // [0] is the section before any group

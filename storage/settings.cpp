@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "storage/ini_file.h"
 #include "storage/read_number.h"
 
@@ -53,8 +55,8 @@ Settings LoadSettings(const std::string& path) {
   return settings;
 }
 
-void SaveSettings(const Settings& in_memory, const SettingsFromWindow& window,
-                  const std::string& path) {
+bool SaveSettings(const Settings& in_memory, const SettingsFromWindow& window,
+                  const std::string& path, std::string* error) {
   Settings values = in_memory;
   values.xpos = window.xpos;
   values.ypos = window.ypos;
@@ -69,10 +71,12 @@ void SaveSettings(const Settings& in_memory, const SettingsFromWindow& window,
   IniFile ini;
   struct stat st {};
   // Opening a missing file would write nothing back, so a missing file is created.
-  if (::stat(path.c_str(), &st) != 0) {
-    ini.CreateIni(path);
-  } else {
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists) {
     ini.OpenIni(path);
+  } else if (!ini.CreateIni(path)) {
+    if (error) *error = ini.LastWriteError();
+    return false;
   }
   for (const SettingKey& k : kSettingKeys) {
     if (!k.written_at_exit) continue;
@@ -83,7 +87,9 @@ void SaveSettings(const Settings& in_memory, const SettingsFromWindow& window,
       ini.WriteText(k.key, values.*k.text);
     }
   }
-  ini.CloseIni();
+  const bool saved = ini.CloseIni();
+  if (!saved && error) *error = ini.LastWriteError();
+  return saved;
 }
 
 FontSetting ParseFontSetting(const std::string& font_text) {
@@ -95,7 +101,10 @@ FontSetting ParseFontSetting(const std::string& font_text) {
     const std::string size_text =
         font_text.substr(first + 1, second == std::string::npos ? std::string::npos
                                                                 : second - first - 1);
-    font.size = static_cast<int>(static_cast<uint32_t>(ReadNumber(size_text)));
+    // Clamped before anything is computed from it: a size in points times the toolkit's
+    // scale must stay far inside an int.
+    const int64_t size = ReadNumber(size_text);
+    font.size = static_cast<int>(std::clamp<int64_t>(size, 0, kMaxFontSize));
   }
   return font;
 }

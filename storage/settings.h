@@ -39,11 +39,14 @@ Settings LoadSettings(const std::string& path = "vorlaxGUI.ini");
 
 // Creates the file when it is missing, else updates the keys where they stand and keeps the
 // rest of it. LastFirmw and LastWriteHEX come from `in_memory`, the others from `window`.
-void SaveSettings(const Settings& in_memory, const SettingsFromWindow& window,
-                  const std::string& path = "vorlaxGUI.ini");
+// False when the file could not be written; `error` then says why.
+bool SaveSettings(const Settings& in_memory, const SettingsFromWindow& window,
+                  const std::string& path = "vorlaxGUI.ini", std::string* error = nullptr);
 
 // The "Font" text split into a font description and a point size: "Monospace, 8" gives
-// {"Monospace", 8}; without "," the size is 0.
+// {"Monospace", 8}; without "," the size is 0. Sizes are clamped to 0 ... kMaxFontSize: a
+// negative size is 0 (the toolkit's default).
+constexpr int kMaxFontSize = 1000;
 struct FontSetting {
   std::string name;
   int size = 0;

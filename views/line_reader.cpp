@@ -6,36 +6,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+
+#include "storage/unique_fd.h"
 
 namespace vorlax {
 namespace {
 
-// Owns a file descriptor for the length of one read.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// Reads everything from `fd` into `content`; on failure returns the errno value, else 0.
-int ReadAll(int fd, std::string& content) {
+// Reads at most `limit` bytes of `fd` into `content`; on failure returns the errno value,
+// else 0. `more` tells whether the file goes on beyond them.
+int ReadUpTo(int fd, size_t limit, std::string& content, bool& more) {
+  more = false;
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    content.reserve(static_cast<size_t>(info.st_size));
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+    content.reserve(std::min(static_cast<size_t>(info.st_size), limit));
   }
   char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+  while (content.size() < limit) {
+    const ssize_t got =
+        ::read(fd, buffer, std::min(sizeof buffer, limit - content.size()));
     if (got > 0) {
       content.append(buffer, static_cast<size_t>(got));
     } else if (got == 0) {
@@ -44,6 +36,12 @@ int ReadAll(int fd, std::string& content) {
       return errno;
     }
   }
+  char probe;
+  ssize_t got;
+  do got = ::read(fd, &probe, 1);
+  while (got < 0 && errno == EINTR);
+  more = got > 0;
+  return 0;
 }
 
 }  // namespace
@@ -71,20 +69,54 @@ ReadResult ReadTextFileLines(const std::string& path, std::vector<std::string>& 
                              std::string& error) {
   lines.clear();
   error.clear();
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) {
+  // Only a regular file is opened: a FIFO would block the open, a device could feed without end.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
     const int cause = errno;
     if (cause == ENOENT || cause == ENOTDIR) return ReadResult::kMissing;
     error = std::strerror(cause);
     return ReadResult::kUnreadable;
   }
-  std::string content;
-  if (const int cause = ReadAll(file.get(), content)) {
-    error = std::strerror(cause);  // a directory opens but cannot be read
+  if (!S_ISREG(info.st_mode)) {
+    error = "not a regular file";
     return ReadResult::kUnreadable;
   }
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file.valid()) {
+    const int cause = errno;
+    if (cause == ENOENT) return ReadResult::kMissing;
+    error = std::strerror(cause);
+    return ReadResult::kUnreadable;
+  }
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = "not a regular file";
+    return ReadResult::kUnreadable;
+  }
+  std::string content;
+  bool more = false;
+  if (const int cause = ReadUpTo(file.get(), kTextReadLimit, content, more)) {
+    error = std::strerror(cause);
+    return ReadResult::kUnreadable;
+  }
+  if (more) {
+    // Whole lines only: the cut falls after the last line end within the bound.
+    const size_t last_end = content.find_last_of(std::string_view("\n\r\0", 3));
+    if (last_end != std::string::npos) content.resize(last_end + 1);
+  }
   lines = SplitTextLines(content);
+  for (std::string& line : lines) {
+    if (line.size() > kTextLineLimit) {
+      line.resize(kTextLineLimit);
+      line += " [...]";
+    }
+  }
+  if (more) lines.push_back(TruncationNotice());
   return ReadResult::kRead;
+}
+
+std::string TruncationNotice() {
+  return "[The rest of the file is not shown: only its first " +
+         std::to_string(kTextReadLimit >> 20) + " MiB are read.]";
 }
 
 void AppendViewLine(std::string& view_text, const std::string& line) {

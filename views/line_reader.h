@@ -1,6 +1,7 @@
 // Reading a text file into lines (for the Info tab and the HEX views), and the rule for
 // appending a line to a read-only text view.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,18 @@ enum class ReadResult {
 // they are (a byte-order mark stays part of the first line) and lines have no length limit.
 std::vector<std::string> SplitTextLines(const std::string& content);
 
-// Reads the file at `path` (in the system's file name encoding) and splits it as above.
+// A text file is read up to this many bytes (whole lines within them); the Info tab and a HEX
+// tab need far less. A line longer than kTextLineLimit bytes is cut there and marked " [...]":
+// the text view would take seconds to lay it out.
+constexpr size_t kTextReadLimit = size_t{1} << 20;
+constexpr size_t kTextLineLimit = size_t{16} << 10;
+
+// The line that ends the lines of a file cut at kTextReadLimit.
+std::string TruncationNotice();
+
+// Reads the file at `path` (in the system's file name encoding) and splits it as above. Only a
+// regular file (after links) is read; anything else is kUnreadable. A file beyond the bound
+// gives its whole lines within it and then TruncationNotice().
 // `lines` is cleared first and stays empty unless kRead. `error` is set to the system's text
 // for the failure when kUnreadable and cleared otherwise.
 ReadResult ReadTextFileLines(const std::string& path, std::vector<std::string>& lines,

@@ -48,19 +48,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
 
   // Parse, write, parse again: the same entries and the same mode.
-  bool utf8 = false;
-  const vorlax::IniEntryList entries = vorlax::ParseIniText(input, utf8);
-  const std::string written = vorlax::FormatIniText(entries, utf8);
+  vorlax::IniEncoding encoding = vorlax::IniEncoding::kLatin9;
+  const vorlax::IniEntryList entries = vorlax::ParseIniText(input, encoding);
+  const std::string written = vorlax::FormatIniText(entries, encoding);
+  const bool utf8 = encoding != vorlax::IniEncoding::kLatin9;
+  const bool marked = encoding == vorlax::IniEncoding::kUtf8WithMark;
   // Content whose first entry itself begins with the bytes of a byte-order mark (after blanks
   // or line ends that the rewrite drops) is read as UTF-8 after the rewrite: the format cannot
   // tell the two apart, so the round trip is not checked for it.
-  const bool mark_ambiguity = !utf8 && written.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  const bool mark_ambiguity = !marked && written.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  vorlax::IniEncoding again_encoding = encoding;
   if (!mark_ambiguity) {
-    bool utf8_again = false;
-    const vorlax::IniEntryList again = vorlax::ParseIniText(written, utf8_again);
-    if (utf8_again != utf8) Fail("UTF-8 mode changed by a rewrite");
+    vorlax::IniEncoding encoding_again = vorlax::IniEncoding::kLatin9;
+    const vorlax::IniEntryList again = vorlax::ParseIniText(written, encoding_again);
+    // Without a mark the encoding is guessed from the bytes, and a rewrite that drops bytes
+    // (text after "]", line ends) may change the guess; the mark itself must stay or stay away.
+    if ((encoding_again == vorlax::IniEncoding::kUtf8WithMark) != marked)
+      Fail("byte-order mark changed by a rewrite");
     if (!(again == entries)) Fail("entries changed by a rewrite");
-    if (vorlax::FormatIniText(again, utf8_again) != written) Fail("rewrite not stable");
+    if (vorlax::FormatIniText(again, encoding_again) != written) Fail("rewrite not stable");
+    again_encoding = encoding_again;
   }
 
   // The same content through IniFile on disk: the walk shows exactly the parsed keys.
@@ -108,7 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ini.ReadText("FUZZ KEY", "") != "fuzz value") Fail("written value not read back");
   ini.CloseIni();
   if (!ini.OpenIni(ScratchFile())) Fail("rewritten file does not open");
-  if (!mark_ambiguity) {
+  // A file without a mark that was no valid UTF-8 only through bytes the rewrite dropped is
+  // read as UTF-8 afterwards; group names outside ASCII then read differently.
+  const bool guess_changed = !utf8 && again_encoding != vorlax::IniEncoding::kLatin9;
+  if (!mark_ambiguity && !guess_changed) {
     ini.SelectGroup(group);
     if (ini.ReadText("fuzz key", "") != "fuzz value") Fail("written value lost in the file");
   }

@@ -8,7 +8,8 @@ work="$(mktemp -d /tmp/ini_fuzz_run.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 
 clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -I"$root" "$root/tests/fuzz/ini_fuzz.cpp" "$root/storage/ini_file.cpp" -o "$work/ini_fuzz"
+  -I"$root" "$root/tests/fuzz/ini_fuzz.cpp" "$root/storage/ini_file.cpp" "$root/app/text.cpp" \
+  $(pkg-config --cflags --libs glib-2.0) -o "$work/ini_fuzz"
 
 mkdir -p "$work/corpus" "$root/tests/fuzz/findings"
 cp "$root"/tests/data/ini/*.ini "$work/corpus/"

@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/sysmacros.h>
+
 #include <chrono>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "app/app_state.h"
@@ -15,6 +19,8 @@
 #include "tool/command_line.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"
+#include "views/hex_view.h"
+#include "views/line_reader.h"
 
 namespace vorlax::testing {
 namespace {
@@ -79,6 +85,130 @@ TEST_F(RobustnessTest, ChildKeepingThePipeOpenEndsTheRunWhenTheOutputEnds) {
   EXPECT_EQ(LastLines(5), "early|late||||");
 }
 
+// The resident memory of this process in kilobytes.
+long ResidentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, 6, "VmRSS:") == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// Makes `name` a file of about `bytes` bytes of HEX records.
+void WriteHugeFile(const std::string& name, size_t bytes) {
+  std::string chunk;
+  while (chunk.size() < (1 << 20)) chunk += ":10010000214601360121470136007EFE09D2190140\n";
+  std::ofstream out(name, std::ios::binary);
+  for (size_t written = 0; written < bytes; written += chunk.size()) out << chunk;
+}
+
+TEST_F(RobustnessTest, HugeInfoAndHexFilesAreShownUpToTheBound) {
+  WriteHugeFile("info.txt", 100u * 1000 * 1000);
+  WriteHugeFile("big.hex", 100u * 1000 * 1000);
+  // One line of 50 MB as well.
+  WriteFile("line.hex", std::string(50u * 1000 * 1000, 'L'));
+  StartProgram();
+  ProcessToolkitWork();
+  const std::string info = ViewText(kInfoEditor);
+  EXPECT_LE(info.size(), kTextReadLimit + TruncationNotice().size() + 1);
+  EXPECT_EQ(info.substr(info.rfind('\n') + 1), TruncationNotice());
+  ShowHexFile(dir_ + "/big.hex");
+  ShowHexFile(dir_ + "/line.hex");
+  ProcessToolkitWork();
+  const std::string hex = ViewText(35);
+  EXPECT_EQ(hex.substr(hex.rfind('\n') + 1), TruncationNotice());
+  const std::string line = ViewText(36);
+  EXPECT_EQ(line, std::string(kTextLineLimit, 'L') + " [...]\n" + TruncationNotice());
+  EXPECT_LT(ResidentKilobytes(), 300 * 1024);
+}
+
+// A FIFO, a device node, a link to /dev/zero, a link to a FIFO and a directory in place of
+// info.txt, vorlaxGUI.ini and picDB.ini: start-up neither blocks nor reads without end, every
+// setting takes its default, and the exit writes none of them but says so.
+TEST_F(RobustnessTest, NonRegularFilesInPlaceOfTheThreeFiles) {
+  ASSERT_EQ(mkfifo("a-fifo", 0644), 0);
+  const bool has_device = mknod("a-device", S_IFCHR | 0666, makedev(1, 5)) == 0;
+  const std::vector<std::pair<std::string, std::function<void(const char*)>>> kinds = {
+      {"FIFO", [](const char* name) { ASSERT_EQ(mkfifo(name, 0644), 0); }},
+      {"device node", [](const char* name) { ASSERT_EQ(symlink("a-device", name), 0); }},
+      {"link to /dev/zero", [](const char* name) { ASSERT_EQ(symlink("/dev/zero", name), 0); }},
+      {"link to a FIFO", [](const char* name) { ASSERT_EQ(symlink("a-fifo", name), 0); }},
+      {"directory", [](const char* name) { ASSERT_EQ(mkdir(name, 0755), 0); }},
+  };
+  const char* const files[] = {"info.txt", "vorlaxGUI.ini", "picDB.ini"};
+  for (const auto& [kind, make] : kinds) {
+    if (kind == "device node" && !has_device) continue;
+    for (const char* file : files) make(file);
+    StartProgram();
+    EXPECT_EQ(GetText(kToolPathEntry), ".") << kind;
+    EXPECT_EQ(ItemCount(kFamilyCombo), 0) << kind;
+    EXPECT_NE(ViewText(kInfoEditor).find("not a regular file"), std::string::npos) << kind;
+    // As after a sync: the list has to be saved, and cannot be.
+    App().devices.push_back(DeviceEntry{"PIC16F84A", 18, "PIC16"});
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(ShutDown()) << kind;
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("vorlaxGUI.ini could not be saved: not a regular file"),
+              std::string::npos)
+        << kind << ": " << report;
+    EXPECT_NE(report.find("picDB.ini could not be saved: not a regular file"), std::string::npos)
+        << kind << ": " << report;
+    for (const char* file : files) {
+      struct stat info {};
+      ASSERT_EQ(lstat(file, &info), 0) << kind << " " << file;
+      EXPECT_FALSE(S_ISREG(info.st_mode)) << kind << " " << file << " was replaced";
+      if (S_ISDIR(info.st_mode)) {
+        rmdir(file);
+      } else {
+        unlink(file);
+      }
+    }
+  }
+  shut_down_ = true;
+}
+
+// What a kill during the exit's write-back leaves is gone after the next start: our temporary
+// files beside the two INI files, and a half rewritten database whose old content was kept.
+TEST_F(RobustnessTest, StartAfterAKilledExitLeavesNoTemporaryFile) {
+  WriteFile("vorlaxGUI.ini", "[Misc]\nOwner = me\n");
+  WriteFile(".vorlaxGUI.ini.k1LLed", "[Misc]\nOwn");
+  WriteFile("picDB.ini", "[PIC16]\nPIC16F8");
+  WriteFile(".picDB.ini.backup", "[PIC16]\nPIC16F84A = 18\n");
+  WriteFile(".picDB.ini.a1B2c3", "[PIC16]\nPIC16F84A = 18\nPIC16F6");
+  WriteFile(".info.txt.a1B2c3", "not ours");
+  StartProgram();
+  EXPECT_EQ(GetText(kOwnerEntry), "me");
+  EXPECT_EQ(ItemCount(kFamilyCombo), 1);
+  EXPECT_EQ(ReadFile("picDB.ini"), "[PIC16]\nPIC16F84A = 18\n");
+  for (const char* gone : {".vorlaxGUI.ini.k1LLed", ".picDB.ini.backup", ".picDB.ini.a1B2c3"}) {
+    EXPECT_NE(access(gone, F_OK), 0) << gone;
+  }
+  EXPECT_EQ(access(".info.txt.a1B2c3", F_OK), 0);
+}
+
+// 20,000 families load, show and end without a rewrite of the unchanged database.
+TEST_F(RobustnessTest, DatabaseWithTwentyThousandFamilies) {
+  std::string database;
+  for (int family = 0; family < 20000; ++family) {
+    database += "[PIC" + std::to_string(10000 + family) + "]\nPIC" +
+                std::to_string(10000 + family) + "F1 = 18\n";
+  }
+  WriteFile("picDB.ini", database);
+  struct stat before {};
+  ASSERT_EQ(stat("picDB.ini", &before), 0);
+  StartProgram();
+  EXPECT_EQ(ItemCount(kFamilyCombo), 20000);
+  EXPECT_EQ(App().devices.size(), 20000u);
+  EXPECT_TRUE(ShutDown());
+  shut_down_ = true;
+  struct stat after {};
+  ASSERT_EQ(stat("picDB.ini", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(ReadFile("picDB.ini"), database);
+}
+
 // A tiny file system that is full when the program ends.
 class FullDiskTest : public GuiTest {
  protected:
@@ -119,6 +249,24 @@ TEST_F(FullDiskTest, SettingsAndDatabaseKeepTheirContentWhenTheDiskIsFull) {
   EXPECT_TRUE(written == settings || written.find("Owner = " + std::string(200, 'o')) !=
                                          std::string::npos)
       << "never a broken file: " << written;
+}
+
+TEST_F(FullDiskTest, FailedSaveIsReportedPerFile) {
+  const std::string settings = "[Misc]\nOwner = keep\n";
+  WriteFile("vorlaxGUI.ini", settings);
+  StartProgram();
+  SetText(kOwnerEntry, std::string(20000, 'o'));
+  App().devices.push_back(DeviceEntry{"PIC16F84A", 18, "PIC16"});
+  WriteFile("filler", std::string(64 * 1024, 'f'));
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(ShutDown());
+  shut_down_ = true;
+  const std::string report = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(report.find("vorlaxgui: vorlaxGUI.ini could not be saved: No space left on device\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("vorlaxgui: picDB.ini could not be saved: "), std::string::npos) << report;
+  EXPECT_EQ(ReadFile("vorlaxGUI.ini"), settings);
 }
 
 }  // namespace

@@ -123,9 +123,40 @@ TEST_F(SettingsTest, BinaryGarbageFilesStillStartAndKeepTheirBytesWhereUnchanged
   StartProgram();
   EXPECT_EQ(GetText(kToolPathEntry), ".");
   ShutDownProgram();
-  // The settings are rewritten with every key; the device database holds no device now.
+  // The settings are rewritten with every key; the device database, whose (empty) list did
+  // not change, is not written again.
   EXPECT_NE(ReadFile("vorlaxGUI.ini").find("Path2vorlax = .\n"), std::string::npos);
-  EXPECT_EQ(ReadFile("picDB.ini"), "");
+  EXPECT_EQ(ReadFile("picDB.ini"), garbage);
+}
+
+TEST_F(SettingsTest, DatabaseIsWrittenOnlyWhenTheListOrTheFileChanged) {
+  const std::string hand_edited = "; my parts\n[Notes]\nk = v\n[PIC16]\nPIC16F84A = 18\n";
+  struct Case {
+    const char* what;
+    bool change_list;
+    bool replace_file;
+    bool written;
+  };
+  for (const Case& c : {Case{"unchanged", false, false, false},
+                        Case{"list changed", true, false, true},
+                        Case{"file replaced meanwhile", false, true, true}}) {
+    WriteFile("picDB.ini", hand_edited);
+    StartProgram();
+    if (c.change_list) App().devices.push_back(DeviceEntry{"PIC12F675", 8, "PIC12"});
+    if (c.replace_file) {
+      unlink("picDB.ini");
+      WriteFile("picDB.ini", "[PIC18]\nPIC18F2550 = 28\n");
+    }
+    EXPECT_TRUE(ShutDown()) << c.what;
+    const std::string now = ReadFile("picDB.ini");
+    if (!c.written) {
+      EXPECT_EQ(now, hand_edited) << c.what;
+    } else {
+      EXPECT_EQ(now.find("Notes"), std::string::npos) << c.what;
+      EXPECT_NE(now.find("[PIC16]\nPIC16F84A = 18\n"), std::string::npos) << c.what;
+    }
+  }
+  shut_down_ = true;
 }
 
 }  // namespace

@@ -140,12 +140,10 @@ TEST_F(SyncTest, FamilyRulesOnAToolListing) {
                                             {"dsPIC33FJ128GP802", 28, "dsPIC33"},
                                             {"PIC16LF1826", 18, "PIC16L"},
                                             {"PIC18F2550", 28, "PIC18FxxKxx"},
-                                            {"PIC16C84", 24, ""}}));
-  // Every family the listing gives, but the one of a name without "F", has a family switch.
+                                            {"PIC16C84", 24, "PIC16"}}));
+  // Every family the listing gives has a family switch, also that of a name without "F".
   for (const DeviceEntry& entry : App().devices) {
-    if (entry.name != "PIC16C84") {
-      EXPECT_NE(FamilyFlag(entry.family), "") << entry.name;
-    }
+    EXPECT_NE(FamilyFlag(entry.family), "") << entry.name;
   }
 }
 

@@ -54,15 +54,19 @@ TEST(DeviceListing, EntryFromLine) {
       {"PIC18F4550  (Kit)             40", "PIC18F4550", "PIC18FxxKxx", 40},
       // No "F" in the name: the first "F" elsewhere, or none at all.
       {"PIC10200 Flash                 6", "PIC10200", "PIC10200 ", 6},
-      {"PIC12C508                      8", "PIC12C508", "", 8},
+      // No "F" anywhere (one-time-programmable parts): the prefix and the digits after it.
+      {"PIC12C508                      8", "PIC12C508", "PIC12", 8},
+      {"PIC16C54                      18", "PIC16C54", "PIC16", 18},
+      {"dsPIC33EP64GS502              28", "dsPIC33EP64GS502", "dsPIC33", 28},
+      {"PICAXE                         8", "PICAXE", "PIC", 8},
       // Only the last three characters hold the pin count.
-      {"PIC32MX999                  1024", "PIC32MX999", "", 24},
+      {"PIC32MX999                  1024", "PIC32MX999", "PIC32", 24},
       {"PIC16F84A 18x", "PIC16F84A", "PIC16", 18},  // digits stop at the "x"
       {"PIC16F84A  x8", "PIC16F84A", "PIC16", 0},
       {"PIC16F84A\t\t18", "PIC16F84A\t\t18", "PIC16", 18},  // tabs do not separate
       {"PIC16F84A  18\r", "PIC16F84A", "PIC16", 18},       // a carriage return stays
       {"PIC16F84A", "PIC16F84A", "PIC16", 84},  // no pin field: the name's end is read
-      {"PIC", "PIC", "", 0},
+      {"PIC", "PIC", "PIC", 0},
       {"PIC16F84A $12", "PIC16F84A", "PIC16", 18},
   };
   for (const Row& row : rows) {

@@ -77,22 +77,42 @@ TEST(IniParse, LinesBecomeEntries) {
       {"\xEF\xBB", {K("\xEF\xBB", "")}},
   };
   for (const Row& row : rows) {
-    bool utf8 = true;
-    IniEntryList got = ParseIniText(row.content, utf8);
+    IniEncoding encoding = IniEncoding::kUtf8;
+    IniEntryList got = ParseIniText(row.content, encoding);
     EXPECT_EQ(Describe(got), Describe(row.expected)) << "content: " << row.content;
-    EXPECT_FALSE(utf8) << "content: " << row.content;
+    EXPECT_EQ(encoding, IniEncoding::kLatin9) << "content: " << row.content;
   }
 }
 
 TEST(IniParse, ByteOrderMarkSetsUtf8Mode) {
-  bool utf8 = false;
-  IniEntryList got = ParseIniText("\xEF\xBB\xBF[A]\nk=v\n", utf8);
-  EXPECT_TRUE(utf8);
+  IniEncoding encoding = IniEncoding::kLatin9;
+  IniEntryList got = ParseIniText("\xEF\xBB\xBF[A]\nk=v\n", encoding);
+  EXPECT_EQ(encoding, IniEncoding::kUtf8WithMark);
   EXPECT_EQ(Describe(got), Describe({G("A"), K("k", "v")}));
   // Exactly the three bytes: nothing else follows, and the mark alone is still a mark.
-  got = ParseIniText("\xEF\xBB\xBF", utf8);
-  EXPECT_TRUE(utf8);
+  got = ParseIniText("\xEF\xBB\xBF", encoding);
+  EXPECT_EQ(encoding, IniEncoding::kUtf8WithMark);
   EXPECT_TRUE(got.empty());
+}
+
+TEST(IniParse, EncodingWithoutAMark) {
+  struct Row {
+    std::string content;
+    IniEncoding expected;
+  };
+  const Row rows[] = {
+      {"k=plain ASCII\n", IniEncoding::kLatin9},
+      {"k=/home/j\xC3\xB6rg/\n", IniEncoding::kUtf8},         // valid UTF-8 with "ö"
+      {"k=/home/j\xF6rg/\n", IniEncoding::kLatin9},            // a lone ISO-8859-15 byte
+      {"k=\xE2\x82\xAC and \xF6\n", IniEncoding::kLatin9},    // mixed: not UTF-8 as a whole
+      {"k=\xE2\x82\n", IniEncoding::kLatin9},                  // cut-off sequence
+      {"k=\xED\xA0\x80\n", IniEncoding::kLatin9},              // surrogate
+  };
+  for (const Row& row : rows) {
+    IniEncoding encoding = IniEncoding::kUtf8WithMark;
+    ParseIniText(row.content, encoding);
+    EXPECT_EQ(encoding, row.expected) << row.content;
+  }
 }
 
 TEST(IniParse, IntegerValues) {
@@ -297,28 +317,32 @@ TEST_F(IniFileTest, WritingTheStoredValueStillNormalises) {
   EXPECT_EQ(ReadFile(path), "\xEF\xBB\xBF\n[A]\nx = 1\n[B]\n");
 }
 
-TEST_F(IniFileTest, Utf8ModeConvertsLatin1AtTheInterface) {
-  // "Grüße" and "é" in UTF-8, a euro sign (beyond Latin-1), a malformed byte.
+TEST_F(IniFileTest, Utf8ModeConvertsLatin9AtTheInterface) {
+  // "Grüße" and "é" in UTF-8, a euro sign (in ISO-8859-15), "¤" (not in it), a malformed byte.
   std::string path = Make("u.ini",
                           "\xEF\xBB\xBF[Gr\xC3\xBC\xC3\x9F" "e]\nLatin=\xC3\xA9\nEuro=5 \xE2\x82\xAC\n"
-                          "Bad=a\xFF" "b\xC3\n");
+                          "Currency=\xC2\xA4\nBad=a\xFF" "b\xC3\n");
   IniFile ini;
   ASSERT_TRUE(ini.OpenIni(path));
   ASSERT_TRUE(ini.SelectGroup("GR\xFC\xDF" "E"));  // Latin-1 name finds the UTF-8 header
   EXPECT_EQ(ini.GroupName(), "Gr\xFC\xDF" "e");
   EXPECT_EQ(ini.ReadText("Latin", ""), "\xE9");
-  EXPECT_EQ(ini.ReadText("Euro", ""), "5 ?");
+  EXPECT_EQ(ini.ReadText("Euro", ""), "5 \xA4");
+  EXPECT_EQ(ini.ReadText("Currency", ""), "?");
   EXPECT_EQ(ini.ReadText("Bad", ""), "a?b?");
   ini.WriteText("Owner", "Jos\xE9");
-  ini.WriteText("K\xE4se", "\xA4");
+  ini.WriteText("K\xE4se", "\xA4\xA6\xA8\xB4\xB8\xBC\xBD\xBE");  // €ŠšŽžŒœŸ
   ASSERT_TRUE(ini.BeginKeys());
   std::string seen;
   while (ini.NextKey()) seen += ini.KeyName() + "=" + ini.KeyValue() + ";";
-  EXPECT_EQ(seen, "Latin=\xE9;Euro=5 ?;Bad=a?b?;Owner=Jos\xE9;K\xE4se=\xA4;");
+  EXPECT_EQ(seen, "Latin=\xE9;Euro=5 \xA4;Currency=?;Bad=a?b?;Owner=Jos\xE9;"
+                  "K\xE4se=\xA4\xA6\xA8\xB4\xB8\xBC\xBD\xBE;");
   ini.CloseIni();
+  // Keys that were not written keep their bytes, also those the program cannot represent.
   EXPECT_EQ(ReadFile(path),
             "\xEF\xBB\xBF\n[Gr\xC3\xBC\xC3\x9F" "e]\nLatin = \xC3\xA9\nEuro = 5 \xE2\x82\xAC\n"
-            "Bad = a\xFF" "b\xC3\nOwner = Jos\xC3\xA9\nK\xC3\xA4se = \xC2\xA4\n");
+            "Currency = \xC2\xA4\nBad = a\xFF" "b\xC3\nOwner = Jos\xC3\xA9\n"
+            "K\xC3\xA4se = \xE2\x82\xAC\xC5\xA0\xC5\xA1\xC5\xBD\xC5\xBE\xC5\x92\xC5\x93\xC5\xB8\n");
 }
 
 TEST_F(IniFileTest, WithoutUtf8ModeBytesPassUnchanged) {
@@ -549,7 +573,7 @@ TEST_F(IniFileTest, HostileContentSurvivesARewrite) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"garbage", garbage},
       {"nul bytes", std::string("[G\0]\n\0key\0=\0v\0\n", 14)},
-      {"long line", "k=" + std::string(10 * 1024 * 1024, 'x')},
+      {"long line", "k=" + std::string(3 * 1024 * 1024, 'x')},
       {"only CR", std::string(4096, '\r')},
       {"header without ]", "[Open\nk=v\n[Open"},
       {"key without =", "just text\n\tmore text  \n"},
@@ -557,25 +581,25 @@ TEST_F(IniFileTest, HostileContentSurvivesARewrite) {
   };
   for (const auto& [label, content] : cases) {
     std::string path = Make("hostile.ini", content);
-    bool utf8 = false;
-    IniEntryList before = ParseIniText(content, utf8);
+    IniEncoding encoding = IniEncoding::kLatin9;
+    IniEntryList before = ParseIniText(content, encoding);
     IniFile ini;
     ini.OpenIni(path);
     ini.WriteText("added", "1");
     ini.CloseIni();
     std::string written = ReadFile(path);
-    bool utf8_after = false;
-    IniEntryList after = ParseIniText(written, utf8_after);
+    IniEncoding encoding_after = IniEncoding::kLatin9;
+    IniEntryList after = ParseIniText(written, encoding_after);
     before.insert(std::find_if(before.begin(), before.end(),
                                [](const IniEntry& e) { return e.kind == Kind::kGroup; }),
                   K("added", "1"));
-    EXPECT_EQ(utf8_after, utf8) << label;
+    EXPECT_EQ(encoding_after, encoding) << label;
     EXPECT_TRUE(after == before) << label;
   }
-  std::string path = Make("long.ini", "k=" + std::string(10 * 1024 * 1024, 'x'));
+  std::string path = Make("long.ini", "k=" + std::string(3 * 1024 * 1024, 'x'));
   IniFile ini;
   ini.OpenIni(path);
-  EXPECT_EQ(ini.ReadText("k", "").size(), 10u * 1024 * 1024);
+  EXPECT_EQ(ini.ReadText("k", "").size(), 3u * 1024 * 1024);
 }
 
 TEST(IniFileScale, ManyKeysInFewGroupsKeepTheirOrder) {

@@ -110,6 +110,11 @@ TEST(Settings, FontText) {
       {"Mono, big", "Mono", 0},
       {", 7", "", 7},
       {"", "", 0},
+      // Clamped before any arithmetic: absurd sizes end at the largest size, negative ones at 0.
+      {"Monospace, 1000", "Monospace", 1000},
+      {"Monospace, 3000000", "Monospace", kMaxFontSize},
+      {"Monospace, 9223372036854775807", "Monospace", kMaxFontSize},
+      {"Monospace, -3000000", "Monospace", 0},
   };
   for (const Row& row : rows) {
     FontSetting font = ParseFontSetting(row.text);

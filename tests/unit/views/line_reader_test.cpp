@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -77,12 +78,14 @@ class LineReaderFileTest : public testing::Test {
 };
 
 TEST_F(LineReaderFileTest, ReadsAFile) {
-  const std::string big(5 * 1024 * 1024, 'q');
-  const std::string path = Write("info.txt", "first\r\n\r\n" + big + "\nlast");
+  const std::string longest(kTextLineLimit, 'q');
+  const std::string path =
+      Write("info.txt", "first\r\n\r\n" + longest + "\n" + longest + "qq\nlast");
   Lines lines = {"stale"};
   std::string error = "stale";
   EXPECT_EQ(ReadTextFileLines(path, lines, error), ReadResult::kRead);
-  EXPECT_EQ(lines, (Lines{"first", "", big, "last"}));
+  // A line beyond the line bound is cut and marked; one at the bound is whole.
+  EXPECT_TRUE(lines == (Lines{"first", "", longest, longest + " [...]", "last"}));
   EXPECT_EQ(error, "");
 }
 
@@ -110,7 +113,7 @@ TEST_F(LineReaderFileTest, DirectoryIsUnreadable) {
   std::string error;
   EXPECT_EQ(ReadTextFileLines(path, lines, error), ReadResult::kUnreadable);
   EXPECT_TRUE(lines.empty());
-  EXPECT_EQ(error, "Is a directory");
+  EXPECT_EQ(error, "not a regular file");
 }
 
 TEST_F(LineReaderFileTest, FileWithoutPermissionIsUnreadable) {
@@ -121,6 +124,63 @@ TEST_F(LineReaderFileTest, FileWithoutPermissionIsUnreadable) {
   std::string error;
   EXPECT_EQ(ReadTextFileLines(path, lines, error), ReadResult::kUnreadable);
   EXPECT_EQ(error, "Permission denied");
+}
+
+// FIFOs, devices and directories, also behind links, are never opened: nothing blocks, and a
+// device that feeds without end is not read.
+TEST_F(LineReaderFileTest, OnlyRegularFilesAreRead) {
+  ASSERT_EQ(mkfifo((dir_ + "/fifo").c_str(), 0644), 0);
+  ASSERT_EQ(mkdir((dir_ + "/directory").c_str(), 0755), 0);
+  Lines names = {"fifo", "directory"};
+  // A device node of our own (the numbers of the zero device), never a real one under /dev.
+  if (mknod((dir_ + "/device").c_str(), S_IFCHR | 0644, makedev(1, 5)) == 0) {
+    names.push_back("device");
+  }
+  for (const char* target : {"fifo", "directory", "device"}) {
+    const std::string link = std::string("link-to-") + target;
+    ASSERT_EQ(symlink((dir_ + "/" + target).c_str(), (dir_ + "/" + link).c_str()), 0);
+    names.push_back(link);
+  }
+  ASSERT_EQ(symlink("/dev/zero", (dir_ + "/link-to-zero").c_str()), 0);
+  names.push_back("link-to-zero");
+  for (const std::string& name : names) {
+    Lines lines = {"stale"};
+    std::string error;
+    EXPECT_EQ(ReadTextFileLines(dir_ + "/" + name, lines, error), ReadResult::kUnreadable) << name;
+    EXPECT_TRUE(lines.empty()) << name;
+    EXPECT_EQ(error, "not a regular file") << name;
+  }
+}
+
+TEST_F(LineReaderFileTest, HugeFileIsReadUpToTheBoundInWholeLines) {
+  // 100 MB of HEX records: the first lines within the bound, then one line saying so.
+  const std::string record = ":10010000214601360121470136007EFE09D2190140\r\n";
+  std::string chunk;
+  while (chunk.size() < (1 << 20)) chunk += record;
+  const std::string path = dir_ + "/big.hex";
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (size_t written = 0; written < 100u * 1000 * 1000; written += chunk.size()) out << chunk;
+  }
+  Lines lines;
+  std::string error;
+  ASSERT_EQ(ReadTextFileLines(path, lines, error), ReadResult::kRead);
+  ASSERT_GT(lines.size(), 2u);
+  EXPECT_EQ(lines.back(), TruncationNotice());
+  const std::string whole = record.substr(0, record.size() - 2);
+  size_t bytes = 0;
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    EXPECT_EQ(lines[i], whole) << "line " << i;
+    if (lines[i] != whole) break;
+    bytes += record.size();
+  }
+  EXPECT_LE(bytes, kTextReadLimit);
+  EXPECT_GT(bytes, kTextReadLimit - record.size() - 1);
+  // A file of exactly the bound is whole, without the notice.
+  const std::string exact(kTextReadLimit, 'x');
+  std::ofstream(dir_ + "/exact.txt", std::ios::binary) << exact;
+  ASSERT_EQ(ReadTextFileLines(dir_ + "/exact.txt", lines, error), ReadResult::kRead);
+  EXPECT_TRUE(lines.size() == 1 && lines[0].size() == kTextLineLimit + 6);
 }
 
 TEST(TextViewTest, AppendViewLine) {
