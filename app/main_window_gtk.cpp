@@ -116,9 +116,10 @@ void CreateWidgets(const WidgetSpec (&specs)[N]) {
     gtk_widget_set_size_request(widget, row.width, row.height);
     gtk_fixed_put(GTK_FIXED(page), widget, row.x, row.y);
     gtk_widget_show(widget);
-    if (row.number == kTypeCombo) gtk_widget_set_name(widget, "vorlax-type-combo");
+    bool long_list = row.number == kTypeCombo || row.number == kFamilyCombo;
+    if (long_list) gtk_widget_set_name(widget, "vorlax-long-combo");
     RegisterWidget(row.number, row.kind, widget);
-    if (row.number == kTypeCombo) UseOneLineRows(kTypeCombo);
+    if (long_list) UseOneLineRows(row.number);
   }
 }
 
@@ -147,15 +148,16 @@ void OnRealize(GtkWidget* window, gpointer) {
 
 }  // namespace
 
-// The type list can hold thousands of devices. As a drop-down menu every item would be a widget
-// of its own, built anew at each fill; shown as a list, the rows cost next to nothing.
+// The type list can hold thousands of devices, the family list thousands of families. As a
+// drop-down menu every item would be a widget of its own, built anew at each fill (and the menu
+// build is quadratic in the items); shown as a list, the rows cost next to nothing.
 void UseListPopupForLongCombos() {
   static bool parsed = false;
   if (parsed) return;
   parsed = true;
   gtk_rc_parse_string(
       "style \"vorlax-long-combo\" { GtkComboBox::appears-as-list = 1 }\n"
-      "widget \"*.vorlax-type-combo\" style \"vorlax-long-combo\"\n");
+      "widget \"*.vorlax-long-combo\" style \"vorlax-long-combo\"\n");
 }
 
 bool BuildMainWindow(const WindowSetup& setup) {
