@@ -87,8 +87,15 @@ class ConsoleViewTest : public GuiTest {
     EXPECT_NE(picture, nullptr);
     return picture;
   }
-  int BarPosition() { return GetState(kConsoleScrollbar); }
-  int BarMaximum() { return ScrollMaximum(kConsoleScrollbar); }
+  // Reading the console brings its picture and bar up to date first, as painting would.
+  int BarPosition() {
+    FlushConsole();
+    return GetState(kConsoleScrollbar);
+  }
+  int BarMaximum() {
+    FlushConsole();
+    return ScrollMaximum(kConsoleScrollbar);
+  }
 };
 
 TEST_F(ConsoleViewTest, StartUpLineIsOneRowOnWhite) {
