@@ -404,7 +404,8 @@ TEST_F(ToolRunnerTest, FirmwareUpdateRunsTheToolInATerminal) {
   StartFirmwareUpdate();
   EXPECT_EQ(App().settings.last_firmware, "/data/new \"firmware\".hex");
   EXPECT_EQ(WaitForXtermStarts(1),
-            (Lines{tools + "\n-hold\n-e\n./vorlax\n-f\n--IN\n/data/new \"firmware\".hex\n"}));
+            (Lines{tools + "\n-hold\n-e\n" + ToolProgram() +
+                   "\n-f\n--IN\n/data/new \"firmware\".hex\n"}));
   EXPECT_EQ(MessageCount(), 0);
   EXPECT_EQ(dialogs_.calls[1].request.preset, "/old/fw.hex");
 }
@@ -415,9 +416,28 @@ TEST_F(ToolRunnerTest, CalibrationRunsTheToolInATerminalInTheToolDirectory) {
   ToolDirectory() = "sub";  // relative: taken from our working directory
   StartCalibration();
   EXPECT_EQ(WaitForXtermStarts(1),
-            (Lines{RealPath(dir_ + "/sub") + "\n-hold\n-e\n./vorlax\n-k\n"}));
+            (Lines{RealPath(dir_ + "/sub") + "\n-hold\n-e\n" + RealPath(dir_) +
+                   "/sub/vorlax\n-k\n"}));
   EXPECT_EQ(dialogs_.calls.size(), 0u);
   EXPECT_EQ(Console().LineCount(), 0u);
+}
+
+// The terminal runs the tool by the path every other run uses: "./vorlax" for ".", the bare
+// name (found on PATH) for an empty tool directory, which leaves our own working directory.
+TEST_F(ToolRunnerTest, CalibrationRunsTheToolByTheSamePathAsEveryRun) {
+  PathGuard path(FakeXtermPath());
+  const struct {
+    const char* directory;
+    const char* program;
+  } cases[] = {{".", "./vorlax"}, {"", "vorlax"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.directory);
+    ToolDirectory() = c.directory;
+    StartCalibration();
+    EXPECT_EQ(WaitForXtermStarts(1),
+              (Lines{RealPath(dir_) + "\n-hold\n-e\n" + c.program + "\n-k\n"}));
+    ASSERT_EQ(std::system(("rm -f '" + dir_ + "'/xterm.*.log").c_str()), 0);
+  }
 }
 
 TEST_F(ToolRunnerTest, FirmwareFileOutsideLatin9IsRefused) {
