@@ -37,7 +37,7 @@ enum class RunEnd {
 };
 
 // How long the loop waits between looks while nothing happens.
-constexpr int kPumpIntervalMs = 50;
+constexpr int kPumpIntervalMs = 100;
 // After a termination request the tool's group gets SIGTERM, after this SIGKILL, and the
 // reading stops kTerminationGiveUpMs after the request whatever still holds the pipes.
 constexpr int kTerminationKillMs = 1000;
