@@ -380,6 +380,34 @@ TEST_F(ToolRunnerTest, ChosenFolderOutsideLatin9IsRefused) {
   EXPECT_EQ(GetText(kToolPathEntry), "/data/\xA4" "dir/");
 }
 
+// A tool that is found but cannot be executed gets a console line with the reason; "not
+// found" stays for the lookup's own failure.
+TEST_F(ToolRunnerTest, ToolThatCannotBeExecutedGetsTheReason) {
+  const struct {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"no program", std::string("\x7f" "ELF\x02\x01\x01 not really a program\n")},
+      {"missing interpreter", "#!/nonexistent/interpreter\necho never\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReleaseConsole();
+    WriteFile("vorlax", c.content, 0755);
+    ToolDirectory() = dir_ + "/";
+    RunTool(CommandLine(" --erase "));
+    ProbeTool();
+    EXPECT_EQ(MessageCount(), 0);
+    Lines lines = ClosedConsoleLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind("vorlax could not be started: ", 0), 0u) << lines[0];
+    EXPECT_GT(lines[0].size(), std::string("vorlax could not be started: ").size());
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], lines[0]);  // the probe says the same, without the closing lines
+  }
+}
+
 TEST_F(ToolRunnerTest, FirmwareUpdateRunsTheToolInATerminal) {
   PathGuard path(FakeXtermPath());
   mkdir("tools", 0755);

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -451,6 +452,17 @@ TEST_F(ProcessTest, TerminateChildEndsEvenATermIgnoringTool) {
     EXPECT_LT(SecondsSince(start), 5.0) << name;
     EXPECT_EQ(ProcessState(ProcessId(*child)), 0) << name;
   }
+}
+
+// Once the child is collected and nothing is left in its group, its process id may be
+// another's: no signal goes there any more.
+TEST_F(ProcessTest, NoSignalAfterTheGroupIsGone) {
+  ChildHandle child = Start(Script("quick.sh"));
+  ASSERT_NE(child, nullptr);
+  RunToEnd(*child);
+  EXPECT_TRUE(HasExited(*child));
+  EXPECT_FALSE(GroupHasMembers(*child));
+  EXPECT_FALSE(SignalGroup(*child, SIGTERM));
 }
 
 TEST_F(ProcessTest, ChildrenGetOnlyTheStandardDescriptors) {
