@@ -27,30 +27,45 @@ struct DialogDeleter {
 };
 using DialogPtr = std::unique_ptr<GtkWidget, DialogDeleter>;
 
+// What closes a dialog on a termination request.
+struct DialogCloser {
+  GtkWidget* dialog;
+  gint response;
+  guint watch = 0;
+  guint repeat = 0;
+};
+
+gboolean RespondAgain(gpointer data) {
+  auto* closer = static_cast<DialogCloser*>(data);
+  gtk_dialog_response(GTK_DIALOG(closer->dialog), closer->response);
+  return G_SOURCE_CONTINUE;
+}
+
+gboolean OnTerminationRequest(GIOChannel*, GIOCondition, gpointer data) {
+  auto* closer = static_cast<DialogCloser*>(data);
+  closer->watch = 0;
+  gtk_dialog_response(GTK_DIALOG(closer->dialog), closer->response);
+  // A response given while the dialog's own loop does not run yet (a nested loop of its
+  // start-up) would be lost: it is given again until the dialog has returned.
+  closer->repeat = g_timeout_add(100, RespondAgain, closer);
+  return G_SOURCE_REMOVE;  // the pipe's bytes are left for the main loop's own watch
+}
+
 // Runs a modal dialog; a termination request closes it as if it was cancelled, so that the
 // orderly end follows at once (a dialog opened after the request is not shown at all).
 gint RunDialog(GtkWidget* dialog, gint cancel_response) {
   if (TerminationRequested()) return cancel_response;
-  struct Closer {
-    GtkWidget* dialog;
-    gint response;
-    guint source = 0;
-  } closer{dialog, cancel_response};
-  auto on_request = [](GIOChannel*, GIOCondition, gpointer data) -> gboolean {
-    auto* c = static_cast<Closer*>(data);
-    c->source = 0;
-    gtk_dialog_response(GTK_DIALOG(c->dialog), c->response);
-    return G_SOURCE_REMOVE;  // the pipe's bytes are left for the main loop's own watch
-  };
+  DialogCloser closer{dialog, cancel_response};
   if (TerminationFd() >= 0) {
     GIOChannel* channel = g_io_channel_unix_new(TerminationFd());
     // Before the main loop's watch, which reads the pipe empty.
-    closer.source = g_io_add_watch_full(channel, G_PRIORITY_HIGH, G_IO_IN, on_request, &closer,
-                                        nullptr);
+    closer.watch = g_io_add_watch_full(channel, G_PRIORITY_HIGH, G_IO_IN, OnTerminationRequest,
+                                       &closer, nullptr);
     g_io_channel_unref(channel);
   }
   gint response = gtk_dialog_run(GTK_DIALOG(dialog));
-  if (closer.source != 0) g_source_remove(closer.source);
+  if (closer.watch != 0) g_source_remove(closer.watch);
+  if (closer.repeat != 0) g_source_remove(closer.repeat);
   return TerminationRequested() ? cancel_response : response;
 }
 
