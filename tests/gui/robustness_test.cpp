@@ -7,8 +7,10 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "app/app_state.h"
 #include "app/application.h"
@@ -102,6 +104,27 @@ TEST_F(RobustnessTest, PressWhileTheToolRunsSilentlyIsDiscarded) {
   EXPECT_TRUE(press.done) << "the toolkit was not served while the tool was silent";
   EXPECT_EQ(QueuedEventCount(), 0);
   EXPECT_EQ(ClosedConsoleLines(), (std::vector<std::string>{"out", "", ""}));
+}
+
+// Signals that keep coming do not postpone the forced end of a tool that ignores SIGTERM.
+TEST_F(RobustnessTest, RepeatedSignalsDoNotPostponeTheForcedEnd) {
+  BuildWindowOnly();
+  UseTool("trap '' TERM\necho ready\nwhile :; do sleep 1; done\n");
+  std::atomic<bool> run_ended{false};
+  std::atomic<bool> ended_while_signalling{false};
+  std::thread signaller([&] {
+    // Every 100 ms, for a long while, or until the run has ended.
+    for (int i = 0; i < 600 && !run_ended; ++i) {
+      if (i > 0) kill(getpid(), SIGTERM);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ended_while_signalling = run_ended.load();
+  });
+  RunTool(CommandLine(" --erase "));
+  run_ended = true;
+  signaller.join();
+  EXPECT_TRUE(ended_while_signalling) << "the run ended only once the signals stopped";
+  EXPECT_EQ(ClosedConsoleLines(), (std::vector<std::string>{"ready", "", ""}));
 }
 
 // The real dialogs: a termination signal while one is open closes it as if cancelled. The
