@@ -35,16 +35,28 @@ struct DialogCloser {
   guint repeat = 0;
 };
 
+// Cancels our dialog, and first any dialog that the toolkit opened over it (a chooser shows
+// its own error boxes), whose loop would otherwise keep ours from returning.
+void CancelDialogs(const DialogCloser& closer) {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* window = windows; window; window = window->next) {
+    GtkWidget* widget = GTK_WIDGET(window->data);
+    if (widget != closer.dialog && GTK_IS_DIALOG(widget) && gtk_widget_get_visible(widget))
+      gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_DELETE_EVENT);
+  }
+  g_list_free(windows);
+  gtk_dialog_response(GTK_DIALOG(closer.dialog), closer.response);
+}
+
 gboolean RespondAgain(gpointer data) {
-  auto* closer = static_cast<DialogCloser*>(data);
-  gtk_dialog_response(GTK_DIALOG(closer->dialog), closer->response);
+  CancelDialogs(*static_cast<DialogCloser*>(data));
   return G_SOURCE_CONTINUE;
 }
 
 gboolean OnTerminationRequest(GIOChannel*, GIOCondition, gpointer data) {
   auto* closer = static_cast<DialogCloser*>(data);
   closer->watch = 0;
-  gtk_dialog_response(GTK_DIALOG(closer->dialog), closer->response);
+  CancelDialogs(*closer);
   // A response given while the dialog's own loop does not run yet (a nested loop of its
   // start-up) would be lost: it is given again until the dialog has returned.
   closer->repeat = g_timeout_add(100, RespondAgain, closer);

@@ -149,6 +149,7 @@ class TerminationDialogTest : public RobustnessTest {
       } else if (std::chrono::steady_clock::now() - self->signalled_at_ >
                  std::chrono::seconds(30)) {
         self->forced_ = true;
+        self->forced_title_ = gtk_window_get_title(GTK_WINDOW(dialog)) ?: "";
         gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
       }
       return G_SOURCE_CONTINUE;
@@ -170,6 +171,7 @@ class TerminationDialogTest : public RobustnessTest {
   }
   bool signalled_ = false;
   bool forced_ = false;
+  std::string forced_title_;
   std::chrono::steady_clock::time_point signalled_at_;
 };
 
@@ -181,7 +183,8 @@ TEST_F(TerminationDialogTest, ChooserClosesAsCancelled) {
   request.preset = dir_ + "/";
   EXPECT_EQ(ChoosePath(request), "");
   EXPECT_TRUE(signalled_);
-  EXPECT_FALSE(forced_) << "the signal did not close the chooser";
+  EXPECT_FALSE(forced_) << "the signal did not close the chooser (open: " << forced_title_
+                        << ")";
   EXPECT_TRUE(TerminationRequested());
   // Once the request is there, no further dialog is shown at all.
   EXPECT_EQ(ChoosePath(request), "");
