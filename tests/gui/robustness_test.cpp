@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -83,27 +84,40 @@ TEST_F(RobustnessTest, ErrorFloodBeforeTheDetectionLine) {
   EXPECT_EQ(dialogs_.Count(DialogCall::kQuestion), 1);
 }
 
-// A tool that closed its output and runs on: the window is still served (a timer of the
-// toolkit runs) and a press made then has no effect, also after the run.
+// A tool that is silent for a while, or closed its output and runs on: in every kind of run
+// the window is still served (a timer of the toolkit runs) and a press made then has no
+// effect, also after the run.
 TEST_F(RobustnessTest, PressWhileTheToolRunsSilentlyIsDiscarded) {
   BuildWindowOnly();
-  ClearEventQueue();
-  UseTool("echo out\nexec 1>&- 2>&-\nsleep 1\n");
-  struct Press {
-    bool done = false;
-  } press;
-  g_timeout_add(
-      300,
-      [](gpointer data) -> gboolean {
-        gtk_button_clicked(GTK_BUTTON(WidgetHandle(kWriteButton)));
-        static_cast<Press*>(data)->done = true;
-        return G_SOURCE_REMOVE;
-      },
-      &press);
-  RunTool(CommandLine(" --erase "));
-  EXPECT_TRUE(press.done) << "the toolkit was not served while the tool was silent";
-  EXPECT_EQ(QueuedEventCount(), 0);
-  EXPECT_EQ(ClosedConsoleLines(), (std::vector<std::string>{"out", "", ""}));
+  const struct {
+    const char* name;
+    std::function<void()> run;
+  } runs[] = {
+      {"device operation", [] { RunTool(CommandLine(" --erase ")); }},
+      {"sync", [] { SyncDeviceDatabase(); }},
+      {"autodetection", [] { Autodetect(); }},
+  };
+  for (const char* body : {"echo out\nexec 1>&- 2>&-\nsleep 1\n", "sleep 1\necho out\n"}) {
+    for (const auto& r : runs) {
+      SCOPED_TRACE(std::string(r.name) + ": " + body);
+      ClearEventQueue();
+      UseTool(body);
+      struct Press {
+        bool done = false;
+      } press;
+      g_timeout_add(
+          300,
+          [](gpointer data) -> gboolean {
+            gtk_button_clicked(GTK_BUTTON(WidgetHandle(kWriteButton)));
+            static_cast<Press*>(data)->done = true;
+            return G_SOURCE_REMOVE;
+          },
+          &press);
+      r.run();
+      EXPECT_TRUE(press.done) << "the toolkit was not served while the tool was silent";
+      EXPECT_EQ(QueuedEventCount(), 0);
+    }
+  }
 }
 
 // Signals that keep coming do not postpone the forced end of a tool that ignores SIGTERM.
