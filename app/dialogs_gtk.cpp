@@ -6,6 +6,7 @@
 #include "app/dialogs.h"
 #include "app/file_filters.h"
 #include "app/main_window.h"
+#include "app/termination.h"
 #include "app/text.h"
 
 namespace vorlax {
@@ -26,6 +27,60 @@ struct DialogDeleter {
 };
 using DialogPtr = std::unique_ptr<GtkWidget, DialogDeleter>;
 
+// What closes a dialog on a termination request.
+struct DialogCloser {
+  GtkWidget* dialog;
+  gint response;
+  guint watch = 0;
+  guint repeat = 0;
+};
+
+// Cancels our dialog, and first any dialog that the toolkit opened over it (a chooser shows
+// its own error boxes), whose loop would otherwise keep ours from returning.
+void CancelDialogs(const DialogCloser& closer) {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* window = windows; window; window = window->next) {
+    GtkWidget* widget = GTK_WIDGET(window->data);
+    if (widget != closer.dialog && GTK_IS_DIALOG(widget) && gtk_widget_get_visible(widget))
+      gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_DELETE_EVENT);
+  }
+  g_list_free(windows);
+  gtk_dialog_response(GTK_DIALOG(closer.dialog), closer.response);
+}
+
+gboolean RespondAgain(gpointer data) {
+  CancelDialogs(*static_cast<DialogCloser*>(data));
+  return G_SOURCE_CONTINUE;
+}
+
+gboolean OnTerminationRequest(GIOChannel*, GIOCondition, gpointer data) {
+  auto* closer = static_cast<DialogCloser*>(data);
+  closer->watch = 0;
+  CancelDialogs(*closer);
+  // A response given while the dialog's own loop does not run yet (a nested loop of its
+  // start-up) would be lost: it is given again until the dialog has returned.
+  closer->repeat = g_timeout_add(100, RespondAgain, closer);
+  return G_SOURCE_REMOVE;  // the pipe's bytes are left for the main loop's own watch
+}
+
+// Runs a modal dialog; a termination request closes it as if it was cancelled, so that the
+// orderly end follows at once (a dialog opened after the request is not shown at all).
+gint RunDialog(GtkWidget* dialog, gint cancel_response) {
+  if (TerminationRequested()) return cancel_response;
+  DialogCloser closer{dialog, cancel_response};
+  if (TerminationFd() >= 0) {
+    GIOChannel* channel = g_io_channel_unix_new(TerminationFd());
+    // Before the main loop's watch, which reads the pipe empty.
+    closer.watch = g_io_add_watch_full(channel, G_PRIORITY_HIGH, G_IO_IN, OnTerminationRequest,
+                                       &closer, nullptr);
+    g_io_channel_unref(channel);
+  }
+  gint response = gtk_dialog_run(GTK_DIALOG(dialog));
+  if (closer.watch != 0) g_source_remove(closer.watch);
+  if (closer.repeat != 0) g_source_remove(closer.repeat);
+  return TerminationRequested() ? cancel_response : response;
+}
+
 struct GFreeDeleter {
   void operator()(gchar* p) const { g_free(p); }
 };
@@ -42,7 +97,7 @@ void RealMessage(const std::string& title, const std::string& text) {
   DialogPtr dialog(gtk_message_dialog_new(Parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
                                           GTK_BUTTONS_OK, "%s", ToUtf8(text).c_str()));
   gtk_window_set_title(GTK_WINDOW(dialog.get()), ToUtf8(title).c_str());
-  gtk_dialog_run(GTK_DIALOG(dialog.get()));
+  RunDialog(dialog.get(), GTK_RESPONSE_OK);
 }
 
 bool RealAskYesNo(const std::string& title, const std::string& text) {
@@ -52,7 +107,7 @@ bool RealAskYesNo(const std::string& title, const std::string& text) {
   gtk_dialog_set_default_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_YES);
   GtkWidget* yes = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_YES);
   if (yes) gtk_widget_grab_focus(yes);
-  return gtk_dialog_run(GTK_DIALOG(dialog.get())) == GTK_RESPONSE_YES;
+  return RunDialog(dialog.get(), GTK_RESPONSE_NO) == GTK_RESPONSE_YES;
 }
 
 std::string RealChoose(const ChooserRequest& request) {
@@ -98,7 +153,7 @@ std::string RealChoose(const ChooserRequest& request) {
     }
   }
 
-  if (gtk_dialog_run(GTK_DIALOG(dialog.get())) != GTK_RESPONSE_ACCEPT) return "";
+  if (RunDialog(dialog.get(), GTK_RESPONSE_CANCEL) != GTK_RESPONSE_ACCEPT) return "";
   std::unique_ptr<gchar, GFreeDeleter> chosen(gtk_file_chooser_get_filename(chooser));
   return chosen ? std::string(chosen.get()) : std::string();
 }

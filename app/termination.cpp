@@ -1,6 +1,7 @@
 // Signal handlers that turn SIGTERM, SIGINT and SIGHUP into a request for the orderly end.
 #include "app/termination.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -12,27 +13,17 @@ namespace vorlax {
 namespace {
 
 std::atomic<bool> g_requested{false};
-std::atomic<int> g_running_child{0};
 int g_wake_pipe[2] = {-1, -1};
-constexpr unsigned kKillGraceSeconds = 2;
-
-void OnAlarm(int) {
-  int pid = g_running_child.load();
-  if (pid > 0) kill(-pid, SIGKILL);  // the tool's whole process group
-}
 
 void OnSignal(int) {
+  const int saved_errno = errno;  // the interrupted code may be about to look at it
   g_requested.store(true);
-  int pid = g_running_child.load();
-  if (pid > 0) {
-    kill(-pid, SIGTERM);  // the tool's whole process group
-    alarm(kKillGraceSeconds);
-  }
   if (g_wake_pipe[1] >= 0) {
     char byte = 1;
     ssize_t ignored = write(g_wake_pipe[1], &byte, 1);
     (void)ignored;
   }
+  errno = saved_errno;
 }
 
 }  // namespace
@@ -44,30 +35,23 @@ int InstallTerminationHandlers() {
   struct sigaction action = {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
+  // Waiting system calls go on after the handler; the loops wake up through the pipe.
+  action.sa_flags = SA_RESTART;
   for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal_number, &action, nullptr);
-  struct sigaction alarm_action = {};
-  alarm_action.sa_handler = OnAlarm;
-  sigemptyset(&alarm_action.sa_mask);
-  sigaction(SIGALRM, &alarm_action, nullptr);
   return g_wake_pipe[0];
 }
 
-RunningChildScope::RunningChildScope(int pid) {
-  g_running_child.store(pid);
-  // A signal that came before the child existed still ends it.
-  if (g_requested.load() && pid > 0) {
-    kill(-pid, SIGTERM);
-    alarm(kKillGraceSeconds);
-  }
-}
-
-RunningChildScope::~RunningChildScope() {
-  g_running_child.store(0);
-  alarm(0);
-}
+int TerminationFd() { return g_wake_pipe[0]; }
 
 bool TerminationRequested() { return g_requested.load(); }
 
-void SetTerminationRequested(bool requested) { g_requested.store(requested); }
+void SetTerminationRequested(bool requested) {
+  g_requested.store(requested);
+  if (requested || g_wake_pipe[0] < 0) return;
+  // A request taken back leaves nothing in the pipe that would wake anyone.
+  char buffer[64];
+  while (read(g_wake_pipe[0], buffer, sizeof buffer) > 0) {
+  }
+}
 
 }  // namespace vorlax

@@ -31,7 +31,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 int main() {
   constexpr size_t kLines = 1000000;
-  constexpr double kTargetMb = 120.0;
+  constexpr double kTargetMb = 100.0;
 
   vorlax::ConsoleLog log;
   std::string chunk(80, ' ');

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Builds and runs the console log benchmark: peak memory for a million full lines (target under
-# 120 MB for the whole process) and the speed of pushing 50 MB of tool output through the log.
+# 100 MB for the whole process) and the speed of pushing 50 MB of tool output through the log.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(mktemp -d)"

@@ -62,8 +62,8 @@ echo "output: $mb MB of text lines; console lines shown: $lines of $expected exp
 echo "front end (RunTool into the console, best of 3): $front_s s"
 echo "tool into /dev/null (the limit): $null_s s; front end takes $(ratio "$front_s" "$null_s")x as long"
 if [ -n "$xterm_s" ]; then
-  echo "xterm under the same X server: $xterm_s s; front end is $(ratio "$xterm_s" "$front_s")x faster (target: at least 5x)"
+  echo "xterm under the same X server: $xterm_s s; front end is $(ratio "$xterm_s" "$front_s")x faster (target: at least 10x)"
 else
-  echo "xterm under the same X server: not installed (target: front end at least 5x faster)"
+  echo "xterm under the same X server: not installed (target: front end at least 10x faster)"
 fi
-echo "fold -w 80 on the same pipe (best of 3): $fold_s s; front end takes $(ratio "$front_s" "$fold_s")x as long (target: within 10x)"
+echo "fold -w 80 on the same pipe (best of 3): $fold_s s; front end takes $(ratio "$front_s" "$fold_s")x as long (target: within 1.5x)"

@@ -15,5 +15,5 @@ result="$("$driver" "$work/")"
 awk '$1 == "wall" { wall = $2 } $1 == "cpu" { cpu = $2 }
   END {
     printf "run of a silent 5 s tool: %.3f s wall, %.3f s processor time of the front end\n", wall, cpu
-    printf "processor use: %.3f %% of one core (target: under 1 %%)\n", 100 * cpu / wall
+    printf "processor use: %.3f %% of one core (target: under 0.5 %%)\n", 100 * cpu / wall
   }' <<<"$result"

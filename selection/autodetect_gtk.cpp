@@ -1,13 +1,12 @@
 // Autodetection: "vorlax --auto", the detection question and the take-over of family and type.
 #include "app/dialogs.h"
-#include "app/events.h"
-#include "app/termination.h"
 #include "app/widget_ids.h"
 #include "app/widgets.h"
 #include "selection/autodetect.h"
 #include "selection/autodetect_rules.h"
 #include "selection/selection.h"
 #include "tool/process.h"
+#include "tool/reading_loop.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"
 
@@ -28,16 +27,21 @@ void TakeOverDevice(const std::string& reported_name) {
 
 void Autodetect() {
   CommandLine params = AutodetectCommand(GetText(kSocketCombo), CurrentFamilyFlag());
+  StartFailure failure;
   ChildHandle child = StartProgram(ToolProgram(), params, EffectiveToolDirectory(),
-                                   kCaptureOutput | kCaptureErrors);
-  if (!child) {
+                                   kCaptureOutput | kCaptureErrors, &failure);
+  if (!child && failure.not_found) {
     ShowMessage("Error!", "The program 'vorlax' can not be found! Please check your path!");
     return;
   }
-  RunningChildScope running(ProcessId(*child));
-  while (IsRunning(*child)) {
-    std::string output_line = ReadOutputLine(*child);
-    std::string error_line = ReadErrorLine(*child);
+  if (!child) {
+    AppendLine(CannotStartLine(failure));
+    return;
+  }
+  // A pass shows its output line, then its error line; the question comes before the error
+  // box of the same pass. The change events of a take-over are discarded by the pump that
+  // follows the pass.
+  DetectionPasses passes([](const std::string& output_line, const std::string& error_line) {
     if (!output_line.empty()) AppendLine(output_line);
     if (!error_line.empty()) AppendLine(error_line);
     if (output_line.find(kDetectedMarker) != std::string::npos) {
@@ -47,15 +51,12 @@ void Autodetect() {
     }
     if (error_line.find(kUnknownMarker) != std::string::npos)
       ShowMessage("Error!", kUnknownDeviceText);
-    DrainEvents();
-  }
-  // Each pass takes one error line at most: those still there when the output ended are not
-  // lost, and every "unknown" among them gets its box as well.
-  for (const std::string& line : TakeRemainingErrorLines(*child)) {
-    AppendLine(line);
-    if (line.find(kUnknownMarker) != std::string::npos) ShowMessage("Error!", kUnknownDeviceText);
-    DrainEvents();
-  }
+  });
+  ReadingHooks hooks = ToolRunHooks(true);
+  hooks.output_line = [&passes](std::string_view line) { passes.OutputLine(line); };
+  hooks.output_ended = [&passes] { passes.OutputEnded(); };
+  hooks.error_line = [&passes](std::string_view line) { passes.ErrorLine(line); };
+  ReadUntilEnd(*child, hooks);
 }
 
 }  // namespace vorlax

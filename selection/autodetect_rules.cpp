@@ -55,4 +55,30 @@ CommandLine AutodetectCommand(const std::string& socket_text, const std::string&
   return command;
 }
 
+void DetectionPasses::OutputLine(std::string_view line) {
+  std::string error_line;
+  if (!waiting_errors_.empty()) {
+    error_line = std::move(waiting_errors_.front());
+    waiting_errors_.pop_front();
+  }
+  pass_(std::string(line), error_line);
+}
+
+void DetectionPasses::ErrorLine(std::string_view line) {
+  if (output_ended_) {
+    pass_("", std::string(line));
+    return;
+  }
+  waiting_errors_.emplace_back(line);
+}
+
+void DetectionPasses::OutputEnded() {
+  output_ended_ = true;
+  while (!waiting_errors_.empty()) {
+    std::string error_line = std::move(waiting_errors_.front());
+    waiting_errors_.pop_front();
+    pass_("", error_line);
+  }
+}
+
 }  // namespace vorlax

@@ -1,7 +1,10 @@
 // The display-free rules of autodetection: reading the tool's detection line, the question
 // put to the user, the family and type a detected name selects, and the detection command.
 #pragma once
+#include <deque>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "tool/command_line.h"
 
@@ -34,5 +37,25 @@ std::string AutodetectTypeText(const std::string& name);
 // " --auto " + SocketArgument(socket_text) + " " + family_flag. An empty switch leaves the
 // trailing blank; no socket leaves "--SOCKET " followed by that blank.
 CommandLine AutodetectCommand(const std::string& socket_text, const std::string& family_flag);
+
+// The passes of a detection run: each output line is taken together with the oldest error line
+// that came before it and was not yet taken ("" when none), as a pass that waits for an output
+// line and then looks once at the errors. Once the output has ended, every error line left is
+// a pass of its own with an empty output line.
+class DetectionPasses {
+ public:
+  using Pass = std::function<void(const std::string& output_line, const std::string& error_line)>;
+  explicit DetectionPasses(Pass pass) : pass_(std::move(pass)) {}
+
+  void OutputLine(std::string_view line);
+  void ErrorLine(std::string_view line);
+  // The output has ended: passes for the error lines left, then for every one that follows.
+  void OutputEnded();
+
+ private:
+  Pass pass_;
+  std::deque<std::string> waiting_errors_;
+  bool output_ended_ = false;
+};
 
 }  // namespace vorlax

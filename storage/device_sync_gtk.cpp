@@ -1,50 +1,48 @@
 // The database synchronisation: runs "vorlax --list" and takes every device line after the
-// listing's header.
+// listing's header, replacing the device list only with a listing read to its end.
 #include "app/app_state.h"
 #include "app/dialogs.h"
-#include "app/events.h"
-#include "app/termination.h"
 #include "selection/selection.h"
-#include "storage/device_listing.h"
 #include "storage/device_sync.h"
+#include "storage/device_sync_rules.h"
 #include "tool/process.h"
+#include "tool/reading_loop.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"
 
 namespace vorlax {
 
-void SyncDeviceDatabase() {
+bool SyncDeviceDatabase() {
   // Standard error is not captured: it goes where our own goes.
+  StartFailure failure;
   ChildHandle child = StartProgram(ToolProgram(), CommandLine("--list"), EffectiveToolDirectory(),
-                                   kCaptureOutput);
-  if (!child) {
+                                   kCaptureOutput, &failure);
+  if (!child && failure.not_found) {
     ShowMessage("Error!", kToolNotFoundText);
-    return;
+    return false;
   }
-  DeviceList& devices = App().devices;
-  devices.clear();
-  bool listing_open = false;
-  RunningChildScope running(ProcessId(*child));
-  while (IsRunning(*child)) {
-    PollEvent();
-    bool nothing_left = false;
-    std::string line = ReadOutputLine(*child, &nothing_left);
-    // The output can end between two passes; the "" read then is no line of the listing.
-    if (nothing_left) continue;
-    AppendLine(line);
-    if (line.find("Database") != std::string::npos) {
-      // The line after the header (the ruler under it) is taken without being shown.
-      line = ReadOutputLine(*child);
-      listing_open = true;
-    }
-    if (!listing_open || !IsDeviceLine(line)) continue;
-    devices.push_back(DeviceFromListingLine(line));
+  if (!child) {
+    AppendLine(CannotStartLine(failure));
+    return false;
   }
+  ListingReader listing;
+  ReadingHooks hooks = ToolRunHooks(true);
+  hooks.output_line = [&listing](std::string_view line) {
+    if (listing.TakeLine(line)) AppendLine(line);
+  };
+  const bool cut_short = ReadUntilEnd(*child, hooks) == RunEnd::kTerminated;
+  std::string kept = KeptDatabaseLine(listing, cut_short);
+  if (!kept.empty()) {
+    AppendLine(kept);
+    return false;
+  }
+  App().devices = listing.Devices();
+  return true;
 }
 
 void OnSyncDbButton() {
-  SyncDeviceDatabase();
-  RefillAfterSync();
+  // A kept database keeps the selection too.
+  if (SyncDeviceDatabase()) RefillAfterSync();
 }
 
 }  // namespace vorlax

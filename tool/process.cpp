@@ -12,12 +12,13 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <glib.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <initializer_list>
 #include <mutex>
@@ -37,6 +38,15 @@ class UniqueFd {
     if (fd_ >= 0) close(fd_);
   }
   int get() const { return fd_; }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
 
  private:
   int fd_;
@@ -46,11 +56,15 @@ class UniqueFd {
 // whatever the pipe holds at that moment and never waits.
 class OutputBuffer {
  public:
-  static constexpr size_t kCapacity = 64 * 1024;
+  static constexpr size_t kCapacity = 256 * 1024;
+  // A larger pipe lets a fast writer hand over more per wake-up (best effort: the system may
+  // refuse the size).
+  static constexpr int kPipeSize = 1024 * 1024;
 
   explicit OutputBuffer(int fd) : fd_(fd), data_(new char[kCapacity]) {
     int flags = fcntl(fd, F_GETFL);
     if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    fcntl(fd, F_SETPIPE_SZ, kPipeSize);
   }
 
   int fd() const { return fd_.get(); }
@@ -105,12 +119,15 @@ class OutputBuffer {
 };
 
 // What the child's watcher thread and the front end share. `ended` turns true once the child
-// has been collected; until then its process id cannot be reused.
+// has been collected; until then its process id cannot be reused. The watcher also writes one
+// byte into `exit_pipe` then, so that a reading loop can wait for the end with poll.
 struct ChildState {
   pid_t pid = -1;
   std::mutex mutex;
   std::condition_variable changed;
   bool ended = false;
+  UniqueFd exit_read{-1};
+  UniqueFd exit_write{-1};
 };
 
 void* WatchChild(void* arg) {
@@ -127,6 +144,11 @@ void* WatchChild(void* arg) {
   }
   state.ended = true;
   state.changed.notify_all();
+  if (state.exit_write.get() >= 0) {
+    char byte = 1;
+    while (write(state.exit_write.get(), &byte, 1) < 0 && errno == EINTR) {
+    }
+  }
   return nullptr;
 }
 
@@ -193,27 +215,64 @@ struct ExecPlan {
   // A captured run gets a process group of its own, so that ending a tool on our own
   // termination also ends what it started (a shell script's children hold its pipes).
   bool own_process_group = false;
+  // The controlling terminal when we hold its foreground: the child's group takes it over, so
+  // that a tool can read from the terminal instead of being stopped by SIGTTIN.
+  int terminal_fd = -1;
+  // Write end of a close-on-exec pipe: a failed exec writes its errno there.
+  int exec_error_fd = -1;
 };
 
 // Runs in the child after GLib has connected the streams and marked every other descriptor
 // close-on-exec. The program is executed here rather than by GLib because GLib hands a file it
 // cannot execute to /bin/sh, which would run garbage and print its complaints; a program that
-// cannot be executed must end with status 1 and without output.
+// cannot be executed ends with status 1 and without output, and its errno reaches the parent.
 void ExecInChild(gpointer data) {
   const ExecPlan* plan = static_cast<const ExecPlan*>(data);
   if (plan->own_process_group) setpgid(0, 0);
+  if (plan->terminal_fd >= 0) {
+    // As a shell does: a background group takes the foreground with SIGTTOU ignored.
+    struct sigaction ignore = {};
+    struct sigaction previous = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, &previous);
+    tcsetpgrp(plan->terminal_fd, getpid());
+    sigaction(SIGTTOU, &previous, nullptr);
+  }
   if (!plan->directory.empty() && chdir(plan->directory.c_str()) != 0) {
     // a failing change of directory leaves the child where it is
   }
+  int failure = ENOENT;
   for (const char* const* file = plan->file_list.data(); *file; ++file) {
     execv(*file, plan->argv.data());
+    failure = errno;
     // Like an exec with path search: go on past files that are missing or not accessible.
     if (errno != ENOENT && errno != ENOTDIR && errno != EACCES && errno != ENODEV &&
         errno != ESTALE && errno != ETIMEDOUT) {
       break;
     }
   }
+  if (plan->exec_error_fd >= 0) {
+    ssize_t ignored = write(plan->exec_error_fd, &failure, sizeof failure);
+    (void)ignored;
+  }
   _exit(1);
+}
+
+// The controlling terminal, opened, when our process group holds its foreground; else -1.
+int ForegroundTerminal() {
+  int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  if (tcgetpgrp(fd) != getpgrp()) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::string SystemErrorText(int error_number) {
+  // g_strerror gives UTF-8; the program's text is 8-bit.
+  return FromUtf8Lossy(g_strerror(error_number));
 }
 
 bool PrepareStart(const std::string& program, const CommandLine& params,
@@ -239,10 +298,26 @@ bool PrepareStart(const std::string& program, const CommandLine& params,
 
 class ChildProcess {
  public:
+  ChildProcess() = default;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess() { ReturnTerminal(); }
+
+  // Takes the terminal's foreground back for our own group (with SIGTTOU ignored, as we are in
+  // the background while the child's group holds it) and ends the hand-over.
+  void ReturnTerminal() {
+    if (terminal.get() < 0) return;
+    tcsetpgrp(terminal.get(), getpgrp());
+    sigaction(SIGTTOU, &saved_ttou, nullptr);
+    terminal.reset();
+  }
+
   std::shared_ptr<ChildState> state;
   std::unique_ptr<OutputBuffer> output;  // present when standard output is captured
   std::unique_ptr<OutputBuffer> errors;  // present when standard error is captured
   std::string pending_error;             // partial error line kept across calls
+  UniqueFd terminal{-1};                 // the terminal whose foreground the child's group has
+  struct sigaction saved_ttou = {};      // our SIGTTOU action from before the hand-over
 };
 
 void ChildProcessDeleter::operator()(ChildProcess* child) const { delete child; }
@@ -271,10 +346,30 @@ std::string ToolExecutablePath(const std::string& tool_directory) {
 }
 
 ChildHandle StartProgram(const std::string& program, const CommandLine& params,
-                         const std::string& directory, int options) {
+                         const std::string& directory, int options, StartFailure* failure) {
+  auto fail = [failure](bool not_found, int error_number) -> ChildHandle {
+    if (failure) {
+      failure->not_found = not_found;
+      failure->reason = not_found ? std::string() : SystemErrorText(error_number);
+    }
+    return nullptr;
+  };
   ExecPlan plan;
-  if (!PrepareStart(program, params, directory, plan)) return nullptr;
+  if (!PrepareStart(program, params, directory, plan)) return fail(true, 0);
   plan.own_process_group = true;
+  int exec_error[2];
+  if (pipe2(exec_error, O_CLOEXEC) != 0) return fail(false, errno);
+  UniqueFd exec_error_read(exec_error[0]);
+  UniqueFd exec_error_write(exec_error[1]);
+  plan.exec_error_fd = exec_error_write.get();
+  int exit_pipe[2];
+  if (pipe2(exit_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return fail(false, errno);
+  auto state = std::make_shared<ChildState>();
+  state->exit_read.reset(exit_pipe[0]);
+  state->exit_write.reset(exit_pipe[1]);
+  UniqueFd terminal(ForegroundTerminal());
+  plan.terminal_fd = terminal.get();
+
   const bool capture_output = (options & kCaptureOutput) != 0;
   const bool capture_errors = (options & kCaptureErrors) != 0;
   GPid pid = -1;
@@ -287,8 +382,14 @@ ChildHandle StartProgram(const std::string& program, const CommandLine& params,
                                 &pid, nullptr, capture_output ? &output_fd : nullptr,
                                 capture_errors ? &error_fd : nullptr, &error)) {
     // Only the pipes or the fork can fail here; the program itself is executed by ExecInChild.
+    int error_number = EAGAIN;
+    if (error && error->domain == G_SPAWN_ERROR) {
+      if (error->code == G_SPAWN_ERROR_NOMEM) error_number = ENOMEM;
+      if (error->code == G_SPAWN_ERROR_MFILE) error_number = EMFILE;
+    }
     if (error) g_error_free(error);
-    return nullptr;
+    if (errno == EMFILE || errno == ENFILE) error_number = errno;
+    return fail(false, error_number);
   }
   // Also from this side, so that the group exists before anyone signals it (fails harmlessly
   // once the child has executed its program).
@@ -296,14 +397,36 @@ ChildHandle StartProgram(const std::string& program, const CommandLine& params,
   ChildHandle child(new ChildProcess);
   if (output_fd >= 0) child->output = std::make_unique<OutputBuffer>(output_fd);
   if (error_fd >= 0) child->errors = std::make_unique<OutputBuffer>(error_fd);
-  child->state = std::make_shared<ChildState>();
+  if (terminal.get() >= 0) {
+    // From this side too (whichever comes first); we stay out of the way of SIGTTOU until the
+    // foreground is ours again, as a write of ours to the terminal would otherwise stop us.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, &child->saved_ttou);
+    tcsetpgrp(terminal.get(), pid);
+    child->terminal.reset(terminal.release());
+  }
+  child->state = state;
   child->state->pid = pid;
+  // The child's copy of the write end closes at exec: end-of-file then, errno on a failure.
+  exec_error_write.reset();
+  int exec_errno = 0;
+  ssize_t got;
+  while ((got = read(exec_error_read.get(), &exec_errno, sizeof exec_errno)) < 0 &&
+         errno == EINTR) {
+  }
+  const bool exec_failed = got == static_cast<ssize_t>(sizeof exec_errno);
   if (!StartWatcher(child->state)) {
     // Nobody could collect it later: end it now rather than leave a zombie behind.
     kill(pid, SIGKILL);
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
-    return nullptr;
+    return fail(false, EAGAIN);
+  }
+  if (exec_failed) {
+    WaitUntilEnded(*child->state);  // it ends at once, with status 1
+    return fail(false, exec_errno);
   }
   return child;
 }
@@ -476,6 +599,81 @@ void WaitForActivity(ChildProcess& child, int extra_fd, int timeout_ms) {
     if (poll(fds, count, static_cast<int>(std::min<long long>(left, 20))) != 0) return;
   }
 }
+
+namespace {
+
+OutputBuffer* StreamBuffer(const ChildProcess& child, Stream stream) {
+  return stream == Stream::kOutput ? child.output.get() : child.errors.get();
+}
+
+// Whether any process other than a collected leader is in process group `group`: a scan of
+// /proc, as no system call answers it without sending a signal.
+bool ProcessGroupHasMembers(pid_t group) {
+  GDir* proc = g_dir_open("/proc", 0, nullptr);
+  if (!proc) return true;  // cannot tell: assume someone is there
+  bool found = false;
+  while (const gchar* name = g_dir_read_name(proc)) {
+    if (name[0] < '0' || name[0] > '9') continue;
+    std::string path = std::string("/proc/") + name + "/stat";
+    gchar* stat = nullptr;
+    if (!g_file_get_contents(path.c_str(), &stat, nullptr, nullptr)) continue;
+    // The fields after the command name (which may hold anything) are: state ppid pgrp.
+    const char* paren = strrchr(stat, ')');
+    char state = 0;
+    int parent = 0;
+    int process_group = 0;
+    if (paren && sscanf(paren + 1, " %c %d %d", &state, &parent, &process_group) == 3 &&
+        process_group == group) {
+      found = true;
+    }
+    g_free(stat);
+    if (found) break;
+  }
+  g_dir_close(proc);
+  return found;
+}
+
+}  // namespace
+
+int StreamFd(const ChildProcess& child, Stream stream) {
+  const OutputBuffer* buffer = StreamBuffer(child, stream);
+  return buffer && !buffer->at_end() ? buffer->fd() : -1;
+}
+
+size_t TakeAvailable(ChildProcess& child, Stream stream, std::string& out) {
+  OutputBuffer* buffer = StreamBuffer(child, stream);
+  if (!buffer) return 0;
+  buffer->Fill();
+  const size_t size = buffer->size();
+  out.append(buffer->data(), size);
+  buffer->Consume(size);
+  return size;
+}
+
+bool StreamAtEnd(const ChildProcess& child, Stream stream) {
+  const OutputBuffer* buffer = StreamBuffer(child, stream);
+  return !buffer || buffer->exhausted();
+}
+
+int ExitFd(const ChildProcess& child) { return child.state->exit_read.get(); }
+
+bool HasExited(ChildProcess& child) { return HasEnded(*child.state); }
+
+bool SignalGroup(ChildProcess& child, int signal_number) {
+  ChildState& state = *child.state;
+  std::lock_guard<std::mutex> lock(state.mutex);
+  // Until it is collected, the child holds its process id, so the group cannot be another's.
+  // Afterwards the id stays taken only while members of the group are left.
+  if (state.ended && !ProcessGroupHasMembers(state.pid)) return false;
+  return kill(-state.pid, signal_number) == 0;
+}
+
+bool GroupHasMembers(ChildProcess& child) {
+  if (!HasExited(child)) return true;
+  return ProcessGroupHasMembers(child.state->pid);
+}
+
+void ReturnTerminal(ChildProcess& child) { child.ReturnTerminal(); }
 
 void TerminateChild(ChildProcess& child, int grace_ms) {
   ChildState& state = *child.state;

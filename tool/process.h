@@ -33,12 +33,22 @@ struct ChildProcessDeleter {
 // reaped by the facility).
 using ChildHandle = std::unique_ptr<ChildProcess, ChildProcessDeleter>;
 
+// Why StartProgram gave no child.
+struct StartFailure {
+  bool not_found = false;  // the lookup failed
+  std::string reason;      // otherwise what the system said (no pipe, no process, no exec)
+};
+
 // Starts `program` with the arguments of `params` inside `directory` ("" = our own directory; a
 // failing change of directory is ignored by the child). Standard input is inherited, and so is
-// every stream not captured. Returns null when the lookup fails or no pipe or process can be
-// made; a program that then cannot be executed ends at once with status 1.
+// every stream not captured. The child gets a process group of its own; when our group holds
+// the controlling terminal's foreground, the child's group gets it until the handle is dropped
+// (or ReturnTerminal), so that the tool can read the terminal. Returns null when the lookup
+// fails, no pipe or process can be made, or the found file cannot be executed (it ended at
+// once with status 1 then); `failure` says which.
 ChildHandle StartProgram(const std::string& program, const CommandLine& params,
-                         const std::string& directory, int options);
+                         const std::string& directory, int options,
+                         StartFailure* failure = nullptr);
 
 // Starts a program that the front end never waits for and that never lingers as its child.
 bool StartDetached(const std::string& program, const CommandLine& params,
@@ -74,6 +84,27 @@ int ProcessId(const ChildProcess& child);
 // Waits at most `timeout_ms` until a captured stream has something to read (or is at its end),
 // or `extra_fd` (when >= 0, for example the X connection) becomes readable.
 void WaitForActivity(ChildProcess& child, int extra_fd, int timeout_ms);
+
+// The building blocks of a reading loop that waits on every stream at once.
+enum class Stream { kOutput, kErrors };
+// The descriptor to wait on for `stream`: -1 when it is not captured or at its end.
+int StreamFd(const ChildProcess& child, Stream stream);
+// Appends what the stream holds now (buffered, then from the pipe up to the buffer's size) to
+// `out`; returns the number of bytes. Never waits.
+size_t TakeAvailable(ChildProcess& child, Stream stream, std::string& out);
+// True when the stream is not captured, or its end was seen and every byte taken.
+bool StreamAtEnd(const ChildProcess& child, Stream stream);
+// Becomes readable once the child has been collected.
+int ExitFd(const ChildProcess& child);
+// The child has ended and been collected. Never waits.
+bool HasExited(ChildProcess& child);
+// Sends a signal to the child's process group, only while that group can hold nothing but our
+// descendants: before the child is collected, or while members of its group are left.
+bool SignalGroup(ChildProcess& child, int signal_number);
+// Whether the child, or anything left in its process group, still exists.
+bool GroupHasMembers(ChildProcess& child);
+// Gives the terminal's foreground back to our own group (also done when the handle is dropped).
+void ReturnTerminal(ChildProcess& child);
 
 // Asks a running child to end: SIGTERM, and SIGKILL when it is still there after `grace_ms`.
 void TerminateChild(ChildProcess& child, int grace_ms = 2000);

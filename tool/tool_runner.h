@@ -4,6 +4,8 @@
 #include <string>
 
 #include "tool/command_line.h"
+#include "tool/process.h"
+#include "tool/reading_loop.h"
 
 namespace vorlax {
 
@@ -26,6 +28,16 @@ void ProbeTool();
 void StartCalibration();
 void StartFirmwareUpdate();
 void SelectToolDirectory();
+
+// The parameter string of xterm for a tool mode: "-hold -e", the tool executable path as one
+// argument, then the tool's arguments.
+CommandLine TerminalCommand(const std::string& tool_arguments);
+
+// The hooks of a captured run's reading loop: the window kept painted (events discarded) when
+// asked for, and the termination request.
+ReadingHooks ToolRunHooks(bool keep_window_painted);
+// The console line for a tool that was found but could not be started.
+std::string CannotStartLine(const StartFailure& failure);
 
 // The X connection's descriptor (to wake up on window work while waiting for a tool), or -1.
 int WindowSystemFd();

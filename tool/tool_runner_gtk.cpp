@@ -11,6 +11,7 @@
 #include "app/widget_ids.h"
 #include "app/widgets.h"
 #include "tool/process.h"
+#include "tool/reading_loop.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"
 
@@ -19,47 +20,31 @@ namespace vorlax {
 const char* const kToolNotFoundText =
     "The Program 'vorlax' can not be found! Please check your Path!";
 
+ReadingHooks ToolRunHooks(bool keep_window_painted) {
+  ReadingHooks hooks;
+  if (keep_window_painted) {
+    hooks.pump = DrainEvents;
+    hooks.window_fd = WindowSystemFd();
+  }
+  hooks.termination_requested = TerminationRequested;
+  hooks.termination_fd = TerminationFd();
+  return hooks;
+}
+
+std::string CannotStartLine(const StartFailure& failure) {
+  return "vorlax could not be started: " + failure.reason;
+}
+
 namespace {
 
-// How long a silent pass waits for the tool or the window system before looking again.
-constexpr int kIdleWaitMs = 50;
-
-// One pass of taking what the tool printed: a chunk of output and at most one error line.
-// Returns true when anything was there.
-bool TakeOutput(ChildProcess& child) {
-  bool any = false;
-  size_t available = AvailableOutput(child);
-  if (available > 0) {
-    std::string chunk(available, '\0');
-    size_t got = ReadOutput(child, chunk.data(), available);
-    if (got > 0) {
-      chunk.resize(got);
-      AppendText(chunk);
-      any = true;
-    }
-  }
-  std::string error_line = ReadErrorLine(child);
-  if (!error_line.empty()) {
-    AppendLine(error_line);
-    any = true;
-  }
-  return any;
-}
-
-// Nothing the tool printed is lost: error lines still buffered when the output ended, and a last
-// error line without a line feed, are shown too.
-void TakeRemainingErrors(ChildProcess& child) {
-  for (const std::string& line : TakeRemainingErrorLines(child)) AppendLine(line);
-}
-
-void ReadUntilEnd(ChildProcess& child, bool keep_window_alive) {
-  RunningChildScope running(ProcessId(child));
-  while (IsRunning(child)) {
-    bool any = TakeOutput(child);
-    if (keep_window_alive) DrainEvents();
-    if (!any) WaitForActivity(child, keep_window_alive ? WindowSystemFd() : -1, kIdleWaitMs);
-  }
-  TakeRemainingErrors(child);
+// Output in the chunks it arrives in, every non-empty error line on a line of its own.
+RunEnd EchoUntilEnd(ChildProcess& child, bool keep_window_painted) {
+  ReadingHooks hooks = ToolRunHooks(keep_window_painted);
+  hooks.output_chunk = [](std::string_view chunk) { AppendText(chunk); };
+  hooks.error_line = [](std::string_view line) {
+    if (!line.empty()) AppendLine(line);
+  };
+  return ReadUntilEnd(child, hooks);
 }
 
 }  // namespace
@@ -84,29 +69,40 @@ int WindowSystemFd() {
 }
 
 void RunTool(const CommandLine& params) {
+  StartFailure failure;
   ChildHandle child = StartProgram(ToolProgram(), params, EffectiveToolDirectory(),
-                                   kCaptureOutput | kCaptureErrors);
-  if (!child) {
+                                   kCaptureOutput | kCaptureErrors, &failure);
+  if (!child && failure.not_found) {
     ShowMessage("Error!", kToolNotFoundText);
     return;
   }
-  ReadUntilEnd(*child, true);
+  if (!child) {
+    AppendLine(CannotStartLine(failure));
+  } else {
+    EchoUntilEnd(*child, true);
+  }
   AppendLine("");
   AppendLine("");
 }
 
 void ProbeTool() {
+  StartFailure failure;
   ChildHandle child = StartProgram(ToolProgram(), CommandLine(), EffectiveToolDirectory(),
-                                   kCaptureOutput | kCaptureErrors);
+                                   kCaptureOutput | kCaptureErrors, &failure);
   if (!child) {
-    AppendLine("vorlax not found!");
+    AppendLine(failure.not_found ? "vorlax not found!" : CannotStartLine(failure));
     return;
   }
-  ReadUntilEnd(*child, false);
+  EchoUntilEnd(*child, false);
+}
+
+CommandLine TerminalCommand(const std::string& tool_arguments) {
+  // The same executable as every other run: a tool found on PATH has no "./" before it.
+  return CommandLine("-hold -e ").AddWhole(ToolProgram()).Add(" " + tool_arguments);
 }
 
 void StartCalibration() {
-  StartDetached("xterm", CommandLine("-hold -e ./vorlax -k "), EffectiveToolDirectory());
+  StartDetached("xterm", TerminalCommand("-k "), EffectiveToolDirectory());
 }
 
 void StartFirmwareUpdate() {
@@ -119,8 +115,7 @@ void StartFirmwareUpdate() {
   std::string path = ChoosePath(request);
   if (path.empty()) return;
   App().settings.last_firmware = path;
-  StartDetached("xterm", CommandLine("-hold -e ./vorlax -f --IN ").AddQuoted(path),
-                EffectiveToolDirectory());
+  StartDetached("xterm", TerminalCommand("-f --IN ").AddQuoted(path), EffectiveToolDirectory());
 }
 
 void SelectToolDirectory() {

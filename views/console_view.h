@@ -12,9 +12,12 @@ namespace vorlax {
 
 ConsoleLog& Console();
 
-// Append to the log, then redraw once.
+// Append to the log and mark the picture as out of date: it is redrawn once before the window
+// is next painted (at most once a frame), or at once by FlushConsole or ConsolePicture.
 void AppendText(std::string_view text);
 void AppendLine(std::string_view text);
+// Redraws now when the picture is out of date.
+void FlushConsole();
 
 // Draws the visible lines into a new picture, shows it and brings the scroll bar up to date.
 void Redraw();
@@ -22,7 +25,8 @@ void Redraw();
 // The scroll bar's handler: the bar's position becomes the scroll position, then Redraw.
 void OnConsoleScroll();
 
-// The picture last shown (owned by the console; for tests). Null before the first Redraw.
+// The picture, brought up to date first (owned by the console; for tests). Null before the
+// first Redraw.
 GdkPixbuf* ConsolePicture();
 
 // Drops the picture and starts a new, empty log (shutdown, tests).

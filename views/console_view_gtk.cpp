@@ -19,6 +19,39 @@ constexpr int kRowHeight = 12;
 
 GdkPixbuf* g_picture = nullptr;
 
+// Appending only marks the picture as out of date; it is drawn once before the window is next
+// painted (an idle callback of higher priority than GTK's redraws), and at most once a frame
+// while the text keeps coming, so that a flood of lines costs a few redraws, not one per line.
+constexpr int kFrameMs = 16;
+bool g_picture_stale = false;
+guint g_redraw_source = 0;
+gint64 g_last_redraw_us = 0;
+
+gboolean RedrawWhenDue(gpointer) {
+  g_redraw_source = 0;
+  if (g_picture_stale) Redraw();
+  return G_SOURCE_REMOVE;
+}
+
+void MarkPictureStale() {
+  g_picture_stale = true;
+  if (g_redraw_source != 0) return;
+  const gint64 since_ms = (g_get_monotonic_time() - g_last_redraw_us) / 1000;
+  if (since_ms >= kFrameMs) {
+    g_redraw_source =
+        g_idle_add_full(GDK_PRIORITY_REDRAW - 10, RedrawWhenDue, nullptr, nullptr);
+  } else {
+    g_redraw_source = g_timeout_add_full(GDK_PRIORITY_REDRAW - 10,
+                                         static_cast<guint>(kFrameMs - since_ms), RedrawWhenDue,
+                                         nullptr, nullptr);
+  }
+}
+
+void CancelPendingRedraw() {
+  if (g_redraw_source != 0) g_source_remove(g_redraw_source);
+  g_redraw_source = 0;
+}
+
 struct SurfaceDeleter {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
@@ -71,15 +104,22 @@ ConsoleLog& Console() { return *ConsoleInstance(); }
 
 void AppendText(std::string_view text) {
   Console().AppendText(text);
-  Redraw();
+  MarkPictureStale();
 }
 
 void AppendLine(std::string_view text) {
   Console().AppendLine(text);
-  Redraw();
+  MarkPictureStale();
+}
+
+void FlushConsole() {
+  if (g_picture_stale) Redraw();
 }
 
 void Redraw() {
+  g_picture_stale = false;
+  CancelPendingRedraw();
+  g_last_redraw_us = g_get_monotonic_time();
   ConsoleLog& log = Console();
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPictureWidth, kPictureHeight));
@@ -115,9 +155,14 @@ void OnConsoleScroll() {
   Redraw();
 }
 
-GdkPixbuf* ConsolePicture() { return g_picture; }
+GdkPixbuf* ConsolePicture() {
+  FlushConsole();
+  return g_picture;
+}
 
 void ReleaseConsole() {
+  CancelPendingRedraw();
+  g_picture_stale = false;
   if (g_picture) g_object_unref(g_picture);
   g_picture = nullptr;
   ConsoleInstance() = std::make_unique<ConsoleLog>();

@@ -1,5 +1,6 @@
-// Benchmark driver: builds the real main window, runs the tool once through RunTool and prints
-// the wall-clock and processor time of that run and how many console lines it left.
+// Benchmark driver: builds the real main window, runs the tool once through RunTool (or, with
+// "sync", through the database synchronisation) and prints the wall-clock and processor time of
+// that run and how many console lines it left.
 #include <gtk/gtk.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -9,7 +10,9 @@
 #include <string>
 
 #include "app/display_font.h"
+#include "app/app_state.h"
 #include "app/main_window.h"
+#include "storage/device_sync.h"
 #include "tool/command_line.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"
@@ -43,8 +46,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_driver: no display\n");
     return 1;
   }
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: bench_driver TOOL_DIRECTORY\n");
+  const bool sync = argc == 3 && std::string(argv[2]) == "sync";
+  if (argc != 2 && !sync) {
+    std::fprintf(stderr, "usage: bench_driver TOOL_DIRECTORY [sync]\n");
     return 2;
   }
   vorlax::LoadDisplayFont("Monospace", 8);
@@ -54,11 +58,16 @@ int main(int argc, char** argv) {
 
   const double wall_start = Seconds(CLOCK_MONOTONIC);
   const double cpu_start = ProcessorSeconds();
-  vorlax::RunTool(vorlax::CommandLine());
+  if (sync) {
+    vorlax::SyncDeviceDatabase();
+  } else {
+    vorlax::RunTool(vorlax::CommandLine());
+  }
   const double wall = Seconds(CLOCK_MONOTONIC) - wall_start;
   const double cpu = ProcessorSeconds() - cpu_start;
 
-  std::printf("wall %.6f\ncpu %.6f\nlines %zu\n", wall, cpu, vorlax::Console().LineCount());
+  std::printf("wall %.6f\ncpu %.6f\nlines %zu\ndevices %zu\n", wall, cpu,
+              vorlax::Console().LineCount(), vorlax::App().devices.size());
   vorlax::DestroyMainWindow();
   vorlax::ReleaseConsole();
   vorlax::ReleaseDisplayFont();

@@ -648,4 +648,83 @@ wait_until 5 "the hanging tool to be ended" sleeper_gone
 expect_file "$C/vorlaxGUI.ini" "$WORK/expected-term.ini" "vorlaxGUI.ini after SIGTERM"
 [ -f "$C/picDB.ini" ] && [ ! -s "$C/picDB.ini" ] || fail "picDB.ini after SIGTERM: expected an empty file"
 
+# ===============================================================================================
+step "SIGTERM with the \"Error!\" box open: the box closes and the orderly end follows"
+D="$WORK/dialogs"
+mkdir -p "$D"
+start_gui "$D" term-box
+click_page 290 220 120 25           # Erase PIC: ./vorlax does not exist here
+wait_until 10 "the message box \"Error!\"" xdotool search --onlyvisible --name '^Error!$'
+sleep 0.3
+term_and_wait() {  # what: SIGTERM, then the program ends by itself with status 0
+  kill -TERM "$GUI_PID"
+  local deadline=$((SECONDS + 15))
+  while gui_alive; do
+    [ $SECONDS -ge $deadline ] && fail "the program still runs 15 s after SIGTERM with $1 open"
+    sleep 0.1
+  done
+  wait "$GUI_PID"
+  local code=$?
+  GUI_PID=""
+  WIN=""
+  [ "$code" -eq 0 ] || fail "exit status $code after SIGTERM with $1 open, expected 0"
+  [ -s "$D/vorlaxGUI.ini" ] || fail "no vorlaxGUI.ini written after SIGTERM with $1 open"
+}
+term_and_wait "the message box"
+
+step "SIGTERM with the file chooser open: the chooser closes and the orderly end follows"
+rm -f "$D/vorlaxGUI.ini"
+start_gui "$D" term-chooser
+click_page 420 30 130 30            # Load HEX-File
+wait_until 10 "the file chooser" xdotool search --onlyvisible --name '^Please select HEX-File!$'
+sleep 0.5
+term_and_wait "the file chooser"
+
+step "a tool reads a line from the terminal the program was started from"
+E="$WORK/terminal"
+TTY_TOOL="$WORK/tty-tool"
+mkdir -p "$E" "$TTY_TOOL"
+cat >"$TTY_TOOL/vorlax" <<EOF2
+#!/bin/sh
+# Answers the probe; an operation reads one line from its standard input, the terminal.
+[ \$# -eq 0 ] && exit 0
+read line
+echo "read: \$line" >"$E/read.txt"
+echo "got \$line"
+EOF2
+chmod +x "$TTY_TOOL/vorlax"
+printf '[vorlax]\nPath2vorlax = %s\n' "$TTY_TOOL" >"$E/vorlaxGUI.ini"
+# Runs the program with a new pseudo-terminal as its controlling terminal and standard input;
+# a helper outside the program's family types "hello" and keeps the terminal open.
+cat >"$WORK/bin/on-new-tty" <<'EOF2'
+#!/usr/bin/env python3
+import os, sys
+master, slave = os.openpty()
+if os.fork() == 0:
+    if os.fork() == 0:
+        os.close(slave)
+        os.write(master, b"hello\n")
+        try:
+            while os.read(master, 4096):
+                pass
+        except OSError:
+            pass
+    os._exit(0)
+os.wait()
+os.close(master)
+os.setsid()
+os.close(os.open(os.ttyname(slave), os.O_RDWR))  # the first terminal opened becomes ours
+os.dup2(slave, 0)
+os.close(slave)
+os.execv(sys.argv[1], sys.argv[1:])
+EOF2
+chmod +x "$WORK/bin/on-new-tty"
+start_gui "$E" terminal "$WORK/bin/on-new-tty"
+click_page 290 220 120 25           # Erase PIC: the tool reads its line
+wait_until 15 "the tool to read the line from the terminal" test -s "$E/read.txt"
+wait_until 10 "the run to end" tool_idle
+[ "$(cat "$E/read.txt")" = "read: hello" ] || fail "the tool read '$(cat "$E/read.txt")', expected 'read: hello'"
+shoot "terminal-read"
+close_gui
+
 echo "e2e: all steps passed in $((SECONDS - T0)) s"

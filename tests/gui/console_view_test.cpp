@@ -87,8 +87,15 @@ class ConsoleViewTest : public GuiTest {
     EXPECT_NE(picture, nullptr);
     return picture;
   }
-  int BarPosition() { return GetState(kConsoleScrollbar); }
-  int BarMaximum() { return ScrollMaximum(kConsoleScrollbar); }
+  // Reading the console brings its picture and bar up to date first, as painting would.
+  int BarPosition() {
+    FlushConsole();
+    return GetState(kConsoleScrollbar);
+  }
+  int BarMaximum() {
+    FlushConsole();
+    return ScrollMaximum(kConsoleScrollbar);
+  }
 };
 
 TEST_F(ConsoleViewTest, StartUpLineIsOneRowOnWhite) {
@@ -199,6 +206,27 @@ TEST_F(ConsoleViewTest, OneAppendPastTwelveLinesShowsOnlyTheOpenLine) {
   ASSERT_TRUE(PumpAndDispatch());
   EXPECT_EQ(Console().ScrollPosition(), 10);
   EXPECT_EQ(InkedRows(Picture()), "XXXXXXXXXXXX");
+}
+
+// Appending does not draw: a thousand lines leave the picture shown as it was until the
+// toolkit gets to work (before painting) or the picture is read, and then it shows the end.
+TEST_F(ConsoleViewTest, AppendsAreDrawnOnceBeforeTheNextPaint) {
+  AppendLine("Searching for vorlax ...");
+  GdkPixbuf* first = Picture();
+  GtkImage* image = GTK_IMAGE(WidgetHandle(kConsoleImage));
+  ASSERT_EQ(gtk_image_get_pixbuf(image), first);
+  for (int i = 0; i < 1000; ++i) AppendLine(Text(i));
+  EXPECT_EQ(gtk_image_get_pixbuf(image), first) << "an append drew the picture at once";
+  // At most a frame later the toolkit's main loop draws it.
+  const gint64 deadline = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
+  while (gtk_image_get_pixbuf(image) == first && g_get_monotonic_time() < deadline) {
+    gtk_main_iteration_do(FALSE);
+    g_usleep(1000);
+  }
+  GdkPixbuf* drawn = gtk_image_get_pixbuf(image);
+  EXPECT_NE(drawn, first);
+  EXPECT_EQ(BarMaximum(), 1002 - 11);
+  EXPECT_EQ(ConsolePicture(), drawn) << "nothing was left to draw";
 }
 
 }  // namespace

@@ -73,6 +73,8 @@ void GuiTest::SetUp() {
   App() = AppState();
   ReleaseConsole();
   ClearEventQueue();
+  // A termination signal sent by a test raises the request instead of ending the tests.
+  InstallTerminationHandlers();
   SetTerminationRequested(false);
   SetDialogBackend(dialogs_.Backend());
 }

@@ -4,18 +4,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "app/app_state.h"
 #include "app/application.h"
+#include "app/dialogs.h"
+#include "app/events.h"
+#include "app/termination.h"
 #include "app/widget_ids.h"
 #include "app/widgets.h"
 #include "gui_fixture.h"
+#include "selection/autodetect.h"
+#include "storage/device_sync.h"
 #include "tool/command_line.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"
@@ -38,6 +47,185 @@ class RobustnessTest : public GuiTest {
     return text;
   }
 };
+
+// 300 KB on standard error before, between and after the output, and after standard output
+// was closed: RunTool shows all of it and ends with its two closing lines.
+TEST_F(RobustnessTest, ErrorFloodsNeverHangARun) {
+  const std::string flood =
+      "awk 'BEGIN { for (i = 0; i < 3000; i++) printf \"%099d\\n\", i }' >&2\n";
+  const struct {
+    const char* name;
+    std::string body;
+  } cases[] = {
+      {"before", flood + "echo out1\necho out2\n"},
+      {"between", "echo out1\n" + flood + "echo out2\n"},
+      {"after", "echo out1\necho out2\n" + flood},
+      {"output closed first", "echo out1\necho out2\nexec 1>&-\n" + flood},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReleaseConsole();
+    UseTool(c.body);
+    RunTool(CommandLine(" --erase "));
+    // Every error line is a console line of its own (99 characters wrap once at 80).
+    std::vector<std::string> lines = ConsoleLines();
+    EXPECT_EQ(lines.size(), 2 + 3000 * 2 + 2 + 1u);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "out1"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "out2"), 1);
+    // The order between the two pipes is the tool's and the system's; the last error line is
+    // there, and the two closing lines end the run.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(15, '0') + "2999"), 1);
+    EXPECT_EQ(LastLines(3), "|||");
+  }
+}
+
+// Autodetection with 300 KB on standard error before the detection line still asks.
+TEST_F(RobustnessTest, ErrorFloodBeforeTheDetectionLine) {
+  BuildWindowOnly();
+  UseTool("awk 'BEGIN { for (i = 0; i < 3000; i++) printf \"%099d\\n\", i }' >&2\n"
+          "echo 'detected Type: PIC16F628A Rev: 001'\n");
+  Autodetect();
+  EXPECT_EQ(dialogs_.Count(DialogCall::kQuestion), 1);
+}
+
+// A tool that is silent for a while, or closed its output and runs on: in every kind of run
+// the window is still served (a timer of the toolkit runs) and a press made then has no
+// effect, also after the run.
+TEST_F(RobustnessTest, PressWhileTheToolRunsSilentlyIsDiscarded) {
+  BuildWindowOnly();
+  const struct {
+    const char* name;
+    std::function<void()> run;
+  } runs[] = {
+      {"device operation", [] { RunTool(CommandLine(" --erase ")); }},
+      {"sync", [] { SyncDeviceDatabase(); }},
+      {"autodetection", [] { Autodetect(); }},
+  };
+  for (const char* body : {"echo out\nexec 1>&- 2>&-\nsleep 1\n", "sleep 1\necho out\n"}) {
+    for (const auto& r : runs) {
+      SCOPED_TRACE(std::string(r.name) + ": " + body);
+      ClearEventQueue();
+      UseTool(body);
+      struct Press {
+        bool done = false;
+      } press;
+      g_timeout_add(
+          300,
+          [](gpointer data) -> gboolean {
+            gtk_button_clicked(GTK_BUTTON(WidgetHandle(kWriteButton)));
+            static_cast<Press*>(data)->done = true;
+            return G_SOURCE_REMOVE;
+          },
+          &press);
+      r.run();
+      EXPECT_TRUE(press.done) << "the toolkit was not served while the tool was silent";
+      EXPECT_EQ(QueuedEventCount(), 0);
+    }
+  }
+}
+
+// Signals that keep coming do not postpone the forced end of a tool that ignores SIGTERM.
+TEST_F(RobustnessTest, RepeatedSignalsDoNotPostponeTheForcedEnd) {
+  BuildWindowOnly();
+  UseTool("trap '' TERM\necho ready\nwhile :; do sleep 1; done\n");
+  std::atomic<bool> run_ended{false};
+  std::atomic<bool> ended_while_signalling{false};
+  std::thread signaller([&] {
+    // Every 100 ms, for a long while, or until the run has ended.
+    for (int i = 0; i < 600 && !run_ended; ++i) {
+      if (i > 0) kill(getpid(), SIGTERM);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ended_while_signalling = run_ended.load();
+  });
+  RunTool(CommandLine(" --erase "));
+  run_ended = true;
+  signaller.join();
+  EXPECT_TRUE(ended_while_signalling) << "the run ended only once the signals stopped";
+  EXPECT_EQ(ClosedConsoleLines(), (std::vector<std::string>{"ready", "", ""}));
+}
+
+// The real dialogs: a termination signal while one is open closes it as if cancelled. The
+// test closes a dialog itself only when the signal did not (then it fails).
+class TerminationDialogTest : public RobustnessTest {
+ protected:
+  void SetUp() override {
+    RobustnessTest::SetUp();
+    BuildWindowOnly();
+    SetDialogBackend(GtkDialogBackend());
+  }
+  // Once a dialog is shown, sends SIGTERM to ourselves; after a long while closes it.
+  void SignalWhenADialogIsOpen() {
+    g_timeout_add(50, [](gpointer data) -> gboolean {
+      auto* self = static_cast<TerminationDialogTest*>(data);
+      GtkWidget* dialog = self->OpenDialog();
+      if (!dialog) return G_SOURCE_CONTINUE;
+      if (!self->signalled_) {
+        self->signalled_ = true;
+        self->signalled_at_ = std::chrono::steady_clock::now();
+        kill(getpid(), SIGTERM);
+      } else if (std::chrono::steady_clock::now() - self->signalled_at_ >
+                 std::chrono::seconds(30)) {
+        self->forced_ = true;
+        self->forced_title_ = gtk_window_get_title(GTK_WINDOW(dialog)) ?: "";
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
+      }
+      return G_SOURCE_CONTINUE;
+    }, this);
+  }
+  void TearDown() override {
+    while (g_source_remove_by_user_data(this)) {
+    }
+    RobustnessTest::TearDown();
+  }
+  GtkWidget* OpenDialog() {
+    GtkWidget* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+      if (GTK_IS_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data)))
+        found = GTK_WIDGET(w->data);
+    g_list_free(windows);
+    return found;
+  }
+  bool signalled_ = false;
+  bool forced_ = false;
+  std::string forced_title_;
+  std::chrono::steady_clock::time_point signalled_at_;
+};
+
+TEST_F(TerminationDialogTest, ChooserClosesAsCancelled) {
+  SignalWhenADialogIsOpen();
+  ChooserRequest request;
+  request.title = "Please select the path to vorlax!";
+  request.mode = ChooserMode::kFolder;
+  request.preset = dir_ + "/";
+  EXPECT_EQ(ChoosePath(request), "");
+  EXPECT_TRUE(signalled_);
+  EXPECT_FALSE(forced_) << "the signal did not close the chooser (open: " << forced_title_
+                        << ")";
+  EXPECT_TRUE(TerminationRequested());
+  // Once the request is there, no further dialog is shown at all.
+  EXPECT_EQ(ChoosePath(request), "");
+}
+
+TEST_F(TerminationDialogTest, MessageBoxCloses) {
+  SignalWhenADialogIsOpen();
+  ShowMessage("Error!", "The Program 'vorlax' can not be found! Please check your Path!");
+  EXPECT_TRUE(signalled_);
+  EXPECT_FALSE(forced_) << "the signal did not close the message box";
+  EXPECT_TRUE(TerminationRequested());
+}
+
+// The question of an autodetection open when the signal comes: it counts as No, and the tool,
+// which would run on for ever, is ended.
+TEST_F(TerminationDialogTest, DetectionQuestionCountsAsNoAndTheRunEnds) {
+  UseTool("echo 'detected Type: PIC16F628A Rev: 001'\nexec sleep 300\n");
+  SignalWhenADialogIsOpen();
+  Autodetect();
+  EXPECT_TRUE(signalled_);
+  EXPECT_FALSE(forced_);
+  EXPECT_EQ(GetText(kTypeCombo), "");
+}
 
 TEST_F(RobustnessTest, HundredMegabytesOfOutputAreAllShown) {
   BuildWindowOnly();

@@ -2,9 +2,13 @@
 // the devices taken from it, the failure box, and the combos refilled by the button's handler.
 #include <gtk/gtk.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app_state.h"
@@ -13,6 +17,7 @@
 #include "gui_fixture.h"
 #include "selection/selection.h"
 #include "selection/selection_rules.h"
+#include "app/termination.h"
 #include "storage/device_sync.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"
@@ -21,6 +26,12 @@ namespace vorlax::testing {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+void WaitForFile(const std::string& path) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (access(path.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
 
 
 struct Device {
@@ -119,11 +130,11 @@ TEST_F(SyncTest, EveryDatabaseLineHidesTheNextOne) {
        "Database listing\r\n----\r\nPIC16F628A   18\r\nPIC12F675    8\r\n",
        {"Database listing\r", "PIC16F628A   18\r", "PIC12F675    8\r"},
        {{"PIC16F628A", 18, "PIC16"}, {"PIC12F675", 8, "PIC12"}}},
-      {"no header at all", "PIC16F628A   18\nhello\n", {"PIC16F628A   18", "hello"}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ReleaseConsole();
+    App().devices.clear();
     ToolPrints(c.output);
     SyncDeviceDatabase();
     EXPECT_EQ(ClosedConsoleLines(), c.console);
@@ -204,21 +215,78 @@ TEST_F(SyncTest, OutputEndingAfterAPauseAddsNoEmptyLine) {
   EXPECT_EQ(ConsoleLines(), (Lines{"Database listing", "PIC16F84A   18", ""}));
 }
 
-TEST_F(SyncTest, ListingWithoutHeaderEmptiesListAndCombos) {
+// A listing that is not read to its end keeps the list, the combos and their selection; one
+// console line says why.
+TEST_F(SyncTest, IncompleteListingKeepsListAndSelection) {
+  const struct {
+    const char* name;
+    std::string output;
+    Lines console;
+  } cases[] = {
+      {"an error instead of the listing", "Error: no Brenner8 found\n",
+       {"Error: no Brenner8 found",
+        "The device database was kept: vorlax printed no \"Database\" listing."}},
+      {"device lines without header", "PIC16F628A   18\nhello\n",
+       {"PIC16F628A   18", "hello",
+        "The device database was kept: vorlax printed no \"Database\" listing."}},
+      {"header without devices", "Database listing\n-----\nend of list\n",
+       {"Database listing", "end of list",
+        "The device database was kept: the listing named no device."}},
+      {"header as the last line", "Database listing\n",
+       {"Database listing", "The device database was kept: the listing named no device."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReleaseConsole();
+    App().devices = {{"PIC16F628", 18, "PIC16"}, {"PIC12F675", 8, "PIC12"}};
+    FillFamilyCombo();
+    SetText(kFamilyCombo, "PIC16");
+    FillTypeCombo("PIC16");
+    SetState(kTypeCombo, 0);
+    ClearEventQueue();
+    ToolPrints(c.output);
+    gtk_button_clicked(GTK_BUTTON(WidgetHandle(kSyncDbButton)));
+    PumpAndDispatch();
+    EXPECT_EQ(Devices(), (std::vector<Device>{{"PIC16F628", 18, "PIC16"},
+                                              {"PIC12F675", 8, "PIC12"}}));
+    EXPECT_EQ(Items(kFamilyCombo), (Lines{"PIC16", "PIC12"}));
+    EXPECT_EQ(GetText(kFamilyCombo), "PIC16");
+    EXPECT_EQ(GetText(kTypeCombo), "PIC16F628");
+    EXPECT_EQ(ClosedConsoleLines(), c.console);
+  }
+}
+
+// SIGTERM while the listing comes in: the list stays as it was, and the run ends soon although
+// the tool ignores SIGTERM (it is killed) and a process that left its group holds the pipe.
+TEST_F(SyncTest, TerminationDuringTheListingKeepsTheList) {
   App().devices = {{"PIC16F628", 18, "PIC16"}};
-  FillFamilyCombo();
-  SetState(kFamilyCombo, 0);
-  FillTypeCombo("PIC16");
-  SetState(kTypeCombo, 0);
-  ClearEventQueue();
-  ToolPrints("vorlax: no device table\n");
-  gtk_button_clicked(GTK_BUTTON(WidgetHandle(kSyncDbButton)));
-  PumpAndDispatch();
-  EXPECT_TRUE(App().devices.empty());
-  EXPECT_EQ(ItemCount(kFamilyCombo), 0);
-  EXPECT_EQ(ItemCount(kTypeCombo), 0);
-  EXPECT_EQ(GetText(kFamilyCombo), "");
-  EXPECT_EQ(ClosedConsoleLines(), (Lines{"vorlax: no device table"}));
+  const std::string started = dir_ + "/started";
+  WriteScript("vorlax",
+              "trap '' TERM\n"
+              "printf 'Database listing\\n---\\nPIC12F675   8\\n'\n"
+              "setsid sleep 30 &\n"
+              "echo $! > '" + started + ".tmp'; mv '" + started + ".tmp' '" + started + "'\n"
+              "while :; do sleep 1; done\n");
+  std::thread signaller([&] {
+    WaitForFile(started);
+    kill(getpid(), SIGTERM);
+  });
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(SyncDeviceDatabase());
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  signaller.join();
+  EXPECT_TRUE(TerminationRequested());
+  EXPECT_EQ(Devices(), (std::vector<Device>{{"PIC16F628", 18, "PIC16"}}));
+  EXPECT_EQ(ClosedConsoleLines(),
+            (Lines{"Database listing", "PIC12F675   8",
+                   "The device database was kept: the listing was cut short."}));
+  RecordProperty("seconds", std::to_string(seconds));
+  // The process that left the group was left alone by the program; the test ends it.
+  int outsider = std::atoi(ReadFile("started").c_str());
+  ASSERT_GT(outsider, 0);
+  EXPECT_EQ(kill(outsider, 0), 0) << "the outsider was not the program's to end";
+  kill(outsider, SIGKILL);
 }
 
 TEST_F(SyncTest, HugeListingAndHugeLineDoNotBreakIt) {

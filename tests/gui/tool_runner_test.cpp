@@ -380,6 +380,34 @@ TEST_F(ToolRunnerTest, ChosenFolderOutsideLatin9IsRefused) {
   EXPECT_EQ(GetText(kToolPathEntry), "/data/\xA4" "dir/");
 }
 
+// A tool that is found but cannot be executed gets a console line with the reason; "not
+// found" stays for the lookup's own failure.
+TEST_F(ToolRunnerTest, ToolThatCannotBeExecutedGetsTheReason) {
+  const struct {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"no program", std::string("\x7f" "ELF\x02\x01\x01 not really a program\n")},
+      {"missing interpreter", "#!/nonexistent/interpreter\necho never\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReleaseConsole();
+    WriteFile("vorlax", c.content, 0755);
+    ToolDirectory() = dir_ + "/";
+    RunTool(CommandLine(" --erase "));
+    ProbeTool();
+    EXPECT_EQ(MessageCount(), 0);
+    Lines lines = ClosedConsoleLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind("vorlax could not be started: ", 0), 0u) << lines[0];
+    EXPECT_GT(lines[0].size(), std::string("vorlax could not be started: ").size());
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], lines[0]);  // the probe says the same, without the closing lines
+  }
+}
+
 TEST_F(ToolRunnerTest, FirmwareUpdateRunsTheToolInATerminal) {
   PathGuard path(FakeXtermPath());
   mkdir("tools", 0755);
@@ -404,7 +432,8 @@ TEST_F(ToolRunnerTest, FirmwareUpdateRunsTheToolInATerminal) {
   StartFirmwareUpdate();
   EXPECT_EQ(App().settings.last_firmware, "/data/new \"firmware\".hex");
   EXPECT_EQ(WaitForXtermStarts(1),
-            (Lines{tools + "\n-hold\n-e\n./vorlax\n-f\n--IN\n/data/new \"firmware\".hex\n"}));
+            (Lines{tools + "\n-hold\n-e\n" + ToolProgram() +
+                   "\n-f\n--IN\n/data/new \"firmware\".hex\n"}));
   EXPECT_EQ(MessageCount(), 0);
   EXPECT_EQ(dialogs_.calls[1].request.preset, "/old/fw.hex");
 }
@@ -415,9 +444,28 @@ TEST_F(ToolRunnerTest, CalibrationRunsTheToolInATerminalInTheToolDirectory) {
   ToolDirectory() = "sub";  // relative: taken from our working directory
   StartCalibration();
   EXPECT_EQ(WaitForXtermStarts(1),
-            (Lines{RealPath(dir_ + "/sub") + "\n-hold\n-e\n./vorlax\n-k\n"}));
+            (Lines{RealPath(dir_ + "/sub") + "\n-hold\n-e\n" + RealPath(dir_) +
+                   "/sub/vorlax\n-k\n"}));
   EXPECT_EQ(dialogs_.calls.size(), 0u);
   EXPECT_EQ(Console().LineCount(), 0u);
+}
+
+// The terminal runs the tool by the path every other run uses: "./vorlax" for ".", the bare
+// name (found on PATH) for an empty tool directory, which leaves our own working directory.
+TEST_F(ToolRunnerTest, CalibrationRunsTheToolByTheSamePathAsEveryRun) {
+  PathGuard path(FakeXtermPath());
+  const struct {
+    const char* directory;
+    const char* program;
+  } cases[] = {{".", "./vorlax"}, {"", "vorlax"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.directory);
+    ToolDirectory() = c.directory;
+    StartCalibration();
+    EXPECT_EQ(WaitForXtermStarts(1),
+              (Lines{RealPath(dir_) + "\n-hold\n-e\n" + c.program + "\n-k\n"}));
+    ASSERT_EQ(std::system(("rm -f '" + dir_ + "'/xterm.*.log").c_str()), 0);
+  }
 }
 
 TEST_F(ToolRunnerTest, FirmwareFileOutsideLatin9IsRefused) {

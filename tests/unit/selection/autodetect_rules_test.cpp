@@ -101,3 +101,27 @@ TEST(AutodetectRulesTest, Command) {
 
 }  // namespace
 }  // namespace vorlax
+
+namespace vorlax {
+namespace {
+
+using Pass = std::pair<std::string, std::string>;
+
+// Each output line takes the oldest waiting error line; after the end of the output every
+// error line is a pass of its own.
+TEST(DetectionPassesTest, OutputLinesTakeTheOldestWaitingErrorLine) {
+  std::vector<Pass> passes;
+  DetectionPasses detection(
+      [&](const std::string& out, const std::string& err) { passes.emplace_back(out, err); });
+  detection.ErrorLine("e1");
+  detection.ErrorLine("");
+  detection.ErrorLine("e3");
+  detection.OutputLine("o1");
+  detection.OutputLine("o2");
+  detection.OutputEnded();
+  detection.ErrorLine("e4");
+  EXPECT_EQ(passes, (std::vector<Pass>{{"o1", "e1"}, {"o2", ""}, {"", "e3"}, {"", "e4"}}));
+}
+
+}  // namespace
+}  // namespace vorlax

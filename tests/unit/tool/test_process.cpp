@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -397,17 +399,46 @@ TEST_F(ProcessTest, UncapturedStreamsAreInherited) {
   EXPECT_EQ(TakeRemainingErrorLines(*child), std::vector<std::string>{"err"});
 }
 
-TEST_F(ProcessTest, ProgramThatCannotBeExecutedEndsWithoutOutput) {
+// A file that passes the lookup but cannot be executed gives no child, and the reason; the
+// lookup's own failure is "not found".
+TEST_F(ProcessTest, ProgramThatCannotBeExecutedGivesTheReason) {
   const std::string garbage = dir_ + "/garbage";
   WriteFile(garbage, std::string("\x7f" "ELF\x02\x01\x01 not really a program\n"), 0755);
   for (const std::string& program : {garbage, Script("missing_interpreter.sh")}) {
     ASSERT_TRUE(FindProgram(program)) << program;
-    ChildHandle child = Start(program);
-    ASSERT_NE(child, nullptr) << program;
-    RunResult result = RunToEnd(*child);
-    EXPECT_EQ(result.output, "") << program;
-    EXPECT_TRUE(result.errors.empty()) << program << ": " << result.errors[0];
+    StartFailure failure;
+    EXPECT_EQ(StartProgram(program, CommandLine(), "", kCaptureOutput | kCaptureErrors,
+                           &failure),
+              nullptr)
+        << program;
+    EXPECT_FALSE(failure.not_found) << program;
+    EXPECT_NE(failure.reason, "") << program;
   }
+  StartFailure failure;
+  EXPECT_EQ(StartProgram(dir_ + "/missing", CommandLine(), "", kCaptureOutput, &failure),
+            nullptr);
+  EXPECT_TRUE(failure.not_found);
+  EXPECT_EQ(CountZombieChildren(), 0);
+}
+
+// Without descriptors left, no pipe can be made: the reason says so.
+TEST_F(ProcessTest, TooManyOpenFilesGivesTheReason) {
+  const std::string quick = Script("quick.sh");
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  std::vector<int> taken;
+  rlimit low = saved;
+  low.rlim_cur = static_cast<rlim_t>(CountOpenDescriptors() + 8);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken.push_back(fd);
+  StartFailure failure;
+  ChildHandle child =
+      StartProgram(quick, CommandLine(), "", kCaptureOutput | kCaptureErrors, &failure);
+  for (int fd : taken) close(fd);
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(child, nullptr);
+  EXPECT_FALSE(failure.not_found);
+  EXPECT_NE(failure.reason.find("open files"), std::string::npos) << failure.reason;
 }
 
 TEST_F(ProcessTest, TerminateChildEndsEvenATermIgnoringTool) {
@@ -421,6 +452,17 @@ TEST_F(ProcessTest, TerminateChildEndsEvenATermIgnoringTool) {
     EXPECT_LT(SecondsSince(start), 5.0) << name;
     EXPECT_EQ(ProcessState(ProcessId(*child)), 0) << name;
   }
+}
+
+// Once the child is collected and nothing is left in its group, its process id may be
+// another's: no signal goes there any more.
+TEST_F(ProcessTest, NoSignalAfterTheGroupIsGone) {
+  ChildHandle child = Start(Script("quick.sh"));
+  ASSERT_NE(child, nullptr);
+  RunToEnd(*child);
+  EXPECT_TRUE(HasExited(*child));
+  EXPECT_FALSE(GroupHasMembers(*child));
+  EXPECT_FALSE(SignalGroup(*child, SIGTERM));
 }
 
 TEST_F(ProcessTest, ChildrenGetOnlyTheStandardDescriptors) {
