@@ -121,6 +121,9 @@ bool Dispatch(const AppEvent& event) {
     case kEventShortcut:
       if (event.object == 0) CloseCurrentHexTab();
       return true;
+    case kEventDrop:
+      LoadDroppedFiles(event.uris);
+      return true;
     case kEventWidget: {
       auto it = HandlerTable().find(event.object);
       if (it != HandlerTable().end()) it->second(event);
