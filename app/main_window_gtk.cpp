@@ -182,6 +182,7 @@ bool BuildMainWindow(const WindowSetup& setup) {
   gtk_window_move(GTK_WINDOW(window), setup.x, setup.y);
   gtk_widget_set_size_request(window, kWindowWidth, kWindowHeight);
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+  gtk_window_set_icon_name(GTK_WINDOW(window), "vorlaxgui");  // the installed theme icon
   g_signal_connect(window, "delete-event", G_CALLBACK(OnDeleteEvent), nullptr);
   g_signal_connect(window, "realize", G_CALLBACK(OnRealize), nullptr);
   GtkTargetEntry uri_list = {const_cast<gchar*>("text/uri-list"), 0, 0};
