@@ -30,6 +30,24 @@ GtkWidget* OpenChooser() {
   return found;
 }
 
+// A message box that the chooser opened over itself (an error it reports): its text, and it
+// is answered so that the chooser can go on.
+std::string AnswerMessageBox() {
+  std::string text;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next) {
+    GtkWidget* window = GTK_WIDGET(w->data);
+    if (!GTK_IS_MESSAGE_DIALOG(window) || !gtk_widget_get_visible(window)) continue;
+    gchar* message = nullptr;
+    g_object_get(window, "text", &message, nullptr);
+    text += message ? message : "";
+    g_free(message);
+    gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_OK);
+  }
+  g_list_free(windows);
+  return text;
+}
+
 std::string CurrentFolder(GtkWidget* chooser) {
   GString folder(gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser)));
   return folder ? folder.get() : "";
@@ -42,7 +60,11 @@ std::string ChosenFile(GtkWidget* chooser) {
 
 bool IsRecent(const std::string& path) {
   GString uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
-  return uri && gtk_recent_manager_has_item(gtk_recent_manager_get_default(), uri.get());
+  if (!uri) return false;
+  GtkRecentInfo* info =
+      gtk_recent_manager_lookup_item(gtk_recent_manager_get_default(), uri.get(), nullptr);
+  if (info) gtk_recent_info_unref(info);
+  return info != nullptr;
 }
 
 class ChooserTest : public GuiTest {
@@ -62,11 +84,13 @@ class ChooserTest : public GuiTest {
       gint64 deadline;
       bool timed_out = false;
       bool ended = false;
-    } poll{std::move(act), g_get_monotonic_time() + 60 * G_USEC_PER_SEC};
+      std::string message_boxes;
+    } poll{std::move(act), g_get_monotonic_time() + 60 * G_USEC_PER_SEC, false, false, ""};
     guint source = g_timeout_add(
         20,
         [](gpointer data) -> gboolean {
           Poll* p = static_cast<Poll*>(data);
+          p->message_boxes += AnswerMessageBox();
           GtkWidget* chooser = OpenChooser();
           if (!chooser) return TRUE;
           if (g_get_monotonic_time() > p->deadline) {
@@ -82,6 +106,7 @@ class ChooserTest : public GuiTest {
     std::string result = ChoosePath(request);
     if (!poll.ended) g_source_remove(source);
     EXPECT_FALSE(poll.timed_out) << "the chooser never reached the expected state";
+    EXPECT_EQ(poll.message_boxes, "") << "the chooser reported an error";
     return result;
   }
 
