@@ -1,6 +1,6 @@
-// Files dropped onto the main window (a text/uri-list drop, synthesised as GTK
-// delivers it): loaded like "Load HEX-File", refused with a console line, or
-// lost during a tool run.
+// Files dropped onto the main window (text/uri-list drops handed over as GTK delivers them, and
+// one dragged there with the pointer): loaded like "Load HEX-File", refused with a console line,
+// or lost during a tool run.
 #include <gtk/gtk.h>
 #include <unistd.h>
 
@@ -149,6 +149,98 @@ TEST_F(DropTest, ADropDuringAToolRunIsLost) {
   // After the run a drop is taken again.
   DropAndDispatch({UriOf(dir_ + "/late.hex")});
   EXPECT_EQ(TabLabels(), (Lines{"Burning", "Settings", "Info", "late.hex"}));
+}
+
+// The drag source's data: the URI it was connected with.
+void OfferUri(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer uri) {
+  gchar* uris[] = {const_cast<gchar*>(static_cast<std::string*>(uri)->c_str()), nullptr};
+  gtk_selection_data_set_uris(data, uris);
+}
+
+void KeepContext(GtkWidget*, GdkDragContext* context, gpointer started) {
+  *static_cast<GdkDragContext**>(started) = GDK_DRAG_CONTEXT(g_object_ref(context));
+}
+
+// Runs xdotool with `args` to its end; it only injects input, so nothing needs to be pumped.
+bool Xdotool(const std::string& args) {
+  std::string command = "xdotool " + args;
+  gint status = -1;
+  return g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) &&
+         status == 0;
+}
+
+// Calls `pump` until `done` holds, or a generous deadline has passed; says whether it holds.
+template <typename Done, typename Pump>
+bool PumpUntil(Done done, Pump pump) {
+  const gint64 deadline = g_get_monotonic_time() + 60 * G_USEC_PER_SEC;
+  while (!done() && g_get_monotonic_time() < deadline) {
+    pump();
+    g_usleep(2000);
+  }
+  return done();
+}
+
+// A drop made with the pointer, through X's drag-and-drop protocol: a source window of this
+// process offers the file as text/uri-list, and xdotool drags it onto the main window. Each
+// step waits for the toolkit to have taken the previous one.
+TEST_F(DropTest, AFileDraggedWithThePointerIsLoaded) {
+  gchar* xdotool = g_find_program_in_path("xdotool");
+  g_free(xdotool);
+  if (!xdotool) GTEST_SKIP() << "xdotool is not installed";
+  WriteFile("dragged.hex", ":00000001FF\n");
+  std::string uri = UriOf(dir_ + "/dragged.hex");
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* box = gtk_event_box_new();
+  gtk_container_add(GTK_CONTAINER(window), box);
+  gtk_widget_set_size_request(box, 100, 100);
+  // Away from where the windows of the GUI tests running beside this one open (100, 100), so
+  // that the drop cannot land on another test's window.
+  gtk_window_move(GTK_WINDOW(window), 1150, 50);
+  gtk_window_move(GTK_WINDOW(MainWindow()), 680, 480);
+  GtkTargetEntry uri_list = {const_cast<gchar*>("text/uri-list"), 0, 0};
+  gtk_drag_source_set(box, GDK_BUTTON1_MASK, &uri_list, 1, GDK_ACTION_COPY);
+  g_signal_connect(box, "drag-data-get", G_CALLBACK(OfferUri), &uri);
+  GdkDragContext* drag = nullptr;
+  g_signal_connect(box, "drag-begin", G_CALLBACK(KeepContext), &drag);
+  gtk_widget_show_all(window);
+  auto toolkit = [this] { ProcessToolkitWork(); };
+  int main_x = 0, main_y = 0, source_x = 0, source_y = 0;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        gdk_window_get_origin(gtk_widget_get_window(MainWindow()), &main_x, &main_y);
+        return main_x >= 680 && main_y >= 480 && gtk_widget_get_window(box) &&
+               gdk_window_is_viewable(gtk_widget_get_window(box));
+      },
+      toolkit));
+  gdk_window_get_origin(gtk_widget_get_window(box), &source_x, &source_y);
+  // The button is let go whatever happens, so that no later test finds it held.
+  struct ReleaseButton {
+    ~ReleaseButton() { Xdotool("mouseup 1"); }
+  } release_button;
+  GdkWindow* target = gtk_widget_get_window(MainWindow());
+
+  // Press on the source and move past the drag threshold: the drag begins.
+  ASSERT_TRUE(Xdotool("mousemove " + std::to_string(source_x + 50) + " " +
+                      std::to_string(source_y + 50) + " mousedown 1 mousemove_relative 20 20"));
+  ASSERT_TRUE(PumpUntil([&] { return drag != nullptr; }, toolkit));
+  // Over the main window (the console picture, which is no drop target of its own): the
+  // window accepts the offer.
+  const std::string to = std::to_string(main_x + 300) + " " + std::to_string(main_y + 420);
+  ASSERT_TRUE(Xdotool("mousemove " + to + " mousemove_relative 4 4"));
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        return drag->dest_window && gdk_window_get_toplevel(drag->dest_window) == target &&
+               drag->action == GDK_ACTION_COPY;
+      },
+      toolkit));
+  // Release: the file is dropped and loaded.
+  ASSERT_TRUE(Xdotool("mouseup 1"));
+  ProcessToolkitWork();
+  EXPECT_TRUE(PumpUntil([] { return TabCount() == 4; }, [this] { PumpAndDispatch(); }));
+  g_object_unref(drag);
+  gtk_widget_destroy(window);
+  EXPECT_EQ(TabLabels(), (Lines{"Burning", "Settings", "Info", "dragged.hex"}));
+  EXPECT_EQ(GetText(kSourceFileEntry), dir_ + "/dragged.hex");
 }
 
 }  // namespace
