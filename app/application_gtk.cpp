@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "app/app_state.h"
@@ -168,6 +169,9 @@ bool Dispatch(const AppEvent& event) {
     case kEventShortcut:
       if (event.object == 0) CloseCurrentHexTab();
       return true;
+    case kEventDrop:
+      LoadDroppedFiles(event.uris);
+      return true;
     case kEventWidget: {
       auto it = HandlerTable().find(event.object);
       if (it != HandlerTable().end()) it->second(event);
@@ -217,10 +221,71 @@ bool ShutDown() {
   return saved;
 }
 
+namespace {
+
+#ifndef VORLAX_BUILD_VERSION
+#define VORLAX_BUILD_VERSION "unknown"
+#endif
+
+struct OptionContextDeleter {
+  void operator()(GOptionContext* context) const { g_option_context_free(context); }
+};
+struct ErrorDeleter {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+
+// Reads the command line: the toolkit's own options, --help and --version. Nothing here needs
+// a display, so --help and --version work without one. Returns the exit status when the
+// program is to end at once, -1 to go on.
+int ParseCommandLine(int& argc, char**& argv) {
+  gboolean show_version = FALSE;
+  const GOptionEntry entries[] = {
+      {"version", 'V', 0, G_OPTION_ARG_NONE, &show_version, "Show the version and exit",
+       nullptr},
+      {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
+  };
+  std::unique_ptr<GOptionContext, OptionContextDeleter> context(g_option_context_new(""));
+  g_option_context_set_summary(
+      context.get(),
+      "The front end of the vorlax PIC programmer tool. Start it in the directory that holds\n"
+      "vorlaxGUI.ini, picDB.ini and info.txt.");
+  g_option_context_add_main_entries(context.get(), entries, nullptr);
+  // FALSE: the display is opened afterwards, so that a missing one is reported as such.
+  g_option_context_add_group(context.get(), gtk_get_option_group(FALSE));
+  GError* raw_error = nullptr;
+  bool parsed = g_option_context_parse(context.get(), &argc, &argv, &raw_error);
+  std::unique_ptr<GError, ErrorDeleter> error(raw_error);
+  if (!parsed) {
+    std::fprintf(stderr, "vorlaxgui: %s (see vorlaxgui --help)\n",
+                 error ? error->message : "the command line cannot be read");
+    return 2;
+  }
+  if (argc > 1) {
+    std::fprintf(stderr, "vorlaxgui: unexpected argument \"%s\" (see vorlaxgui --help)\n",
+                 argv[1]);
+    return 2;
+  }
+  if (show_version) {
+    std::printf("vorlaxGUI %s (build %s)\n", kVersionText, VORLAX_BUILD_VERSION);
+    return 0;
+  }
+  return -1;
+}
+
+}  // namespace
+
 int RunApplication(int argc, char** argv) {
-  // 1. The toolkit; without a display it says so itself, and nothing is loaded or written.
+  int status = ParseCommandLine(argc, argv);
+  if (status >= 0) return status;
+  // The toolkit; without a display nothing is loaded or written.
   if (!gtk_init_check(&argc, &argv)) {
-    std::fprintf(stderr, "vorlaxgui: cannot open the display (is DISPLAY set?)\n");
+    // The display named by --display, else by DISPLAY: which one failed.
+    const char* display = gdk_get_display_arg_name();
+    if (!display) display = g_getenv("DISPLAY");
+    if (display && *display)
+      std::fprintf(stderr, "vorlaxgui: cannot open the display %s\n", display);
+    else
+      std::fprintf(stderr, "vorlaxgui: cannot open the display (is DISPLAY set?)\n");
     return 1;
   }
   WatchTermination();

@@ -93,6 +93,22 @@ std::string Absolute(const std::string& system_path) {
   return joined.get();
 }
 
+// Adds a chosen path to GTK's recently-used list, which the choosers' "Recently Used" view
+// shows. The type is given here, so the entry is there at once (add_item looks it up later).
+void RememberAsRecent(const gchar* system_path) {
+  std::unique_ptr<gchar, GFreeDeleter> uri(g_filename_to_uri(system_path, nullptr, nullptr));
+  if (!uri) return;
+  std::unique_ptr<gchar, GFreeDeleter> mime_type(
+      g_file_test(system_path, G_FILE_TEST_IS_DIR)
+          ? g_strdup("inode/directory")
+          : g_content_type_guess(system_path, nullptr, 0, nullptr));
+  GtkRecentData data = {};
+  data.mime_type = mime_type.get();
+  data.app_name = const_cast<gchar*>("vorlaxGUI");
+  data.app_exec = const_cast<gchar*>("vorlaxgui");
+  gtk_recent_manager_add_full(gtk_recent_manager_get_default(), uri.get(), &data);
+}
+
 void RealMessage(const std::string& title, const std::string& text) {
   DialogPtr dialog(gtk_message_dialog_new(Parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
                                           GTK_BUTTONS_OK, "%s", ToUtf8(text).c_str()));
@@ -137,7 +153,11 @@ std::string RealChoose(const ChooserRequest& request) {
   }
 
   ChooserPreset preset = ParsePreset(request.preset);
-  if (preset.kind == ChooserPreset::kFolder) {
+  if (preset.kind == ChooserPreset::kDefault) {
+    // Not GTK's "Recently Used" view, empty on a first run: the program's working directory.
+    std::unique_ptr<gchar, GFreeDeleter> cwd(g_get_current_dir());
+    gtk_file_chooser_set_current_folder(chooser, cwd.get());
+  } else if (preset.kind == ChooserPreset::kFolder) {
     gtk_file_chooser_set_current_folder(chooser, Absolute(ToSystem(preset.folder)).c_str());
   } else if (preset.kind == ChooserPreset::kFile) {
     std::string file = Absolute(ToSystem(request.preset));
@@ -155,7 +175,9 @@ std::string RealChoose(const ChooserRequest& request) {
 
   if (RunDialog(dialog.get(), GTK_RESPONSE_CANCEL) != GTK_RESPONSE_ACCEPT) return "";
   std::unique_ptr<gchar, GFreeDeleter> chosen(gtk_file_chooser_get_filename(chooser));
-  return chosen ? std::string(chosen.get()) : std::string();
+  if (!chosen) return "";
+  RememberAsRecent(chosen.get());
+  return chosen.get();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The event queue between the toolkit's signal callbacks and the program's handlers, and the
 // two ways of pumping it: waiting (the main loop) and polling (long operations).
 #pragma once
+#include <string>
+#include <vector>
 
 namespace vorlax {
 
@@ -10,6 +12,7 @@ enum EventKind : int {
   kEventShortcut = 1,
   kEventClose = 2,
   kEventWidget = 3,
+  kEventDrop = 4,  // files dropped onto the window; `uris` holds them
 };
 
 enum EventType : int {
@@ -24,6 +27,7 @@ struct AppEvent {
   int object = 0;  // widget number or shortcut number
   int window = 0;  // always 0, the only window
   int type = kEventPlain;
+  std::vector<std::string> uris;  // drop events: the dropped URIs, in order
 };
 
 // Appends an event at the tail of the queue (called by the toolkit callbacks).

@@ -138,6 +138,19 @@ gboolean OnEscape(GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer) {
   return TRUE;
 }
 
+// Files dropped from a file manager arrive as a text/uri-list; they are queued like every
+// other event, so a drop taken while the tool runs is lost with the rest.
+void OnDragDataReceived(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* data, guint,
+                        guint, gpointer) {
+  gchar** uris = gtk_selection_data_get_uris(data);
+  if (!uris) return;
+  AppEvent event;
+  event.kind = kEventDrop;
+  for (gchar** uri = uris; *uri; ++uri) event.uris.push_back(*uri);
+  g_strfreev(uris);
+  if (!event.uris.empty()) QueueEvent(event);
+}
+
 void OnRealize(GtkWidget* window, gpointer) {
   GdkWindow* gdk_window = gtk_widget_get_window(window);
   gdk_window_set_decorations(gdk_window,
@@ -172,8 +185,12 @@ bool BuildMainWindow(const WindowSetup& setup) {
   gtk_window_move(GTK_WINDOW(window), setup.x, setup.y);
   gtk_widget_set_size_request(window, kWindowWidth, kWindowHeight);
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+  gtk_window_set_icon_name(GTK_WINDOW(window), "vorlaxgui");  // the installed theme icon
   g_signal_connect(window, "delete-event", G_CALLBACK(OnDeleteEvent), nullptr);
   g_signal_connect(window, "realize", G_CALLBACK(OnRealize), nullptr);
+  GtkTargetEntry uri_list = {const_cast<gchar*>("text/uri-list"), 0, 0};
+  gtk_drag_dest_set(window, GTK_DEST_DEFAULT_ALL, &uri_list, 1, GDK_ACTION_COPY);
+  g_signal_connect(window, "drag-data-received", G_CALLBACK(OnDragDataReceived), nullptr);
   GtkWidget* fixed = gtk_fixed_new();
   gtk_container_add(GTK_CONTAINER(window), fixed);
   gtk_widget_show(window);  // shown at once; the widgets appear as they are created

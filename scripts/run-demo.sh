@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Prepares the demo working directory (info.txt and a vorlaxGUI.ini pointing at the built
-# simulator) and starts the program there.
+# Prepares the demo working directory (info.txt, a device database made from the simulator's
+# listing, and a vorlaxGUI.ini pointing at the built simulator) and starts the program there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -9,6 +9,7 @@ mkdir -p "$demo/tool"
 cp "$build/sim/vorlax" "$demo/tool/vorlax"
 [ -f "$demo/info.txt" ] || cp "$root/demo/info.txt" "$demo/info.txt"
 [ -f "$demo/blink.hex" ] || cp "$root/demo/blink.hex" "$demo/blink.hex"
+[ -f "$demo/picDB.ini" ] || cp "$root/demo/picDB.ini" "$demo/picDB.ini"
 if [ ! -f "$demo/vorlaxGUI.ini" ]; then
   printf '[vorlax]\nPath2vorlax = %s/tool/\n' "$demo" > "$demo/vorlaxGUI.ini"
 fi

@@ -13,7 +13,8 @@ run_ctest() {  # build directory, extra ctest arguments...
   # A private HOME keeps the file choosers' recently-used list out of the user's. Without
   # -noreset the server resets whenever its last client leaves, and a test that connects just
   # then is refused.
-  HOME="$dir/test-home" xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
+  # Absolute: the tests change their working directory.
+  HOME="$(cd "$dir" && pwd)/test-home" xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
 }
 

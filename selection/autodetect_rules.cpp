@@ -3,6 +3,7 @@
 #include "selection/autodetect_rules.h"
 
 #include "selection/selection_rules.h"
+#include "storage/device_listing.h"
 
 namespace vorlax {
 namespace {
@@ -36,11 +37,9 @@ std::string DetectionQuestion(const std::string& name, const std::string& revisi
 }
 
 std::string AutodetectFamily(const std::string& name) {
-  const std::string trimmed = TrimBlanks(name);
-  if (trimmed.find('K') != std::string::npos) return "PIC18FxxKxx";
-  if (trimmed.find('J') != std::string::npos) return "PIC18FxxJxx";
-  const size_t f = trimmed.find('F');
-  return f == std::string::npos ? "" : trimmed.substr(0, f);
+  // The synchronisation's own rules, so that a detected device selects the family the
+  // database files it under.
+  return ListingFamily(TrimBlanks(name));
 }
 
 std::string AutodetectTypeText(const std::string& name) {

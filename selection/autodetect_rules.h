@@ -25,9 +25,8 @@ std::string RevisionText(const std::string& detection_line);
 // The text of the "PIC Typ" question.
 std::string DetectionQuestion(const std::string& name, const std::string& revision);
 
-// The family a detected name selects, leading and trailing blanks of the name ignored:
-// "PIC18FxxKxx" when it contains "K", else "PIC18FxxJxx" when it contains "J", else the part
-// before the first "F" ("" when there is none). Case-sensitive.
+// The family a detected name selects, leading and trailing blanks of the name ignored: the
+// family that the database synchronisation gives a listing line of that name.
 std::string AutodetectFamily(const std::string& name);
 
 // The type a detected name selects: the name without leading and trailing blanks and without

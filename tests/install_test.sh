@@ -1,16 +1,86 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix and checks what lands where.
+# Installs the build into a scratch prefix and checks what lands where, that the desktop entry,
+# the AppStream metainfo and the manual page pass their validators, and that `cpack -G DEB`
+# makes a package holding the same files with dependencies computed from the libraries.
 set -euo pipefail
 build=$1
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-cmake --install "$build" --prefix "$prefix" >/dev/null
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+prefix=$scratch/prefix
 fail() { echo "install: $*"; exit 1; }
+need() { command -v "$1" >/dev/null || fail "$1 is missing (scripts/install-deps.sh installs it)"; }
+for tool in desktop-file-validate appstreamcli groff dpkg-deb dpkg-shlibdeps cpack python3; do
+  need "$tool"
+done
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
 [ -x "$prefix/bin/vorlaxgui" ] || fail "bin/vorlaxgui missing"
 [ ! -e "$prefix/bin/vorlax" ] || fail "the simulator must not be on bin/"
-libdir=$(find "$prefix" -path '*/vorlaxgui/sim/vorlax' -type f | head -n 1)
-[ -n "$libdir" ] && [ -x "$libdir" ] || fail "simulator missing from lib/vorlaxgui/sim/"
+[ -x "$prefix/lib/vorlaxgui/sim/vorlax" ] || fail "simulator missing from lib/vorlaxgui/sim/"
+version=$(env -u DISPLAY "$prefix/bin/vorlaxgui" --version) || fail "the installed program's --version failed"
+[[ "$version" == "vorlaxGUI 0.6 "* ]] || fail "installed --version says: $version"
+
+# The desktop entry names an icon that the hicolor theme holds, as SVG and as a 48 pixel PNG.
 desktop="$prefix/share/applications/vorlaxgui.desktop"
 [ -f "$desktop" ] || fail "desktop entry missing"
 desktop-file-validate "$desktop" || fail "desktop entry rejected"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+[ "$icon" = "vorlaxgui" ] || fail "desktop entry has Icon=$icon, expected a theme name vorlaxgui"
+svg="$prefix/share/icons/hicolor/scalable/apps/$icon.svg"
+png="$prefix/share/icons/hicolor/48x48/apps/$icon.png"
+[ -f "$svg" ] || fail "scalable icon missing"
+[ -f "$png" ] || fail "48x48 icon missing"
+python3 - "$svg" "$png" <<'EOF' || fail "icon files are not what they claim"
+import struct, sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+assert root.tag.endswith("svg"), root.tag
+with open(sys.argv[2], "rb") as f:
+    head = f.read(24)
+assert head[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+width, height = struct.unpack(">II", head[16:24])
+assert (width, height) == (48, 48), (width, height)
+EOF
+
+# The AppStream metainfo is valid and describes this desktop entry and program.
+metainfo=$(find "$prefix/share/metainfo" -name '*.metainfo.xml' | head -n 1)
+[ -n "$metainfo" ] || fail "AppStream metainfo missing"
+appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.log" 2>&1 ||
+  { cat "$scratch/appstream.log"; fail "metainfo rejected"; }
+grep -q '<launchable type="desktop-id">vorlaxgui.desktop</launchable>' "$metainfo" ||
+  fail "metainfo does not launch vorlaxgui.desktop"
+grep -q '<binary>vorlaxgui</binary>' "$metainfo" || fail "metainfo does not provide vorlaxgui"
+
+# The manual page formats without warnings and covers the options, the files and the simulator.
+man="$prefix/share/man/man1/vorlaxgui.1.gz"
+[ -f "$man" ] || fail "manual page missing"
+warnings=$(gzip -dc "$man" | groff -man -ww -z 2>&1)
+[ -z "$warnings" ] || fail "manual page warnings: $warnings"
+text=$(gzip -dc "$man" | groff -man -Tascii -P-cbou 2>/dev/null)
+for word in --help --version --display vorlaxGUI.ini picDB.ini info.txt lib/vorlaxgui/sim; do
+  grep -q -- "$word" <<<"$text" || fail "manual page does not mention $word"
+done
 echo "install layout ok"
+
+# The Debian package holds the installed files under /usr and depends on the GTK 2 library.
+packages=$scratch/packages
+(cd "$build" && cpack -G DEB -B "$packages" >"$scratch/cpack.log" 2>&1) ||
+  { cat "$scratch/cpack.log"; fail "cpack -G DEB failed"; }
+deb=$(find "$packages" -maxdepth 1 -name 'vorlaxgui_*.deb' | head -n 1)
+[ -n "$deb" ] || fail "no package made"
+[ "$(dpkg-deb -f "$deb" Package)" = "vorlaxgui" ] || fail "package name"
+[ "$(dpkg-deb -f "$deb" Version)" = "0.6" ] || fail "package version"
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -q 'libgtk2.0-0' <<<"$depends" || fail "no dependency on the GTK 2 library: $depends"
+grep -q 'libc6' <<<"$depends" || fail "dependencies not computed from the libraries: $depends"
+(cd "$prefix" && find . -type f | sed 's|^\./|./usr/|' | sort) >"$scratch/installed"
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort >"$scratch/packaged"
+diff "$scratch/installed" "$scratch/packaged" >"$scratch/diff" ||
+  { cat "$scratch/diff"; fail "the package does not hold what cmake --install installs"; }
+for file in ./usr/bin/vorlaxgui ./usr/share/applications/vorlaxgui.desktop \
+    ./usr/share/icons/hicolor/scalable/apps/vorlaxgui.svg \
+    ./usr/share/icons/hicolor/48x48/apps/vorlaxgui.png ./usr/share/man/man1/vorlaxgui.1.gz \
+    ./usr/lib/vorlaxgui/sim/vorlax; do
+  grep -qxF "$file" "$scratch/packaged" || fail "package lacks $file"
+done
+grep -q '^./usr/share/metainfo/.*\.metainfo\.xml$' "$scratch/packaged" || fail "package lacks metainfo"
+echo "package ok: $(basename "$deb"), Depends: $depends"

@@ -1,6 +1,9 @@
 // Composition of the device operations' command lines.
 #include "tool/action_commands.h"
 
+#include <limits.h>
+#include <unistd.h>
+
 #include "selection/selection_rules.h"
 
 namespace vorlax {
@@ -65,9 +68,20 @@ CommandLine ChownCommand(const std::string& owner, const std::string& path) {
   return line;
 }
 
+size_t OwnerNameLimit() {
+  // The system's limit counts the terminating zero byte.
+  long limit = sysconf(_SC_LOGIN_NAME_MAX);
+  if (limit <= 1) limit = LOGIN_NAME_MAX;
+  return static_cast<size_t>(limit - 1);
+}
+
 bool IsPlausibleOwner(const std::string& owner, std::string& why) {
-  if (owner.size() > 32) {
-    why = "the owner name is longer than 32 characters";
+  return IsPlausibleOwner(owner, why, OwnerNameLimit());
+}
+
+bool IsPlausibleOwner(const std::string& owner, std::string& why, size_t max_length) {
+  if (owner.size() > max_length) {
+    why = "the owner name is longer than " + std::to_string(max_length) + " characters";
     return false;
   }
   if (!owner.empty() && owner[0] == '-') {

@@ -25,8 +25,12 @@ CommandLine ActionCommand(Action action, const ActionInputs& inputs,
 
 // The owner hand-over: "owner:owner" as one argument, then the path.
 CommandLine ChownCommand(const std::string& owner, const std::string& path);
+// The longest user name the system accepts (its login name limit).
+size_t OwnerNameLimit();
 // An owner text that is a plausible user name: not empty handled by the caller; no blank or
-// control character, not beginning with "-", at most 32 characters. `why` says what is wrong.
+// control character, not beginning with "-", at most `max_length` characters (by default
+// OwnerNameLimit()). `why` says what is wrong.
 bool IsPlausibleOwner(const std::string& owner, std::string& why);
+bool IsPlausibleOwner(const std::string& owner, std::string& why, size_t max_length);
 
 }  // namespace vorlax

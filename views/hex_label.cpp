@@ -4,12 +4,9 @@
 namespace vorlax {
 
 std::string HexTabLabel(const std::string& path) {
+  // Paths arrive unquoted, so a double quote is part of the file name and stays in the label.
   size_t slash = path.rfind('/');
-  std::string part = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (slash == std::string::npos && !part.empty() && part[0] == '"') part.erase(0, 1);
-  size_t quote = part.find('"');
-  if (quote != std::string::npos) part.erase(quote);
-  return part;
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace vorlax

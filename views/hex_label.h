@@ -4,8 +4,7 @@
 
 namespace vorlax {
 
-// The text after the last "/" (the whole path without one). A double quote at the very start is
-// skipped, and the label ends before the first double quote after that.
+// The text after the last "/", whole (the whole path without one); double quotes are kept.
 std::string HexTabLabel(const std::string& path);
 
 }  // namespace vorlax

@@ -2,6 +2,7 @@
 // HEX tab with Escape.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace vorlax {
 
@@ -10,6 +11,12 @@ namespace vorlax {
 void ShowHexFile(const std::string& path);
 // "Load HEX-File": 1 when a file was chosen and shown, 0 when cancelled.
 int LoadHexFile();
+// What "Load HEX-File" does with the chosen path: it becomes the remembered source path and
+// the source file entry's text, and is shown in its tab.
+void TakeSourceFile(const std::string& path);
+// Files dropped onto the window: each readable local file is taken like a chosen one (so the
+// last becomes the source); for every other URI one console line says why it was not.
+void LoadDroppedFiles(const std::vector<std::string>& uris);
 // Escape: removes the current tab when it is a HEX tab.
 void CloseCurrentHexTab();
 // The remembered source path of the HEX chooser.

@@ -3,6 +3,8 @@
 #include "app/dialogs.h"
 #include "app/widget_ids.h"
 #include "app/widgets.h"
+#include "views/console_view.h"
+#include "views/dropped_file.h"
 #include "views/hex_label.h"
 #include "views/hex_view.h"
 
@@ -29,10 +31,24 @@ int LoadHexFile() {
   request.active_filter = 0;
   std::string path = ChoosePath(request);
   if (path.empty()) return 0;
+  TakeSourceFile(path);
+  return 1;
+}
+
+void TakeSourceFile(const std::string& path) {
   RememberedSourcePath() = path;
   SetText(kSourceFileEntry, path);
   ShowHexFile(path);
-  return 1;
+}
+
+void LoadDroppedFiles(const std::vector<std::string>& uris) {
+  for (const std::string& uri : uris) {
+    DroppedFile file = CheckDroppedUri(uri);
+    if (file.problem.empty())
+      TakeSourceFile(file.path);
+    else
+      AppendLine(file.problem);
+  }
 }
 
 void CloseCurrentHexTab() {

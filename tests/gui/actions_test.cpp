@@ -12,6 +12,7 @@
 #include "app/widget_ids.h"
 #include "app/widgets.h"
 #include "gui_fixture.h"
+#include "tool/action_commands.h"
 #include "selection/selection.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"
@@ -199,12 +200,12 @@ TEST_F(ActionTest, ImplausibleOwnerStartsNoChownAndSaysSoOnce) {
   const struct {
     const char* name;
     std::string owner;
-    const char* reason;
+    std::string reason;
   } cases[] = {
       {"option", "-R", "-"},
       {"blank", "pi root", "blank"},
       {"tab", "pi\troot", "blank"},
-      {"too long", std::string(33, 'u'), "32"},
+      {"too long", std::string(OwnerNameLimit() + 1, 'u'), std::to_string(OwnerNameLimit())},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -116,8 +116,10 @@ TEST_F(AutodetectTest, YesTakesOverFamilyAndTypeButNeverTheSocket) {
       {"PIC18F45K20", "PIC18FxxKxx", "PIC18F45K20", {"PIC18F45K20"}},
       {"dsPIC30F4013", "dsPIC30", "dsPIC30F4013", {"dsPIC30F4013"}},
       {"PIC10F200", "PIC10", "PIC10F200", {"PIC10F200"}},
-      // "J" selects the family "PIC18FxxJxx", which the list does not hold: every device.
-      {"PIC24FJ64GA002", "", "PIC24FJ64GA002",
+      // The family the synchronisation files the device under, "J" or not.
+      {"PIC24FJ64GA002", "PIC24", "PIC24FJ64GA002", {"PIC24FJ64GA002"}},
+      // A family that the list does not hold: no family, every device listed.
+      {"dsPIC33FJ128GP802", "", "",
        {"PIC12F675", "PIC16F628", "PIC16F877A", "PIC18F4550", "PIC18F45K20", "PIC24FJ64GA002",
         "dsPIC30F4013", "PIC10F200"}},
   };
@@ -132,7 +134,18 @@ TEST_F(AutodetectTest, YesTakesOverFamilyAndTypeButNeverTheSocket) {
     EXPECT_EQ(GetText(kTypeCombo), c.type);
     EXPECT_EQ(GetText(kSocketCombo), "14 Pin");
   }
-  EXPECT_EQ(dialogs_.Count(DialogCall::kQuestion), 7);
+  EXPECT_EQ(dialogs_.Count(DialogCall::kQuestion), 8);
+}
+
+TEST_F(AutodetectTest, TheFamilySwitchFollowsADetectedPic24) {
+  Select("PIC12", "PIC12F675", "28 Pin");
+  Tool("echo 'detected Type: PIC24FJ64GA002 Rev: 0x1'\n");
+  dialogs_.answers = {true};
+  Press();
+  ASSERT_EQ(GetText(kFamilyCombo), "PIC24");
+  dialogs_.answers = {false};
+  Press();
+  EXPECT_EQ(Arguments(), (Lines{"--auto", "--SOCKET", "28", "-F24"}));
 }
 
 TEST_F(AutodetectTest, NoChangesNothing) {

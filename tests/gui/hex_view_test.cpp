@@ -63,9 +63,17 @@ TEST_F(HexViewTest, TabsAreReplacedByFileNameOnly) {
   EXPECT_EQ(TabLabels(), (Labels{"Burning", "Settings", "Info", "X.hex", "x.hex", "Burning"}));
   EXPECT_EQ(ViewText(ViewOnTab(5)), "a file");
   EXPECT_EQ(ViewOnTab(0), -1);  // the fixed tab is untouched
-  // A path given between quotes is labelled without them.
-  ShowHexFile("\"" + dir_ + "/X.hex\"");
-  EXPECT_EQ(TabLabels(), (Labels{"Burning", "Settings", "Info", "x.hex", "Burning", "X.hex"}));
+  // Double quotes belong to the file name: these are three files with three tabs.
+  WriteFile("x\"1.hex", "one\n");
+  WriteFile("x\"2.hex", "two\n");
+  WriteFile("\"a.hex", "a\n");
+  ShowHexFile(dir_ + "/x\"1.hex");
+  ShowHexFile(dir_ + "/x\"2.hex");
+  ShowHexFile(dir_ + "/\"a.hex");
+  EXPECT_EQ(TabLabels(), (Labels{"Burning", "Settings", "Info", "X.hex", "x.hex", "Burning",
+                                 "x\"1.hex", "x\"2.hex", "\"a.hex"}));
+  EXPECT_EQ(ViewText(ViewOnTab(6)), "one");
+  EXPECT_EQ(ViewText(ViewOnTab(7)), "two");
   EXPECT_EQ(GetState(kMainPanel), kBurningTab);
 }
 

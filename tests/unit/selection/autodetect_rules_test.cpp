@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "selection/selection_rules.h"
+#include "storage/device_listing.h"
 
 namespace vorlax {
 namespace {
@@ -53,12 +54,12 @@ TEST(AutodetectRulesTest, FamilyAndTypeOfADetectedName) {
       {"PIC16F628A", "PIC16", "PIC16F628"},
       {"PIC18F4550", "PIC18", "PIC18F4550"},
       {"PIC18F45K20", "PIC18FxxKxx", "PIC18F45K20"},
-      {"PIC18LF46K22", "PIC18FxxKxx", "PIC18LF46K22"},
-      {"PIC18F46J50", "PIC18FxxJxx", "PIC18F46J50"},
-      {"PIC24FJ64GA002", "PIC18FxxJxx", "PIC24FJ64GA002"},
+      {"PIC18LF46K22", "PIC18LFxxKxx", "PIC18LF46K22"},
+      {"PIC18F46J50", "PIC18", "PIC18F46J50"},
+      {"PIC24FJ64GA002", "PIC24", "PIC24FJ64GA002"},
       {"dsPIC30F4013", "dsPIC30", "dsPIC30F4013"},
       {"PIC10F200", "PIC10", "PIC10F200"},
-      {"dsPIC33FJ128GP802", "PIC18FxxJxx", "dsPIC33FJ128GP802"},
+      {"dsPIC33FJ128GP802", "dsPIC33", "dsPIC33FJ128GP802"},
       {"PIC18F45KJ", "PIC18FxxKxx", "PIC18F45KJ"},  // "K" is looked at first
       {"PIC16f628", "", "PIC16f628"},               // case-sensitive
       {"AA", "", "A"},                              // only one final "A" goes
@@ -69,6 +70,25 @@ TEST(AutodetectRulesTest, FamilyAndTypeOfADetectedName) {
   for (const auto& c : cases) {
     EXPECT_EQ(AutodetectFamily(c.name), c.family) << c.name;
     EXPECT_EQ(AutodetectTypeText(c.name), c.type) << c.name;
+  }
+}
+
+// A detected device selects the family that the synchronisation files its listing line under,
+// and so the family switch that the device's later command lines carry.
+TEST(AutodetectRulesTest, DetectedFamilyIsTheListingFamily) {
+  const struct {
+    const char* name;
+    const char* flag;
+  } cases[] = {
+      {"PIC24FJ64GA002", "-F24"},  {"dsPIC33FJ128GP802", "-F33"}, {"PIC18LF46K22", "-F18J"},
+      {"PIC18F46J50", "-F18"},     {"PIC18F45K20", "-F18K"},      {"PIC16F628A", "-F16"},
+      {"dsPIC30F4013", "-F30"},    {"PIC10F200", "-F10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string listing_line = std::string(c.name) + "   28";
+    EXPECT_EQ(AutodetectFamily(c.name), DeviceFromListingLine(listing_line).family);
+    EXPECT_EQ(FamilyFlag(AutodetectFamily(c.name)), c.flag);
   }
 }
 

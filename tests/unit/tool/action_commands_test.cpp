@@ -1,6 +1,7 @@
 // Golden tests of the device operations' parameter strings and the argument vectors they stand
 // for, and of the owner hand-over's command line and name check.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -127,14 +128,16 @@ TEST(ChownCommandTest, PlausibleOwnerNames) {
   const struct {
     std::string owner;
     bool plausible;
-    const char* reason_holds;  // a word the reason must contain when refused
+    std::string reason_holds;  // a word the reason must contain when refused
   } cases[] = {
       {"pi", true, ""},
       {"www-data", true, ""},
       {"user.name_1", true, ""},
       {"j\xE9r\xF4me", true, ""},  // Latin letters are fine
       {std::string(32, 'u'), true, ""},
-      {std::string(33, 'u'), false, "32"},
+      {std::string(33, 'u'), true, ""},  // directory services use long names
+      {std::string(OwnerNameLimit(), 'u'), true, ""},
+      {std::string(OwnerNameLimit() + 1, 'u'), false, std::to_string(OwnerNameLimit())},
       {"-R", false, "-"},
       {"--reference=/etc", false, "-"},
       {"a b", false, "blank"},
@@ -154,6 +157,21 @@ TEST(ChownCommandTest, PlausibleOwnerNames) {
       EXPECT_NE(why.find(c.reason_holds), std::string::npos) << why;
     }
   }
+}
+
+TEST(ChownCommandTest, OwnerNameLimitIsTheSystemsLoginNameLimit) {
+  const long system_limit = sysconf(_SC_LOGIN_NAME_MAX);
+  if (system_limit > 1) {
+    EXPECT_EQ(OwnerNameLimit(), static_cast<size_t>(system_limit - 1));
+  }
+  EXPECT_GE(OwnerNameLimit(), 32u);
+  std::string why;
+  EXPECT_TRUE(IsPlausibleOwner(std::string(8, 'u'), why, 8));
+  EXPECT_FALSE(IsPlausibleOwner(std::string(9, 'u'), why, 8));
+  EXPECT_EQ(why, "the owner name is longer than 8 characters");
+  // The other rules hold whatever the limit.
+  EXPECT_FALSE(IsPlausibleOwner("-x", why, 1000));
+  EXPECT_FALSE(IsPlausibleOwner("a b", why, 1000));
 }
 
 }  // namespace

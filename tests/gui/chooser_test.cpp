@@ -1,0 +1,186 @@
+// The real GTK file and folder choosers: where they open when the preset is empty, and that
+// every chosen path lands in GTK's recently-used list.
+#include <gtk/gtk.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/dialogs.h"
+#include "app/widgets.h"
+#include "gui_fixture.h"
+
+namespace vorlax::testing {
+namespace {
+
+struct GFree {
+  void operator()(gchar* p) const { g_free(p); }
+};
+using GString = std::unique_ptr<gchar, GFree>;
+
+GtkWidget* OpenChooser() {
+  GtkWidget* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next) {
+    GtkWidget* window = GTK_WIDGET(w->data);
+    if (GTK_IS_FILE_CHOOSER_DIALOG(window) && gtk_widget_get_visible(window)) found = window;
+  }
+  g_list_free(windows);
+  return found;
+}
+
+// A message box that the chooser opened over itself (an error it reports): its text, and it
+// is answered so that the chooser can go on.
+std::string AnswerMessageBox() {
+  std::string text;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next) {
+    GtkWidget* window = GTK_WIDGET(w->data);
+    if (!GTK_IS_MESSAGE_DIALOG(window) || !gtk_widget_get_visible(window)) continue;
+    gchar* message = nullptr;
+    g_object_get(window, "text", &message, nullptr);
+    text += message ? message : "";
+    g_free(message);
+    gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_OK);
+  }
+  g_list_free(windows);
+  return text;
+}
+
+std::string CurrentFolder(GtkWidget* chooser) {
+  GString folder(gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser)));
+  return folder ? folder.get() : "";
+}
+
+std::string ChosenFile(GtkWidget* chooser) {
+  GString file(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser)));
+  return file ? file.get() : "";
+}
+
+bool IsRecent(const std::string& path) {
+  GString uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+  if (!uri) return false;
+  GtkRecentInfo* info =
+      gtk_recent_manager_lookup_item(gtk_recent_manager_get_default(), uri.get(), nullptr);
+  if (info) gtk_recent_info_unref(info);
+  return info != nullptr;
+}
+
+class ChooserTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    BuildWindowOnly();
+    SetDialogBackend(GtkDialogBackend());
+  }
+
+  // Runs the real chooser; `act` is called on the open dialog every 20 ms until it returns
+  // true (it answers the dialog then). A generous deadline cancels a chooser that never gets
+  // there, and the test fails.
+  std::string Choose(const ChooserRequest& request, std::function<bool(GtkWidget*)> act) {
+    struct Poll {
+      std::function<bool(GtkWidget*)> act;
+      gint64 deadline;
+      bool timed_out = false;
+      bool ended = false;
+      std::string message_boxes;
+    } poll{std::move(act), g_get_monotonic_time() + 60 * G_USEC_PER_SEC, false, false, ""};
+    guint source = g_timeout_add(
+        20,
+        [](gpointer data) -> gboolean {
+          Poll* p = static_cast<Poll*>(data);
+          p->message_boxes += AnswerMessageBox();
+          GtkWidget* chooser = OpenChooser();
+          if (!chooser) return TRUE;
+          if (g_get_monotonic_time() > p->deadline) {
+            p->timed_out = true;
+            gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+          } else if (!p->act(chooser)) {
+            return TRUE;
+          }
+          p->ended = true;
+          return FALSE;
+        },
+        &poll);
+    std::string result = ChoosePath(request);
+    if (!poll.ended) g_source_remove(source);
+    EXPECT_FALSE(poll.timed_out) << "the chooser never reached the expected state";
+    EXPECT_EQ(poll.message_boxes, "") << "the chooser reported an error";
+    return result;
+  }
+
+  // An action that waits until the chooser shows `folder`, then answers with `response`
+  // (after `then`, which may fill in a name).
+  static std::function<bool(GtkWidget*)> AtFolder(
+      const std::string& folder, int response,
+      std::function<bool(GtkWidget*)> then = [](GtkWidget*) { return true; }) {
+    return [folder, response, then](GtkWidget* chooser) {
+      if (CurrentFolder(chooser) != folder) return false;
+      if (!then(chooser)) return false;
+      gtk_dialog_response(GTK_DIALOG(chooser), response);
+      return true;
+    };
+  }
+};
+
+TEST_F(ChooserTest, EmptyPresetOpensTheWorkingDirectoryInEveryMode) {
+  for (ChooserMode mode : {ChooserMode::kOpen, ChooserMode::kSave, ChooserMode::kFolder}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    ChooserRequest request;
+    request.mode = mode;
+    request.title = "Please select HEX-File!";
+    request.filter_list = mode == ChooserMode::kFolder ? "" : kHexFilterList;
+    EXPECT_EQ(Choose(request, AtFolder(dir_, GTK_RESPONSE_CANCEL)), "");
+  }
+}
+
+TEST_F(ChooserTest, SavedFileBecomesRecent) {
+  const std::string path = dir_ + "/read-" + std::to_string(g_get_real_time()) + ".hex";
+  ASSERT_FALSE(IsRecent(path));
+  ChooserRequest request;
+  request.mode = ChooserMode::kSave;
+  request.title = "Please select a File to read into!";
+  request.filter_list = kHexFilterList;
+  request.active_filter = 1;
+  std::string name = path.substr(path.rfind('/') + 1);
+  EXPECT_EQ(Choose(request, AtFolder(dir_, GTK_RESPONSE_ACCEPT,
+                                     [name](GtkWidget* chooser) {
+                                       gtk_file_chooser_set_current_name(
+                                           GTK_FILE_CHOOSER(chooser), name.c_str());
+                                       return true;
+                                     })),
+            path);
+  EXPECT_TRUE(IsRecent(path));
+}
+
+TEST_F(ChooserTest, OpenedFileAndChosenFolderBecomeRecent) {
+  const std::string stamp = std::to_string(g_get_real_time());
+  const std::string file = dir_ + "/open-" + stamp + ".hex";
+  WriteFile("open-" + stamp + ".hex", ":00000001FF\n");
+  ChooserRequest open;
+  open.mode = ChooserMode::kOpen;
+  open.title = "Please select HEX-File!";
+  open.filter_list = kHexFilterList;
+  EXPECT_EQ(Choose(open, AtFolder(dir_, GTK_RESPONSE_ACCEPT,
+                                  [file](GtkWidget* chooser) {
+                                    // The folder loads in the background: select once it is in.
+                                    gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(chooser),
+                                                                     file.c_str());
+                                    return ChosenFile(chooser) == file;
+                                  })),
+            file);
+  EXPECT_TRUE(IsRecent(file));
+
+  const std::string folder = dir_ + "/tool-" + stamp;
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  ChooserRequest pick;
+  pick.mode = ChooserMode::kFolder;
+  pick.title = "Please select the path to vorlax!";
+  pick.preset = folder + "/";  // a preset that is not empty still opens where it says
+  EXPECT_EQ(Choose(pick, AtFolder(folder, GTK_RESPONSE_ACCEPT)), folder + "/");
+  EXPECT_TRUE(IsRecent(folder));
+}
+
+}  // namespace
+}  // namespace vorlax::testing

@@ -1,0 +1,61 @@
+// The demo ships a ready device database so that its first view lists devices: it must be
+// exactly what "Sync GUI-DB with vorlax" makes from the simulator's listing. After a change of
+// the listing or of its family rules, run this test with VORLAX_UPDATE_DEMO_DATABASE=1 to
+// write demo/picDB.ini anew.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/app_state.h"
+#include "gui_fixture.h"
+#include "storage/device_database.h"
+#include "storage/device_sync.h"
+#include "tool/tool_runner.h"
+
+namespace vorlax::testing {
+namespace {
+
+const char* const kDemoDatabase = TEST_DATA_DIR "/../../demo/picDB.ini";
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class DemoDatabaseTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    BuildWindowOnly();
+  }
+};
+
+TEST_F(DemoDatabaseTest, ShippedDatabaseIsTheSimulatorsSynchronisedListing) {
+  std::string copy = "mkdir tool && cp '" SIM_BINARY "' tool/vorlax";
+  ASSERT_EQ(std::system(copy.c_str()), 0);
+  ToolDirectory() = dir_ + "/tool/";
+  SyncDeviceDatabase();
+  ASSERT_GT(App().devices.size(), 100u);
+  SaveDeviceDatabase(App().devices, dir_ + "/picDB.ini");
+  const std::string synchronised = Contents(dir_ + "/picDB.ini");
+  ASSERT_FALSE(synchronised.empty());
+  const char* update = std::getenv("VORLAX_UPDATE_DEMO_DATABASE");
+  if (update && std::string(update) == "1") {
+    std::ofstream(kDemoDatabase, std::ios::binary) << synchronised;
+    GTEST_SKIP() << "wrote " << kDemoDatabase;
+  }
+  EXPECT_EQ(Contents(kDemoDatabase), synchronised)
+      << "demo/picDB.ini is stale: run this test with VORLAX_UPDATE_DEMO_DATABASE=1";
+  // And the program reads it back into the same list.
+  DeviceList loaded;
+  LoadDeviceDatabase(loaded, kDemoDatabase);
+  ASSERT_EQ(loaded.size(), App().devices.size());
+}
+
+}  // namespace
+}  // namespace vorlax::testing

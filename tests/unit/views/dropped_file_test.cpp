@@ -1,0 +1,122 @@
+// The checks on a URI dropped onto the window.
+#include "views/dropped_file.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace vorlax {
+namespace {
+
+class DroppedFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vorlax-drop-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  }
+  void TearDown() override {
+    std::string command = "rm -rf '" + dir_ + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+  std::string Make(const std::string &name, int mode = 0644) {
+    std::string path = dir_ + "/" + name;
+    std::ofstream(path) << ":00000001FF\n";
+    chmod(path.c_str(), mode);
+    return path;
+  }
+  static std::string Uri(const std::string &path) {
+    gchar *uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    std::string result = uri ? uri : "";
+    g_free(uri);
+    return result;
+  }
+  std::string dir_;
+};
+
+TEST_F(DroppedFileTest, ReadableLocalFilesAreLoaded) {
+  const std::string plain = Make("a.hex");
+  const std::string spaced = Make("my \"best\" file.hex");
+  const std::string latin = Make("\xC3\xA9t\xC3\xA9.hex");  // UTF-8 name of "été.hex"
+  const struct {
+    std::string uri;
+    std::string path;
+  } cases[] = {
+      {Uri(plain), plain},
+      {"file://localhost" + plain, plain},
+      {Uri(spaced), spaced},
+      {Uri(latin), dir_ + "/\xE9t\xE9.hex"},          // the program's 8-bit text
+      {Uri(Make("notes.txt")), dir_ + "/notes.txt"},  // like "All Files" in the chooser
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.uri);
+    DroppedFile file = CheckDroppedUri(c.uri);
+    EXPECT_EQ(file.problem, "");
+    EXPECT_EQ(file.path, c.path);
+  }
+}
+
+TEST_F(DroppedFileTest, EverythingElseSaysWhyInOneLine) {
+  const std::string fifo = dir_ + "/pipe.hex";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644),
+            0);  // opening it for reading must not hang
+  ASSERT_EQ(mkdir((dir_ + "/folder.hex").c_str(), 0755), 0);
+  Make("\xCE\xA9.hex");  // a Greek letter: outside the 8-bit character set
+  const struct {
+    std::string uri;
+    std::string problem;
+  } cases[] = {
+      {"http://example.org/a.hex",
+       "Not loaded, not a file on this computer: http://example.org/a.hex"},
+      {"http://example.org/%C3%A9t%C3%A9.hex",
+       "Not loaded, not a file on this computer: "
+       "http://example.org/\xE9t\xE9.hex"},
+      {"file://elsewhere.example" + dir_ + "/a.hex",
+       "Not loaded, not a file on this computer: file://elsewhere.example" + dir_ + "/a.hex"},
+      {"not a uri", "Not loaded, not a file on this computer: not a uri"},
+      {"", "Not loaded, not a file on this computer: "},
+      {Uri(dir_ + "/missing.hex"), "Not loaded, no such file: " + dir_ + "/missing.hex"},
+      {Uri(dir_ + "/folder.hex"), "Not loaded, a folder: " + dir_ + "/folder.hex"},
+      {Uri(fifo), "Not loaded, not a regular file: " + fifo},
+      {"file:///dev/null", "Not loaded, not a regular file: /dev/null"},
+      {Uri(dir_ + "/\xCE\xA9.hex"),
+       "Not loaded, the name holds characters this program cannot handle: " + dir_ + "/?.hex"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.uri);
+    DroppedFile file = CheckDroppedUri(c.uri);
+    EXPECT_EQ(file.problem, c.problem);
+    EXPECT_EQ(file.path, "");
+    EXPECT_EQ(file.problem.find('\n'), std::string::npos);
+  }
+}
+
+// Permissions do not bind root: the check runs in a child that has given up its
+// privileges.
+TEST_F(DroppedFileTest, AFileTheUserMayNotReadIsRefused) {
+  const std::string secret = Make("secret.hex", 0600);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    if (geteuid() != 0) chmod(secret.c_str(), 0);  // not root to begin with: own file, no bits
+    DroppedFile file = CheckDroppedUri(Uri(secret));
+    const std::string expected = "Not loaded, cannot be read (Permission denied): " + secret;
+    _exit(file.path.empty() && file.problem == expected ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "privileges cannot be dropped here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace vorlax

@@ -1,0 +1,81 @@
+// The checks on a dropped URI before it is loaded like a chosen HEX file.
+#include "views/dropped_file.h"
+
+#include <fcntl.h>
+#include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "app/text.h"
+
+namespace vorlax {
+namespace {
+
+struct GFreeDeleter {
+  void operator()(gchar *p) const { g_free(p); }
+};
+using GText = std::unique_ptr<gchar, GFreeDeleter>;
+
+DroppedFile Refused(const std::string &shown, const std::string &why) {
+  DroppedFile result;
+  // Reason first: the console wraps at 80 characters, and names can be long.
+  result.problem = "Not loaded, " + why + ": " + shown;
+  return result;
+}
+
+// The URI as a person reads it: escapes undone, in the program's text.
+std::string ShownUri(const std::string &uri) {
+  GText plain(g_uri_unescape_string(uri.c_str(), nullptr));
+  if (!plain || !g_utf8_validate(plain.get(), -1, nullptr)) return uri;
+  return FromUtf8Lossy(plain.get());
+}
+
+std::string ShownPath(const std::string &system_path) {
+  GText display(g_filename_display_name(system_path.c_str()));
+  return FromUtf8Lossy(display.get());
+}
+
+DroppedFile Unreadable(const std::string &path, int error_number) {
+  return Refused(ShownPath(path),
+                 std::string("cannot be read (") + std::strerror(error_number) + ")");
+}
+
+bool IsThisHost(const char *host) {
+  return !host || !*host || std::strcmp(host, "localhost") == 0 ||
+         std::strcmp(host, g_get_host_name()) == 0;
+}
+
+}  // namespace
+
+DroppedFile CheckDroppedUri(const std::string &uri) {
+  GError *error = nullptr;
+  gchar *raw_host = nullptr;
+  GText system_path(g_filename_from_uri(uri.c_str(), &raw_host, &error));
+  GText host(raw_host);
+  if (error) g_error_free(error);
+  if (!system_path || !IsThisHost(host.get()))
+    return Refused(ShownUri(uri), "not a file on this computer");
+  const std::string path = system_path.get();
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return Refused(ShownPath(path), "no such file");
+    return Unreadable(path, errno);
+  }
+  if (S_ISDIR(info.st_mode)) return Refused(ShownPath(path), "a folder");
+  if (!S_ISREG(info.st_mode)) return Refused(ShownPath(path), "not a regular file");
+  // Opening proves readability for the user the program runs as; O_NONBLOCK in
+  // case the file is replaced by a FIFO meanwhile.
+  int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Unreadable(path, errno);
+  close(fd);
+  DroppedFile result;
+  if (!FromSystem(path, result.path))
+    return Refused(ShownPath(path), "the name holds characters this program cannot handle");
+  return result;
+}
+
+}  // namespace vorlax

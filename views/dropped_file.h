@@ -1,0 +1,18 @@
+// What a file dropped onto the window (one URI of a text/uri-list drop) is: a
+// readable local file to load, or the reason it is not loaded.
+#pragma once
+#include <string>
+
+namespace vorlax {
+
+struct DroppedFile {
+  std::string path;     // program text; set when the file can be loaded
+  std::string problem;  // one console line saying why not; "" when it can be loaded
+};
+
+// Looks at one URI of a drop: it must name a file on this machine ("file:" URI,
+// no other host) that is a regular file (not a folder, FIFO or device) and can
+// be opened for reading, and whose name the program's 8-bit text can hold.
+DroppedFile CheckDroppedUri(const std::string &uri);
+
+}  // namespace vorlax
