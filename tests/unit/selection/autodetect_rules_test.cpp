@@ -61,7 +61,7 @@ TEST(AutodetectRulesTest, FamilyAndTypeOfADetectedName) {
       {"PIC10F200", "PIC10", "PIC10F200"},
       {"dsPIC33FJ128GP802", "dsPIC33", "dsPIC33FJ128GP802"},
       {"PIC18F45KJ", "PIC18FxxKxx", "PIC18F45KJ"},  // "K" is looked at first
-      {"PIC16f628", "", "PIC16f628"},               // case-sensitive
+      {"PIC16f628", "PIC16", "PIC16f628"},  // no capital "F": the digits after "PIC" name it
       {"AA", "", "A"},                              // only one final "A" goes
       {"  PIC16F84A  ", "PIC16", "PIC16F84"},
       {"", "", ""},
