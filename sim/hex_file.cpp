@@ -2,6 +2,8 @@
 // firmware update, and the writer used by read.
 #include "hex_file.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -136,6 +138,13 @@ bool ReadIntelHexFile(const std::string& path, std::vector<HexRecord>& records,
     error = "no HEX file given";
     return false;
   }
+  // A FIFO would block the open and a device could be read without end: only a regular file
+  // (after links) is a HEX file.
+  struct stat status;
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    error = "HEX file '" + path + "' is not a regular file";
+    return false;
+  }
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                         &std::fclose);
   if (!file) {
@@ -147,7 +156,6 @@ bool ReadIntelHexFile(const std::string& path, std::vector<HexRecord>& records,
   size_t count;
   while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
     content.append(buffer, count);
-  // A directory opens but fails on reading.
   if (std::ferror(file.get())) {
     error = "cannot read HEX file '" + path + "'";
     return false;

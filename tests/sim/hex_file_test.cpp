@@ -3,6 +3,8 @@
 #include "hex_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "sim_process.h"
 
@@ -97,6 +99,26 @@ TEST(HexFile, MissingFileIsAnError) {
   EXPECT_FALSE(ReadIntelHexFile("/nonexistent/file.hex", records, error));
   EXPECT_NE(error.find("cannot open"), std::string::npos);
   EXPECT_FALSE(ReadIntelHexFile("", records, error));
+}
+
+// A FIFO would block the open, a device would be read without end, a directory has no lines.
+TEST(HexFile, OnlyARegularFileIsRead) {
+  char dir_template[] = "/tmp/sim-hex-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  const std::string dir = dir_template;
+  const std::string fifo = dir + "/fifo.hex";
+  const std::string link = dir + "/zero.hex";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", link.c_str()), 0);
+  for (const std::string& path : {fifo, link, dir}) {
+    std::vector<HexRecord> records;
+    std::string error;
+    EXPECT_FALSE(ReadIntelHexFile(path, records, error)) << path;
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+  }
+  unlink(fifo.c_str());
+  unlink(link.c_str());
+  rmdir(dir.c_str());
 }
 
 }  // namespace

@@ -304,7 +304,7 @@ TEST_F(VorlaxProcess, BadInputGivesOneMessageAndLeavesTheStateAlone) {
       {{"--erase", "--SOCKET"}, "needs a socket"},
       {{"--write", "--SOCKET", "18", "--IN"}, "needs a file name"},
       {{"--write", "--SOCKET", "18", "--IN", Path("missing.hex")}, "cannot open"},
-      {{"--write", "--SOCKET", "18", "--IN", Path("a directory.hex")}, "cannot read"},
+      {{"--write", "--SOCKET", "18", "--IN", Path("a directory.hex")}, "is not a regular file"},
       {{"--write", "--SOCKET", "18", "--IN", Path("badsum.hex")}, "bad checksum"},
       {{"--compare", "--SOCKET", "18", "--IN", Path("beyond.hex")}, "outside the memory"},
       {{"--write", "--SOCKET", "18", "--IN", Path("beyond.hex")}, "outside the memory"},
