@@ -1,13 +1,23 @@
 // The settings shown by widgets, and the copying both ways.
 #include "app/settings_widgets.h"
 
-#include <iterator>
-
 #include "app/widget_ids.h"
 #include "app/window.h"
 
 namespace vorlax {
 namespace {
+
+struct SettingWidget {
+  int widget;
+  // Exactly one of the two pairs is set: a text setting shown as the widget's text, or a
+  // number shown as its state.
+  std::string Settings::*text = nullptr;
+  std::string SettingsFromWindow::*text_at_exit = nullptr;
+  int32_t Settings::*number = nullptr;
+  int32_t SettingsFromWindow::*number_at_exit = nullptr;
+  // The combo boxes are filled from the device list first; the selection restore sets them.
+  bool set_by_selection_restore = false;
+};
 
 const SettingWidget kSettingWidgets[] = {
     {kSourceFileEntry, &Settings::last_source, &SettingsFromWindow::source_file},
@@ -23,11 +33,6 @@ const SettingWidget kSettingWidgets[] = {
 };
 
 }  // namespace
-
-const SettingWidget* SettingWidgets(size_t* count) {
-  *count = std::size(kSettingWidgets);
-  return kSettingWidgets;
-}
 
 void ShowSettings(Window& window, const Settings& settings) {
   for (const SettingWidget& row : kSettingWidgets) {
