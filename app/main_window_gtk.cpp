@@ -158,8 +158,6 @@ void OnRealize(GtkWidget* window, gpointer) {
                            static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
 }
 
-}  // namespace
-
 // The type list can hold thousands of devices, the family list thousands of families. As a
 // drop-down menu every item would be a widget of its own, built anew at each fill (and the menu
 // build is quadratic in the items); shown as a list, the rows cost next to nothing.
@@ -171,6 +169,8 @@ void UseListPopupForLongCombos() {
       "style \"vorlax-long-combo\" { GtkComboBox::appears-as-list = 1 }\n"
       "widget \"*.vorlax-long-combo\" style \"vorlax-long-combo\"\n");
 }
+
+}  // namespace
 
 bool BuildMainWindow(const WindowSetup& setup) {
   UseListPopupForLongCombos();
