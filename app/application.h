@@ -7,8 +7,8 @@ namespace vorlax {
 // Runs the whole program; returns the exit status.
 int RunApplication(int argc, char** argv);
 
-// Start-up after the toolkit is initialised (steps 2 to 14); false when the window cannot be
-// created.
+// Start-up after the toolkit is initialised: settings, font, device database, the window with
+// the last selection, and the probe of the tool. False when the window cannot be created.
 bool StartUp();
 // Hands one event to the handler that owns it. Returns false for a close request.
 bool Dispatch(const AppEvent& event);
@@ -17,8 +17,14 @@ void EventLoop();
 // Saves the settings from the widgets, then the device list. False when a file could not be
 // saved; each failure is one line on standard error.
 bool SaveAtExit();
-// The orderly end within a process that goes on (the tests): SaveAtExit, then releases the
-// window, the console and the font.
+// Releases the window with its widget table, the console with its picture, the display font
+// and the queued events.
+void ReleaseWindowState();
+// Every process-wide value as before start-up: ReleaseWindowState, a fresh application state
+// and start-up database, no termination request, the real dialogs (tests, between cases).
+void ResetProcessState();
+// The orderly end within a process that goes on (the tests): SaveAtExit, then
+// ReleaseWindowState.
 bool ShutDown();
 
 }  // namespace vorlax

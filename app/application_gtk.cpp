@@ -12,9 +12,10 @@
 #include "app/display_font.h"
 #include "app/events.h"
 #include "app/main_window.h"
+#include "app/settings_widgets.h"
 #include "app/termination.h"
 #include "app/widget_ids.h"
-#include "app/widgets.h"
+#include "app/window.h"
 #include "selection/autodetect.h"
 #include "selection/selection.h"
 #include "storage/device_database.h"
@@ -31,36 +32,50 @@ namespace {
 const char* const kSettingsFile = "vorlaxGUI.ini";
 const char* const kDeviceDatabaseFile = "picDB.ini";
 
-using Handler = void (*)(const AppEvent&);
+using Handler = void (*)(Window&, const AppEvent&);
 
-void OnFamilyEvent(const AppEvent& event) {
-  if (event.type == kEventChange) FillTypeCombo(GetText(kFamilyCombo));
+void OnFamilyEvent(Window& window, const AppEvent& event) {
+  if (event.type == kEventChange) FillTypeCombo(window, window.Text(kFamilyCombo));
+}
+
+// "Sync GUI-DB with vorlax": a kept database keeps the selection too.
+void OnSyncDbButton(Window& window, const AppEvent&) {
+  if (SyncDeviceDatabase(window)) RefillAfterSync(window);
+}
+
+// The events of a take-over (and those that came while the question was open) reach no
+// handler.
+void OnAutodetectButton(Window& window, const AppEvent&) {
+  Autodetect(window);
+  window.DiscardPendingEvents();
+}
+
+// Adapts a handler that needs only the window.
+template <void (*handler)(Window&)>
+void Press(Window& window, const AppEvent&) {
+  handler(window);
 }
 
 // Which handler owns the events of which widget.
 const std::map<int, Handler>& HandlerTable() {
   static const std::map<int, Handler> table = {
-      {kLoadHexButton, [](const AppEvent&) { LoadHexFile(); }},
+      {kLoadHexButton, [](Window& window, const AppEvent&) { LoadHexFile(window); }},
       {kFamilyCombo, OnFamilyEvent},
-      {kTypeCombo, [](const AppEvent&) { SelectSocketForType(); }},
-      {kSyncDbButton, [](const AppEvent&) { OnSyncDbButton(); }},
-      {kAutodetectButton,
-       [](const AppEvent&) {
-         Autodetect();
-         DrainEvents();
-       }},
-      {kFirmwareButton, [](const AppEvent&) { StartFirmwareUpdate(); }},
-      {kCalibrateButton, [](const AppEvent&) { StartCalibration(); }},
-      {kWriteButton, [](const AppEvent&) { WritePic(); }},
-      {kReadButton, [](const AppEvent&) { ReadPic(); }},
-      {kCompareButton, [](const AppEvent&) { ComparePic(); }},
-      {kReanimateButton, [](const AppEvent&) { ReanimatePic(); }},
-      {kBlankButton, [](const AppEvent&) { TestBlank(); }},
-      {kEraseButton, [](const AppEvent&) { ErasePic(); }},
-      {kRemoveCpButton, [](const AppEvent&) { RemoveCp(); }},
-      {kRunButton, [](const AppEvent&) { RunPic(); }},
-      {kSelectPathButton, [](const AppEvent&) { SelectToolDirectory(); }},
-      {kConsoleScrollbar, [](const AppEvent&) { OnConsoleScroll(); }},
+      {kTypeCombo, Press<SelectSocketForType>},
+      {kSyncDbButton, OnSyncDbButton},
+      {kAutodetectButton, OnAutodetectButton},
+      {kFirmwareButton, Press<StartFirmwareUpdate>},
+      {kCalibrateButton, [](Window&, const AppEvent&) { StartCalibration(); }},
+      {kWriteButton, Press<WritePic>},
+      {kReadButton, Press<ReadPic>},
+      {kCompareButton, Press<ComparePic>},
+      {kReanimateButton, Press<ReanimatePic>},
+      {kBlankButton, Press<TestBlank>},
+      {kEraseButton, Press<ErasePic>},
+      {kRemoveCpButton, Press<RemoveCp>},
+      {kRunButton, Press<RunPic>},
+      {kSelectPathButton, Press<SelectToolDirectory>},
+      {kConsoleScrollbar, [](Window&, const AppEvent&) { OnConsoleScroll(); }},
   };
   return table;
 }
@@ -127,38 +142,35 @@ bool SaveOrReport(const char* file, Save save) {
 }  // namespace
 
 bool StartUp() {
-  // 2. and 3.: the device list and the console log exist from the start, empty; the version
-  // text is a constant.
+  // The device list and the console log exist from the start, empty.
   App().devices.clear();
   // What a write-back cut short by a kill left beside the two files is undone first.
   RecoverIniWriteBack(kSettingsFile);
   RecoverIniWriteBack(kDeviceDatabaseFile);
-  // 4. Settings, with the display font.
+  // The settings, with the display font they name.
   App().settings = LoadSettings(kSettingsFile);
   const Settings& settings = App().settings;
   FontSetting font = ParseFontSetting(settings.font);
   LoadDisplayFont(font.name, font.size);
-  ToolDirectory() = settings.path_to_vorlax;
-  // 5. The device database.
+  SetToolDirectory(settings.path_to_vorlax);
+  // The device database, and what it was at start (to see at exit whether to write it).
   Loaded().existed = ::stat(kDeviceDatabaseFile, &Loaded().identity) == 0;
   Loaded().in_part = !LoadDeviceDatabase(App().devices, kDeviceDatabaseFile);
   Loaded().devices = App().devices;
-  // 6. The window.
+  // The window at the stored position, its widgets showing the settings.
   WindowSetup setup;
   setup.x = settings.xpos;
   setup.y = settings.ypos;
-  setup.last_source = settings.last_source;
-  setup.tool_directory = settings.path_to_vorlax;
-  setup.show_after_read = settings.display_hex_reading;
-  setup.owner = settings.owner;
   if (!BuildMainWindow(setup)) return false;
-  // 7. to 11. The last selection.
-  RestoreSelection(settings.last_pic_family, settings.last_pic, settings.last_pic_socket);
-  // 12. None of the change events of the restore reaches a handler.
-  DrainEvents();
-  // 13. and 14.
-  AppendLine("Searching for vorlax ...");
-  ProbeTool();
+  Window& window = MainWindowInterface();
+  ShowSettings(window, settings);
+  // The last family, type and socket.
+  RestoreSelection(window, settings.last_pic_family, settings.last_pic, settings.last_pic_socket);
+  // None of the change events of the restore reaches a handler.
+  window.DiscardPendingEvents();
+  // Whether the tool is there: its own greeting, or a line saying it is not.
+  window.AppendLine("Searching for vorlax ...");
+  ProbeTool(window);
   return true;
 }
 
@@ -167,14 +179,14 @@ bool Dispatch(const AppEvent& event) {
     case kEventClose:
       return false;
     case kEventShortcut:
-      if (event.object == 0) CloseCurrentHexTab();
+      if (event.object == 0) CloseCurrentHexTab(MainWindowInterface());
       return true;
     case kEventDrop:
-      LoadDroppedFiles(event.uris);
+      LoadDroppedFiles(MainWindowInterface(), event.uris);
       return true;
     case kEventWidget: {
       auto it = HandlerTable().find(event.object);
-      if (it != HandlerTable().end()) it->second(event);
+      if (it != HandlerTable().end()) it->second(MainWindowInterface(), event);
       return true;
     }
     default:
@@ -189,16 +201,9 @@ void EventLoop() {
 }
 
 bool SaveAtExit() {
-  // 1. Settings from the widgets as the user left them; the window still exists.
-  SettingsFromWindow window;
+  // The settings from the widgets as the user left them; the window still exists.
+  SettingsFromWindow window = ReadSettings(MainWindowInterface());
   MainWindowPosition(window.xpos, window.ypos);
-  window.source_file = GetText(kSourceFileEntry);
-  window.type_index = GetState(kTypeCombo);
-  window.family_index = GetState(kFamilyCombo);
-  window.socket_index = GetState(kSocketCombo);
-  window.tool_path = GetText(kToolPathEntry);
-  window.show_after_read = GetState(kShowAfterReadCheck);
-  window.owner = GetText(kOwnerEntry);
   bool saved = SaveOrReport(kSettingsFile, [&](std::string* error) {
     return SaveSettings(App().settings, window, kSettingsFile, error);
   });
@@ -211,13 +216,24 @@ bool SaveAtExit() {
   return saved;
 }
 
-bool ShutDown() {
-  const bool saved = SaveAtExit();
-  // 3. Release everything.
+void ReleaseWindowState() {
   DestroyMainWindow();
   ReleaseConsole();
   ReleaseDisplayFont();
   ClearEventQueue();
+}
+
+void ResetProcessState() {
+  ReleaseWindowState();
+  App() = AppState();
+  Loaded() = LoadedDatabase();
+  SetTerminationRequested(false);
+  SetDialogBackend(GtkDialogBackend());
+}
+
+bool ShutDown() {
+  const bool saved = SaveAtExit();
+  ReleaseWindowState();
   return saved;
 }
 

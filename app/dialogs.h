@@ -1,4 +1,4 @@
-// Modal dialogs behind one small seam: message boxes, Yes/No questions and the file and folder
+// Modal dialogs behind one small seam of the window: message boxes, Yes/No questions and the file and folder
 // choosers. The real ones are GTK dialogs; in-process tests install a scripted backend.
 #pragma once
 #include <functional>
@@ -36,9 +36,8 @@ DialogBackend SetDialogBackend(DialogBackend backend);
 void ShowMessage(const std::string& title, const std::string& text);
 // A modal Yes/No question with Yes focused; closing it counts as No.
 bool AskYesNo(const std::string& title, const std::string& text);
-// Runs a chooser and returns the full path as program text, "" when cancelled. A folder
-// result ends in "/". A path that the program's 8-bit text cannot hold is refused with an
-// "Error!" box naming it, and gives "".
-std::string ChoosePath(const ChooserRequest& request);
+// Runs a chooser; the chosen path in the system's file name encoding, "" when cancelled (the
+// rules for the program's text are ChoosePath's, in window.h).
+std::string ChooseSystemPath(const ChooserRequest& request);
 
 }  // namespace vorlax

@@ -198,22 +198,8 @@ bool AskYesNo(const std::string& title, const std::string& text) {
   return Backend().ask_yes_no ? Backend().ask_yes_no(title, text) : false;
 }
 
-std::string ChoosePath(const ChooserRequest& request) {
-  if (!Backend().choose) return "";
-  std::string system_path = Backend().choose(request);
-  if (system_path.empty()) return "";
-  std::string path;
-  if (!FromSystem(system_path, path)) {
-    std::string shown;
-    gchar* display = g_filename_display_name(system_path.c_str());
-    shown = FromUtf8Lossy(display);
-    g_free(display);
-    ShowMessage("Error!", "The path \"" + shown +
-                              "\" holds characters that this program cannot handle. "
-                              "Please choose another one!");
-    return "";
-  }
-  return request.mode == ChooserMode::kFolder ? FolderResult(path) : path;
+std::string ChooseSystemPath(const ChooserRequest& request) {
+  return Backend().choose ? Backend().choose(request) : std::string();
 }
 
 }  // namespace vorlax

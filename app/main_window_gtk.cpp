@@ -2,7 +2,6 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
-
 #include "app/display_font.h"
 #include "app/events.h"
 #include "app/main_window.h"
@@ -159,8 +158,6 @@ void OnRealize(GtkWidget* window, gpointer) {
                            static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
 }
 
-}  // namespace
-
 // The type list can hold thousands of devices, the family list thousands of families. As a
 // drop-down menu every item would be a widget of its own, built anew at each fill (and the menu
 // build is quadratic in the items); shown as a list, the rows cost next to nothing.
@@ -173,9 +170,11 @@ void UseListPopupForLongCombos() {
       "widget \"*.vorlax-long-combo\" style \"vorlax-long-combo\"\n");
 }
 
+}  // namespace
+
 bool BuildMainWindow(const WindowSetup& setup) {
   UseListPopupForLongCombos();
-  // 1. The window: fixed size, not resizable, at the stored position.
+  // The window: fixed size, not resizable, at the stored position.
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   if (!window) return false;
   g_window = window;
@@ -195,34 +194,30 @@ bool BuildMainWindow(const WindowSetup& setup) {
   gtk_container_add(GTK_CONTAINER(window), fixed);
   gtk_widget_show(window);  // shown at once; the widgets appear as they are created
 
-  // 2. The tab container covering the window.
+  // The tab container covering the window.
   GtkWidget* panel = gtk_notebook_new();
   gtk_notebook_set_scrollable(GTK_NOTEBOOK(panel), TRUE);
   gtk_widget_set_size_request(panel, kWindowWidth, kWindowHeight);
   gtk_fixed_put(GTK_FIXED(fixed), panel, 0, 0);
   RegisterWidget(kMainPanel, WidgetKind::kTabContainer, panel);
 
-  // 3. Burning.
+  // Burning: source file, selection, actions and the console.
   AppendTab("Burning");
   CreateWidgets(kBurningWidgets);
   for (const char* item : kSocketItems) AddItem(kSocketCombo, item);
   CreateWidgets(kBurningWidgetsAfterSockets);
-  SetText(kSourceFileEntry, setup.last_source);
 
-  // 4. Settings.
+  // Settings: the tool path, its buttons and the read options.
   AppendTab("Settings");
   CreateWidgets(kSettingsWidgets);
-  SetText(kToolPathEntry, setup.tool_directory);
-  SetState(kShowAfterReadCheck, setup.show_after_read);
   CreateWidgets(kSettingsWidgetsAfterCheck);
-  SetText(kOwnerEntry, setup.owner);
 
-  // 5. and 6. Info, filled from the info file.
+  // Info, filled from the info file.
   AppendTab("Info");
   CreateTextView(kInfoEditor, kInfoTab, 10, 10, 550, 450);
   AppendFileLines(kInfoEditor, setup.info_file);
 
-  // 7. Escape, bound to the whole window.
+  // Escape, bound to the whole window.
   GtkAccelGroup* accelerators = gtk_accel_group_new();
   gtk_accel_group_connect(accelerators, GDK_Escape, static_cast<GdkModifierType>(0),
                           static_cast<GtkAccelFlags>(0),

@@ -12,5 +12,6 @@ done
 # shellcheck disable=SC2046
 g++ -std=c++17 -O2 -Wall -Wextra -Wshadow -I"$root" \
   "$root/bench/console_memory_bench.cpp" "${sources[@]}" "$root/app/text.cpp" \
+  "$root/app/app_state.cpp" "$root/app/window.cpp" "$root/app/file_filters.cpp" \
   $(pkg-config --cflags --libs glib-2.0) -o "$out/console_memory_bench"
 "$out/console_memory_bench"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window.h"
 #include "app/app_state.h"
 #include "app/display_font.h"
 #include "app/main_window.h"
@@ -70,8 +71,8 @@ int main(int argc, char** argv) {
   LoadDisplayFont("Monospace", 8);
   if (!BuildMainWindow(WindowSetup())) return 1;
   FinishToolkitWork();
-  double ours = BestMilliseconds([] { FillTypeCombo("PIC16"); },
-                                 [] { FillTypeCombo("PIC20"); });
+  double ours = BestMilliseconds([] { FillTypeCombo(MainWindowInterface(), "PIC16"); },
+                                 [] { FillTypeCombo(MainWindowInterface(), "PIC20"); });
   int items = ItemCount(kTypeCombo);
 
   // The neighbour: named like the type combo, so that it gets the same list popup style.

@@ -4,6 +4,8 @@
 
 namespace vorlax {
 
-void Autodetect();
+class Window;
+
+void Autodetect(Window& window);
 
 }  // namespace vorlax

@@ -5,17 +5,19 @@
 
 namespace vorlax {
 
-void FillFamilyCombo();
+class Window;
+
+void FillFamilyCombo(Window& window);
 // Fills the type combo with the devices of `family`; "" lists every device.
-void FillTypeCombo(const std::string& family);
+void FillTypeCombo(Window& window, const std::string& family);
 // Sets the socket from the pin count of the device named by the type combo's text.
-void SelectSocketForType();
+void SelectSocketForType(Window& window);
 // The family switch for the family combo's current text.
-std::string CurrentFamilyFlag();
+std::string CurrentFamilyFlag(Window& window);
 // Start-up: fill the families, select the stored family, fill its types, select the stored type
 // and socket. The change events this queues are left for the caller to drain.
-void RestoreSelection(int family_index, int type_index, int socket_index);
+void RestoreSelection(Window& window, int family_index, int type_index, int socket_index);
 // After a database synchronisation: families again, the first one selected, its types.
-void RefillAfterSync();
+void RefillAfterSync(Window& window);
 
 }  // namespace vorlax

@@ -3,11 +3,11 @@
 
 namespace vorlax {
 
+class Window;
+
 // Replaces the device list by the devices the tool lists, echoing the listing in the console.
 // A listing without its header or without devices, or one cut short by a termination signal,
 // leaves the list as it was and says so in the console; then the result is false.
-bool SyncDeviceDatabase();
-// The handler of "Sync GUI-DB with vorlax": the sync, then the family and type combos anew.
-void OnSyncDbButton();
+bool SyncDeviceDatabase(Window& window);
 
 }  // namespace vorlax

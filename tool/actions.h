@@ -3,13 +3,17 @@
 
 namespace vorlax {
 
-void WritePic();
-void ReadPic();
-void ComparePic();
-void TestBlank();
-void ErasePic();
-void ReanimatePic();
-void RemoveCp();
-void RunPic();
+class Window;
+
+void WritePic(Window& window);
+// A file chosen to read into (and remembered), the tool run, the file handed to the configured
+// owner, shown in its tab and, when "Display HEX file after reading" is on, made current.
+void ReadPic(Window& window);
+void ComparePic(Window& window);
+void TestBlank(Window& window);
+void ErasePic(Window& window);
+void ReanimatePic(Window& window);
+void RemoveCp(Window& window);
+void RunPic(Window& window);
 
 }  // namespace vorlax

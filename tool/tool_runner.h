@@ -9,8 +9,11 @@
 
 namespace vorlax {
 
+class Window;
+
 // The directory that holds the tool and is its working directory.
-std::string& ToolDirectory();
+const std::string& ToolDirectory();
+void SetToolDirectory(const std::string& directory);
 // Where lookup and child start: a relative directory other than "." is taken relative to our
 // own working directory, so that both name the same place.
 std::string EffectiveToolDirectory();
@@ -22,12 +25,15 @@ extern const char* const kToolNotFoundText;
 
 // Runs the tool with the parameters and copies everything it prints into the console until it
 // has ended, keeping the window painted but discarding every event meanwhile.
-void RunTool(const CommandLine& params);
+void RunTool(Window& window, const CommandLine& params);
 // Start-up probe: the tool without arguments; "vorlax not found!" when it cannot be started.
-void ProbeTool();
+void ProbeTool(Window& window);
 void StartCalibration();
-void StartFirmwareUpdate();
-void SelectToolDirectory();
+// "Update Brenner8 Firmware": a HEX file chosen (and remembered), then the tool's firmware
+// mode in a terminal.
+void StartFirmwareUpdate(Window& window);
+// "Select": a folder chosen becomes the tool directory and the tool path entry's text.
+void SelectToolDirectory(Window& window);
 
 // The parameter string of xterm for a tool mode: "-hold -e", the tool executable path as one
 // argument, then the tool's arguments.
@@ -35,11 +41,8 @@ CommandLine TerminalCommand(const std::string& tool_arguments);
 
 // The hooks of a captured run's reading loop: the window kept painted (events discarded) when
 // asked for, and the termination request.
-ReadingHooks ToolRunHooks(bool keep_window_painted);
+ReadingHooks ToolRunHooks(Window& window, bool keep_window_painted);
 // The console line for a tool that was found but could not be started.
 std::string CannotStartLine(const StartFailure& failure);
-
-// The X connection's descriptor (to wake up on window work while waiting for a tool), or -1.
-int WindowSystemFd();
 
 }  // namespace vorlax

@@ -93,12 +93,12 @@ std::string Drawable(std::string_view line) {
   return text;
 }
 
-}  // namespace
-
 std::unique_ptr<ConsoleLog>& ConsoleInstance() {
   static std::unique_ptr<ConsoleLog> log = std::make_unique<ConsoleLog>();
   return log;
 }
+
+}  // namespace
 
 ConsoleLog& Console() { return *ConsoleInstance(); }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/window.h"
 #include "app/display_font.h"
 #include "app/app_state.h"
 #include "app/main_window.h"
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
   vorlax::LoadDisplayFont("Monospace", 8);
   if (!vorlax::BuildMainWindow(vorlax::WindowSetup())) return 1;
   ProcessToolkitWork();
-  vorlax::ToolDirectory() = argv[1];
+  vorlax::SetToolDirectory(argv[1]);
 
   const double wall_start = Seconds(CLOCK_MONOTONIC);
   const double cpu_start = ProcessorSeconds();

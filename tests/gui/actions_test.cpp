@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/window.h"
+#include "app/main_window.h"
 #include "app/app_state.h"
 #include "app/widget_ids.h"
 #include "app/widgets.h"
@@ -38,11 +40,11 @@ class ActionTest : public GuiTest {
     const char* path = getenv("PATH");
     old_path_ = path ? path : "";
     BuildWindowOnly();
-    ToolDirectory() = dir_;
+    SetToolDirectory(dir_);
     App().devices = {{"PIC12F675", 8, "PIC12"},   {"PIC16F628", 18, "PIC16"},
                      {"PIC16F876A", 28, "PIC16"}, {"PIC18F2550", 28, "PIC18"},
                      {"PIC16F690", 20, ""}};
-    FillFamilyCombo();
+    FillFamilyCombo(MainWindowInterface());
     // The tool records its arguments, one a line.
     WriteScript("vorlax", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir_ +
                               "/args.txt'\necho 'tool ran'\n");
@@ -61,7 +63,7 @@ class ActionTest : public GuiTest {
   void Select(const std::string& family, const std::string& type, const std::string& socket,
               bool force, const std::string& source) {
     SetText(kFamilyCombo, family);
-    FillTypeCombo(GetText(kFamilyCombo));
+    FillTypeCombo(MainWindowInterface(), GetText(kFamilyCombo));
     SetText(kTypeCombo, type);
     SetText(kSocketCombo, socket);
     SetState(kForceTypeCheck, force);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "app/window.h"
+#include "app/main_window.h"
 #include "app/dialogs.h"
 #include "app/widgets.h"
 #include "gui_fixture.h"
@@ -103,7 +105,7 @@ class ChooserTest : public GuiTest {
           return FALSE;
         },
         &poll);
-    std::string result = ChoosePath(request);
+    std::string result = ChoosePath(MainWindowInterface(), request);
     if (!poll.ended) g_source_remove(source);
     EXPECT_FALSE(poll.timed_out) << "the chooser never reached the expected state";
     EXPECT_EQ(poll.message_boxes, "") << "the chooser reported an error";

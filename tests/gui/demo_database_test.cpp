@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "app/window.h"
+#include "app/main_window.h"
 #include "app/app_state.h"
 #include "gui_fixture.h"
 #include "storage/device_database.h"
@@ -38,8 +40,8 @@ class DemoDatabaseTest : public GuiTest {
 TEST_F(DemoDatabaseTest, ShippedDatabaseIsTheSimulatorsSynchronisedListing) {
   std::string copy = "mkdir tool && cp '" SIM_BINARY "' tool/vorlax";
   ASSERT_EQ(std::system(copy.c_str()), 0);
-  ToolDirectory() = dir_ + "/tool/";
-  SyncDeviceDatabase();
+  SetToolDirectory(dir_ + "/tool/");
+  SyncDeviceDatabase(MainWindowInterface());
   ASSERT_GT(App().devices.size(), 100u);
   SaveDeviceDatabase(App().devices, dir_ + "/picDB.ini");
   const std::string synchronised = Contents(dir_ + "/picDB.ini");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window.h"
 #include "app/app_state.h"
 #include "app/main_window.h"
 #include "app/widget_ids.h"
@@ -97,7 +98,7 @@ TEST_F(DropTest, WhatIsNotAReadableLocalFileGetsOneConsoleLine) {
   WriteFile("good.hex", ":00000001FF\n");
   mkdir((dir_ + "/folder").c_str(), 0755);
   SetText(kSourceFileEntry, "/before.hex");
-  RememberedSourcePath() = "/before.hex";
+  SetRememberedSourcePath("/before.hex");
   DropAndDispatch(
       {"http://example.org/remote.hex", UriOf(dir_ + "/folder"), UriOf(dir_ + "/gone.hex")});
   EXPECT_EQ(ClosedConsoleLines(), (Lines{"Not loaded, not a file on this computer: "
@@ -120,7 +121,7 @@ TEST_F(DropTest, ADropDuringAToolRunIsLost) {
   WriteScript("vorlax", "echo running\nwhile [ ! -e '" + dir_ +
                             "/dropped' ]; do sleep 0.02; done\n"
                             "echo done\n");
-  ToolDirectory() = dir_;
+  SetToolDirectory(dir_);
   struct During {
     std::string uri;
     std::string marker;

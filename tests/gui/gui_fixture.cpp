@@ -13,6 +13,7 @@
 #include "app/application.h"
 #include "app/display_font.h"
 #include "app/main_window.h"
+#include "app/settings_widgets.h"
 #include "app/termination.h"
 #include "app/widgets.h"
 #include "tool/tool_runner.h"
@@ -70,24 +71,16 @@ void GuiTest::SetUp() {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   dir_ = pattern;
   ASSERT_EQ(chdir(dir_.c_str()), 0);
-  App() = AppState();
-  ReleaseConsole();
-  ClearEventQueue();
+  ResetProcessState();
   // A termination signal sent by a test raises the request instead of ending the tests.
   InstallTerminationHandlers();
-  SetTerminationRequested(false);
   SetDialogBackend(dialogs_.Backend());
 }
 
 void GuiTest::TearDown() {
-  if (!shut_down_) {
-    DestroyMainWindow();
-    ReleaseConsole();
-    ReleaseDisplayFont();
-  }
+  if (!shut_down_) ReleaseWindowState();
   ProcessToolkitWork();
-  ClearEventQueue();
-  SetDialogBackend(GtkDialogBackend());
+  ResetProcessState();
   if (chdir(old_dir_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << old_dir_;
   std::string command = "rm -rf '" + dir_ + "'";
   if (std::system(command.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir_;
@@ -117,6 +110,7 @@ void GuiTest::StartProgram() { ASSERT_TRUE(StartUp()); }
 void GuiTest::BuildWindowOnly() {
   LoadDisplayFont("Monospace", 8);
   ASSERT_TRUE(BuildMainWindow(WindowSetup()));
+  ShowSettings(MainWindowInterface(), Settings());
   ProcessToolkitWork();
 }
 

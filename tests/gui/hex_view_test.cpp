@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window.h"
 #include "app/app_state.h"
 #include "app/main_window.h"
 #include "app/widget_ids.h"
@@ -53,13 +54,13 @@ TEST_F(HexViewTest, TabsAreReplacedByFileNameOnly) {
   WriteFile("b/x.hex", ":020000040000FA\n");
   WriteFile("X.hex", "upper\n");
   WriteFile("Burning", "a file\n");
-  ShowHexFile(dir_ + "/a/x.hex");
-  ShowHexFile(dir_ + "/X.hex");
-  ShowHexFile(dir_ + "/b/x.hex");  // same name, other folder: replaces the first tab
+  ShowHexFile(MainWindowInterface(), dir_ + "/a/x.hex");
+  ShowHexFile(MainWindowInterface(), dir_ + "/X.hex");
+  ShowHexFile(MainWindowInterface(), dir_ + "/b/x.hex");  // same name, other folder: replaces the first tab
   EXPECT_EQ(TabLabels(), (Labels{"Burning", "Settings", "Info", "X.hex", "x.hex"}));
   EXPECT_EQ(ViewText(ViewOnTab(4)), ":020000040000FA");
-  ShowHexFile(dir_ + "/Burning");
-  ShowHexFile(dir_ + "/Burning");
+  ShowHexFile(MainWindowInterface(), dir_ + "/Burning");
+  ShowHexFile(MainWindowInterface(), dir_ + "/Burning");
   EXPECT_EQ(TabLabels(), (Labels{"Burning", "Settings", "Info", "X.hex", "x.hex", "Burning"}));
   EXPECT_EQ(ViewText(ViewOnTab(5)), "a file");
   EXPECT_EQ(ViewOnTab(0), -1);  // the fixed tab is untouched
@@ -67,9 +68,9 @@ TEST_F(HexViewTest, TabsAreReplacedByFileNameOnly) {
   WriteFile("x\"1.hex", "one\n");
   WriteFile("x\"2.hex", "two\n");
   WriteFile("\"a.hex", "a\n");
-  ShowHexFile(dir_ + "/x\"1.hex");
-  ShowHexFile(dir_ + "/x\"2.hex");
-  ShowHexFile(dir_ + "/\"a.hex");
+  ShowHexFile(MainWindowInterface(), dir_ + "/x\"1.hex");
+  ShowHexFile(MainWindowInterface(), dir_ + "/x\"2.hex");
+  ShowHexFile(MainWindowInterface(), dir_ + "/\"a.hex");
   EXPECT_EQ(TabLabels(), (Labels{"Burning", "Settings", "Info", "X.hex", "x.hex", "Burning",
                                  "x\"1.hex", "x\"2.hex", "\"a.hex"}));
   EXPECT_EQ(ViewText(ViewOnTab(6)), "one");
@@ -80,7 +81,7 @@ TEST_F(HexViewTest, TabsAreReplacedByFileNameOnly) {
 TEST_F(HexViewTest, WidgetNumbersAreNeverReused) {
   WriteFile("one.hex", "1\n");
   WriteFile("two.hex", "2\n");
-  ShowHexFile(dir_ + "/one.hex");
+  ShowHexFile(MainWindowInterface(), dir_ + "/one.hex");
   ASSERT_TRUE(HasWidget(35));
   EXPECT_EQ(ViewOnTab(3), 35);
   SetState(kMainPanel, 3);
@@ -101,13 +102,13 @@ TEST_F(HexViewTest, WidgetNumbersAreNeverReused) {
   PumpAndDispatch();
   EXPECT_EQ(TabCount(), 3);
   EXPECT_FALSE(HasWidget(35));
-  ShowHexFile(dir_ + "/two.hex");
+  ShowHexFile(MainWindowInterface(), dir_ + "/two.hex");
   EXPECT_EQ(ViewOnTab(3), 36);
   EXPECT_EQ(ViewText(36), "2");
   EXPECT_EQ(App().hex_view_counter, 2);
   // The same file again: a new view with a new number.
   WriteFile("two.hex", "2 changed\n");
-  ShowHexFile(dir_ + "/two.hex");
+  ShowHexFile(MainWindowInterface(), dir_ + "/two.hex");
   EXPECT_EQ(TabCount(), 4);
   EXPECT_EQ(ViewOnTab(3), 37);
   EXPECT_EQ(ViewText(37), "2 changed");
@@ -172,7 +173,7 @@ TEST_F(HexViewTest, TextIsShownLineByLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile(c.name, c.content);
-    ShowHexFile(dir_ + "/" + c.name);
+    ShowHexFile(MainWindowInterface(), dir_ + "/" + c.name);
     EXPECT_EQ(ViewText(ViewOnTab(TabCount() - 1)), c.shown);
   }
 }
@@ -180,7 +181,7 @@ TEST_F(HexViewTest, TextIsShownLineByLine) {
 TEST_F(HexViewTest, LongRecordIsNotWrappedAndScrollsSideways) {
   std::string record = ":" + std::string(600, 'A');
   WriteFile("long.hex", record + "\n:00000001FF\n");
-  ShowHexFile(dir_ + "/long.hex");
+  ShowHexFile(MainWindowInterface(), dir_ + "/long.hex");
   GtkWidget* view = WidgetHandle(35);
   GtkWidget* scrolled = OuterHandle(35);
   ASSERT_TRUE(GTK_IS_TEXT_VIEW(view));
@@ -212,7 +213,7 @@ TEST_F(HexViewTest, LongRecordIsNotWrappedAndScrollsSideways) {
 }
 
 TEST_F(HexViewTest, MissingFileGivesEmptyTabAndAdvancesCounter) {
-  ShowHexFile(dir_ + "/none.hex");
+  ShowHexFile(MainWindowInterface(), dir_ + "/none.hex");
   EXPECT_EQ(TabLabels(), (Labels{"Burning", "Settings", "Info", "none.hex"}));
   EXPECT_EQ(ViewText(35), "");
   EXPECT_EQ(App().hex_view_counter, 1);
@@ -222,7 +223,7 @@ TEST_F(HexViewTest, MissingFileGivesEmptyTabAndAdvancesCounter) {
 TEST_F(HexViewTest, UnreadableFileGetsTabWithOneLineSayingWhy) {
   // Tests run as root, who may read anything: a directory cannot be read as a file.
   ASSERT_EQ(mkdir("locked.hex", 0755), 0);
-  ShowHexFile(dir_ + "/locked.hex");
+  ShowHexFile(MainWindowInterface(), dir_ + "/locked.hex");
   ASSERT_EQ(TabLabels(), (Labels{"Burning", "Settings", "Info", "locked.hex"}));
   std::string shown = ViewText(35);
   EXPECT_NE(shown.find("could not be read"), std::string::npos) << shown;

@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "app/window.h"
+#include "app/main_window.h"
 #include "app/app_state.h"
 #include "app/application.h"
 #include "app/dialogs.h"
@@ -38,7 +40,7 @@ class RobustnessTest : public GuiTest {
  protected:
   void UseTool(const std::string& body) {
     WriteScript("vorlax", body);
-    ToolDirectory() = dir_ + "/";
+    SetToolDirectory(dir_ + "/");
   }
   std::string LastLines(size_t count) const {
     std::string text;
@@ -66,7 +68,7 @@ TEST_F(RobustnessTest, ErrorFloodsNeverHangARun) {
     SCOPED_TRACE(c.name);
     ReleaseConsole();
     UseTool(c.body);
-    RunTool(CommandLine(" --erase "));
+    RunTool(MainWindowInterface(), CommandLine(" --erase "));
     // Every error line is a console line of its own (99 characters wrap once at 80).
     std::vector<std::string> lines = ConsoleLines();
     EXPECT_EQ(lines.size(), 2 + 3000 * 2 + 2 + 1u);
@@ -84,7 +86,7 @@ TEST_F(RobustnessTest, ErrorFloodBeforeTheDetectionLine) {
   BuildWindowOnly();
   UseTool("awk 'BEGIN { for (i = 0; i < 3000; i++) printf \"%099d\\n\", i }' >&2\n"
           "echo 'detected Type: PIC16F628A Rev: 001'\n");
-  Autodetect();
+  Autodetect(MainWindowInterface());
   EXPECT_EQ(dialogs_.Count(DialogCall::kQuestion), 1);
 }
 
@@ -97,9 +99,9 @@ TEST_F(RobustnessTest, PressWhileTheToolRunsSilentlyIsDiscarded) {
     const char* name;
     std::function<void()> run;
   } runs[] = {
-      {"device operation", [] { RunTool(CommandLine(" --erase ")); }},
-      {"sync", [] { SyncDeviceDatabase(); }},
-      {"autodetection", [] { Autodetect(); }},
+      {"device operation", [] { RunTool(MainWindowInterface(), CommandLine(" --erase ")); }},
+      {"sync", [] { SyncDeviceDatabase(MainWindowInterface()); }},
+      {"autodetection", [] { Autodetect(MainWindowInterface()); }},
   };
   for (const char* body : {"echo out\nexec 1>&- 2>&-\nsleep 1\n", "sleep 1\necho out\n"}) {
     for (const auto& r : runs) {
@@ -138,7 +140,7 @@ TEST_F(RobustnessTest, RepeatedSignalsDoNotPostponeTheForcedEnd) {
     }
     ended_while_signalling = run_ended.load();
   });
-  RunTool(CommandLine(" --erase "));
+  RunTool(MainWindowInterface(), CommandLine(" --erase "));
   run_ended = true;
   signaller.join();
   EXPECT_TRUE(ended_while_signalling) << "the run ended only once the signals stopped";
@@ -199,13 +201,13 @@ TEST_F(TerminationDialogTest, ChooserClosesAsCancelled) {
   request.title = "Please select the path to vorlax!";
   request.mode = ChooserMode::kFolder;
   request.preset = dir_ + "/";
-  EXPECT_EQ(ChoosePath(request), "");
+  EXPECT_EQ(ChoosePath(MainWindowInterface(), request), "");
   EXPECT_TRUE(signalled_);
   EXPECT_FALSE(forced_) << "the signal did not close the chooser (open: " << forced_title_
                         << ")";
   EXPECT_TRUE(TerminationRequested());
   // Once the request is there, no further dialog is shown at all.
-  EXPECT_EQ(ChoosePath(request), "");
+  EXPECT_EQ(ChoosePath(MainWindowInterface(), request), "");
 }
 
 TEST_F(TerminationDialogTest, MessageBoxCloses) {
@@ -221,7 +223,7 @@ TEST_F(TerminationDialogTest, MessageBoxCloses) {
 TEST_F(TerminationDialogTest, DetectionQuestionCountsAsNoAndTheRunEnds) {
   UseTool("echo 'detected Type: PIC16F628A Rev: 001'\nexec sleep 300\n");
   SignalWhenADialogIsOpen();
-  Autodetect();
+  Autodetect(MainWindowInterface());
   EXPECT_TRUE(signalled_);
   EXPECT_FALSE(forced_);
   EXPECT_EQ(GetText(kTypeCombo), "");
@@ -232,7 +234,7 @@ TEST_F(RobustnessTest, HundredMegabytesOfOutputAreAllShown) {
   // 1,310,720 lines of 79 letters and a line feed.
   UseTool("yes aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa | "
           "head -c 104857600\n");
-  RunTool(CommandLine(""));
+  RunTool(MainWindowInterface(), CommandLine(""));
   // Every line; the empty open line after them is ended by the first closing line, the second
   // closing line ends another, and a new open line follows.
   EXPECT_EQ(Console().LineCount(), 1310720u + 3u);
@@ -242,7 +244,7 @@ TEST_F(RobustnessTest, HundredMegabytesOfOutputAreAllShown) {
 TEST_F(RobustnessTest, BinaryAndZeroBytesPassIntoTheConsoleUnchanged) {
   BuildWindowOnly();
   UseTool("printf 'a\\000b\\377\\001c\\n'\n");
-  RunTool(CommandLine(""));
+  RunTool(MainWindowInterface(), CommandLine(""));
   ASSERT_GE(Console().LineCount(), 1u);
   EXPECT_EQ(std::string(Console().Line(0)), std::string("a\0b\xff\x01" "c", 6));
 }
@@ -250,7 +252,7 @@ TEST_F(RobustnessTest, BinaryAndZeroBytesPassIntoTheConsoleUnchanged) {
 TEST_F(RobustnessTest, OutputWithoutAnyLineFeedIsWrappedAt80) {
   BuildWindowOnly();
   UseTool("head -c 1000 /dev/zero | tr '\\000' x\n");
-  RunTool(CommandLine(""));
+  RunTool(MainWindowInterface(), CommandLine(""));
   // 12 full lines of 80, one of 40 ended by the first closing line, one empty closing line.
   ASSERT_EQ(Console().LineCount(), 15u);
   EXPECT_EQ(Console().Line(11).size(), 80u);
@@ -260,7 +262,7 @@ TEST_F(RobustnessTest, OutputWithoutAnyLineFeedIsWrappedAt80) {
 TEST_F(RobustnessTest, ToolKilledBySignalEndsTheRun) {
   BuildWindowOnly();
   UseTool("echo before\nkill -9 $$\necho never\n");
-  RunTool(CommandLine(""));
+  RunTool(MainWindowInterface(), CommandLine(""));
   EXPECT_EQ(LastLines(4), "before||||");
 }
 
@@ -268,7 +270,7 @@ TEST_F(RobustnessTest, ChildKeepingThePipeOpenEndsTheRunWhenTheOutputEnds) {
   BuildWindowOnly();
   UseTool("echo early\n(sleep 1; echo late) &\nexit 0\n");
   auto start = std::chrono::steady_clock::now();
-  RunTool(CommandLine(""));
+  RunTool(MainWindowInterface(), CommandLine(""));
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
   EXPECT_EQ(LastLines(5), "early|late||||");
 }
@@ -301,8 +303,8 @@ TEST_F(RobustnessTest, HugeInfoAndHexFilesAreShownUpToTheBound) {
   const std::string info = ViewText(kInfoEditor);
   EXPECT_LE(info.size(), kTextReadLimit + TruncationNotice().size() + 1);
   EXPECT_EQ(info.substr(info.rfind('\n') + 1), TruncationNotice());
-  ShowHexFile(dir_ + "/big.hex");
-  ShowHexFile(dir_ + "/line.hex");
+  ShowHexFile(MainWindowInterface(), dir_ + "/big.hex");
+  ShowHexFile(MainWindowInterface(), dir_ + "/line.hex");
   ProcessToolkitWork();
   const std::string hex = ViewText(35);
   EXPECT_EQ(hex.substr(hex.rfind('\n') + 1), TruncationNotice());

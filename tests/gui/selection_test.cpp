@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/window.h"
+#include "app/main_window.h"
 #include "app/app_state.h"
 #include "app/widget_ids.h"
 #include "app/widgets.h"
@@ -45,7 +47,7 @@ TEST_F(SelectionTest, FamilyItemsMergeOnlyConsecutiveRepeats) {
     SCOPED_TRACE(c.name);
     UseDevices(c.devices);
     SetState(kFamilyCombo, 0);  // a selection from before must not survive the fill
-    FillFamilyCombo();
+    FillFamilyCombo(MainWindowInterface());
     EXPECT_EQ(Items(kFamilyCombo), c.items);
     EXPECT_EQ(GetState(kFamilyCombo), -1);
   }
@@ -65,9 +67,9 @@ TEST_F(SelectionTest, TypeItemsFollowTheFamilyAndEmptyFamilyListsAll) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.family);
-    FillTypeCombo("");
+    FillTypeCombo(MainWindowInterface(), "");
     SetState(kTypeCombo, 1);
-    FillTypeCombo(c.family);
+    FillTypeCombo(MainWindowInterface(), c.family);
     EXPECT_EQ(Items(kTypeCombo), c.items);
     EXPECT_EQ(GetState(kTypeCombo), -1);
   }
@@ -83,7 +85,7 @@ TEST_F(SelectionTest, TypeProposesSocketFromPinCount) {
               {"P0", 0, "X"},
               {"TWICE", 8, "X"},
               {"TWICE", 28, "Y"}});
-  FillTypeCombo("");
+  FillTypeCombo(MainWindowInterface(), "");
   const struct {
     const char* type;
     int socket_index;  // -1: no selection
@@ -96,21 +98,21 @@ TEST_F(SelectionTest, TypeProposesSocketFromPinCount) {
     SetText(kSocketCombo, "14 Pin");
     SetText(kTypeCombo, c.type);
     ASSERT_EQ(GetText(kTypeCombo), c.type);
-    SelectSocketForType();
+    SelectSocketForType(MainWindowInterface());
     EXPECT_EQ(GetState(kSocketCombo), c.socket_index);
   }
   // No type selected, or a name the list does not hold: the socket stays.
   SetText(kSocketCombo, "14 Pin");
   SetState(kTypeCombo, -1);
-  SelectSocketForType();
+  SelectSocketForType(MainWindowInterface());
   EXPECT_EQ(GetText(kSocketCombo), "14 Pin");
 }
 
 TEST_F(SelectionTest, FamilyChoiceLeavesTypeUnselectedAndSocketThenTypeSetsSocket) {
   BuildWindowOnly();
   UseDevices(Sample());
-  FillFamilyCombo();
-  FillTypeCombo("");
+  FillFamilyCombo(MainWindowInterface());
+  FillTypeCombo(MainWindowInterface(), "");
   SetText(kTypeCombo, "PIC12F675");
   SetText(kSocketCombo, "14 Pin");
   ClearEventQueue();
@@ -126,7 +128,7 @@ TEST_F(SelectionTest, FamilyChoiceLeavesTypeUnselectedAndSocketThenTypeSetsSocke
   PumpAndDispatch();
   EXPECT_EQ(GetText(kSocketCombo), "40 Pin");
   EXPECT_EQ(GetText(kFamilyCombo), "PIC16");
-  EXPECT_EQ(CurrentFamilyFlag(), "-F16");
+  EXPECT_EQ(CurrentFamilyFlag(MainWindowInterface()), "-F16");
 
   // Stepping the family with the keyboard's way (by index) works the same.
   SetState(kFamilyCombo, 2);  // "PIC18"
@@ -139,14 +141,14 @@ TEST_F(SelectionTest, FamilyChoiceLeavesTypeUnselectedAndSocketThenTypeSetsSocke
 TEST_F(SelectionTest, FamilySwitchFollowsTheFamilyCombo) {
   BuildWindowOnly();
   UseDevices({{"a", 8, "PIC18LFxxKxx"}, {"b", 8, "PIC12"}, {"c", 8, "PIC18FxxJxx"}});
-  FillFamilyCombo();
-  EXPECT_EQ(CurrentFamilyFlag(), "");
+  FillFamilyCombo(MainWindowInterface());
+  EXPECT_EQ(CurrentFamilyFlag(MainWindowInterface()), "");
   SetText(kFamilyCombo, "PIC18LFxxKxx");
-  EXPECT_EQ(CurrentFamilyFlag(), "-F18J");
+  EXPECT_EQ(CurrentFamilyFlag(MainWindowInterface()), "-F18J");
   SetText(kFamilyCombo, "PIC12");
-  EXPECT_EQ(CurrentFamilyFlag(), "-F10");
+  EXPECT_EQ(CurrentFamilyFlag(MainWindowInterface()), "-F10");
   SetText(kFamilyCombo, "PIC18FxxJxx");
-  EXPECT_EQ(CurrentFamilyFlag(), "");
+  EXPECT_EQ(CurrentFamilyFlag(MainWindowInterface()), "");
 }
 
 const char* const kDatabase =

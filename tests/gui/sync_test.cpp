@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/window.h"
+#include "app/main_window.h"
 #include "app/app_state.h"
 #include "app/widget_ids.h"
 #include "app/widgets.h"
@@ -59,7 +61,7 @@ class SyncTest : public GuiTest {
   void SetUp() override {
     GuiTest::SetUp();
     BuildWindowOnly();
-    ToolDirectory() = dir_;
+    SetToolDirectory(dir_);
   }
   // The tool prints `output` (exact bytes) for "--list".
   void ToolPrints(const std::string& output) {
@@ -81,7 +83,7 @@ const char* const kExampleListing =
 TEST_F(SyncTest, ListingIsEchoedWithoutTheLineAfterTheHeaderAndReplacesTheList) {
   App().devices = {{"OLD", 8, "PIC12"}};
   ToolPrints(kExampleListing);
-  SyncDeviceDatabase();
+  SyncDeviceDatabase(MainWindowInterface());
   EXPECT_EQ(ClosedConsoleLines(), (Lines{"Database listing",
                                    "PIC12F675                      8",
                                    "PIC16F628A                    18",
@@ -136,7 +138,7 @@ TEST_F(SyncTest, EveryDatabaseLineHidesTheNextOne) {
     ReleaseConsole();
     App().devices.clear();
     ToolPrints(c.output);
-    SyncDeviceDatabase();
+    SyncDeviceDatabase(MainWindowInterface());
     EXPECT_EQ(ClosedConsoleLines(), c.console);
     EXPECT_EQ(Devices(), c.devices);
   }
@@ -144,7 +146,7 @@ TEST_F(SyncTest, EveryDatabaseLineHidesTheNextOne) {
 
 TEST_F(SyncTest, FamilyRulesOnAToolListing) {
   ToolPrints(ReadFile(TEST_SCRIPT_DIR "/listing_families.txt"));
-  SyncDeviceDatabase();
+  SyncDeviceDatabase(MainWindowInterface());
   EXPECT_EQ(Devices(), (std::vector<Device>{{"PIC18LF25K22", 28, "PIC18LFxxKxx"},
                                             {"PIC18F4550", 40, "PIC18"},
                                             {"PIC24FJ64GA002", 28, "PIC24"},
@@ -161,7 +163,7 @@ TEST_F(SyncTest, FamilyRulesOnAToolListing) {
 TEST_F(SyncTest, SimulatorListingGivesFamiliesWithSwitches) {
   std::string copy = "cp '" SIM_BINARY "' '" + dir_ + "/vorlax'";
   ASSERT_EQ(std::system(copy.c_str()), 0);
-  SyncDeviceDatabase();
+  SyncDeviceDatabase(MainWindowInterface());
   ASSERT_GT(App().devices.size(), 100u);
   for (const DeviceEntry& entry : App().devices) {
     EXPECT_GT(entry.pins, 0) << entry.name;
@@ -178,7 +180,7 @@ TEST_F(SyncTest, SimulatorListingGivesFamiliesWithSwitches) {
 TEST_F(SyncTest, ToolThatCannotStartLeavesListAndConsole) {
   App().devices = {{"PIC16F628", 18, "PIC16"}};
   AppendLine("before");
-  SyncDeviceDatabase();  // no vorlax in the tool directory
+  SyncDeviceDatabase(MainWindowInterface());  // no vorlax in the tool directory
   ASSERT_EQ(dialogs_.calls.size(), 1u);
   EXPECT_EQ(dialogs_.calls[0].kind, DialogCall::kMessage);
   EXPECT_EQ(dialogs_.calls[0].title, "Error!");
@@ -192,8 +194,8 @@ TEST_F(SyncTest, ButtonSelectsFirstFamilyAndNoTypeAndKeepsSocket) {
   App().devices = {{"OLD1", 18, "PIC16"}, {"OLD2", 8, "PIC12"}};
   ToolPrints(kExampleListing);
   // A type from before, selected, and a socket of the user's own choice.
-  FillFamilyCombo();
-  FillTypeCombo("");
+  FillFamilyCombo(MainWindowInterface());
+  FillTypeCombo(MainWindowInterface(), "");
   SetText(kTypeCombo, "OLD1");
   SetText(kSocketCombo, "14 Pin");
   ClearEventQueue();
@@ -211,7 +213,7 @@ TEST_F(SyncTest, ButtonSelectsFirstFamilyAndNoTypeAndKeepsSocket) {
 TEST_F(SyncTest, OutputEndingAfterAPauseAddsNoEmptyLine) {
   // The last line is read long before the output ends: the end itself is no line.
   WriteScript("vorlax", "printf 'Database listing\\n---\\nPIC16F84A   18\\n'; sleep 0.3\n");
-  SyncDeviceDatabase();
+  SyncDeviceDatabase(MainWindowInterface());
   EXPECT_EQ(ConsoleLines(), (Lines{"Database listing", "PIC16F84A   18", ""}));
 }
 
@@ -239,9 +241,9 @@ TEST_F(SyncTest, IncompleteListingKeepsListAndSelection) {
     SCOPED_TRACE(c.name);
     ReleaseConsole();
     App().devices = {{"PIC16F628", 18, "PIC16"}, {"PIC12F675", 8, "PIC12"}};
-    FillFamilyCombo();
+    FillFamilyCombo(MainWindowInterface());
     SetText(kFamilyCombo, "PIC16");
-    FillTypeCombo("PIC16");
+    FillTypeCombo(MainWindowInterface(), "PIC16");
     SetState(kTypeCombo, 0);
     ClearEventQueue();
     ToolPrints(c.output);
@@ -272,7 +274,7 @@ TEST_F(SyncTest, TerminationDuringTheListingKeepsTheList) {
     kill(getpid(), SIGTERM);
   });
   auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(SyncDeviceDatabase());
+  EXPECT_FALSE(SyncDeviceDatabase(MainWindowInterface()));
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   signaller.join();
@@ -296,7 +298,7 @@ TEST_F(SyncTest, HugeListingAndHugeLineDoNotBreakIt) {
               "awk 'BEGIN { for (i = 0; i < 100000; i++) printf \"PIC16F%06d     18\\n\", i }'\n"
               "printf 'PIC18F'\nhead -c 1000000 /dev/zero | tr '\\0' 'x'\nprintf '  28\\n'\n");
   auto start = std::chrono::steady_clock::now();
-  SyncDeviceDatabase();
+  SyncDeviceDatabase(MainWindowInterface());
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_EQ(App().devices.size(), 100001u);

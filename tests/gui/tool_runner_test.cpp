@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/window.h"
 #include "app/app_state.h"
 #include "app/events.h"
 #include "app/main_window.h"
@@ -110,7 +111,7 @@ class ToolRunnerTest : public GuiTest {
   // The tool in the working directory, which becomes the tool directory.
   void WriteTool(const std::string& body) {
     WriteScript("vorlax", body);
-    ToolDirectory() = dir_ + "/";
+    SetToolDirectory(dir_ + "/");
   }
   void Touch(const std::string& name) { WriteFile(name, ""); }
   int MessageCount() const { return dialogs_.Count(DialogCall::kMessage); }
@@ -150,7 +151,7 @@ using Lines = std::vector<std::string>;
 
 TEST_F(ToolRunnerTest, LastLineWithoutLineFeedIsEndedByTheFirstClosingLine) {
   WriteTool("printf 'first\\nlast'\n");
-  RunTool(CommandLine(" --erase "));
+  RunTool(MainWindowInterface(), CommandLine(" --erase "));
   EXPECT_EQ(ConsoleLines(), (Lines{"first", "last", "", ""}));
   EXPECT_EQ(MessageCount(), 0);
 }
@@ -159,8 +160,8 @@ TEST_F(ToolRunnerTest, ToolGetsTheSplitArgumentsInItsDirectory) {
   mkdir("tools", 0755);
   WriteScript("tools/vorlax",
               "pwd -P\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n");
-  ToolDirectory() = dir_ + "/tools/";
-  RunTool(CommandLine(" --write --SOCKET 28 -F16  --IN ").AddQuoted("/home/u/my file.hex"));
+  SetToolDirectory(dir_ + "/tools/");
+  RunTool(MainWindowInterface(), CommandLine(" --write --SOCKET 28 -F16  --IN ").AddQuoted("/home/u/my file.hex"));
   EXPECT_EQ(ConsoleLines(), (Lines{RealPath(dir_ + "/tools"), "[--write]", "[--SOCKET]", "[28]",
                                    "[-F16]", "[--IN]", "[/home/u/my file.hex]", "", "", ""}));
 }
@@ -168,7 +169,7 @@ TEST_F(ToolRunnerTest, ToolGetsTheSplitArgumentsInItsDirectory) {
 TEST_F(ToolRunnerTest, OutputWrittenJustBeforeExitIsShownInFull) {
   // Far more than one pipe or buffer holds, written in one go right before the end.
   WriteTool("seq 1 30000\n");
-  RunTool(CommandLine());
+  RunTool(MainWindowInterface(), CommandLine());
   Lines lines = ConsoleLines();
   ASSERT_EQ(lines.size(), 30003u);
   for (int i = 0; i < 30000; ++i) ASSERT_EQ(lines[i], std::to_string(i + 1)) << "line " << i;
@@ -185,14 +186,14 @@ TEST_F(ToolRunnerTest, ErrorLineContinuesAnUnfinishedOutputLine) {
       {[] { return ConsoleHasLine("partial"); }, [this] { Touch("go1"); }},
       {[] { return ConsoleHasLine("partial error"); }, [this] { Touch("go2"); }},
   });
-  RunTool(CommandLine());
+  RunTool(MainWindowInterface(), CommandLine());
   EXPECT_EQ(conductor.done(), 2u);
   EXPECT_EQ(ConsoleLines(), (Lines{"partial error", " more", "", "", ""}));
 }
 
 TEST_F(ToolRunnerTest, EmptyErrorLineAddsNothing) {
   WriteTool("echo out\necho >&2\necho >&2\necho err >&2\n");
-  RunTool(CommandLine());
+  RunTool(MainWindowInterface(), CommandLine());
   EXPECT_EQ(ConsoleLines(), (Lines{"out", "err", "", "", ""}));
 }
 
@@ -206,7 +207,7 @@ TEST_F(ToolRunnerTest, OutputAndErrorLinesInterleaveInTheOrderWritten) {
       {[] { return ConsoleHasLine("out2"); }, [this] { Touch("g3"); }},
       {[] { return ConsoleHasLine("err2"); }, [this] { Touch("g4"); }},
   });
-  RunTool(CommandLine());
+  RunTool(MainWindowInterface(), CommandLine());
   EXPECT_EQ(conductor.done(), 4u);
   EXPECT_EQ(ConsoleLines(), (Lines{"out1", "err1", "out2", "err2", "out3", "", "", ""}));
 }
@@ -221,20 +222,20 @@ TEST_F(ToolRunnerTest, ErrorLinesLeftAtTheEndAreShownBeforeTheClosingLines) {
   }
   WriteTool("printf '" + expected_errors + "tail' >&2\n");
   expected.insert(expected.end(), {"tail", "", "", ""});
-  RunTool(CommandLine());
+  RunTool(MainWindowInterface(), CommandLine());
   EXPECT_EQ(ConsoleLines(), expected);
 }
 
 TEST_F(ToolRunnerTest, ToolThatClosesItsOutputIsWaitedFor) {
   WriteTool("exec >&-\nsleep 0.5\necho late >&2\ntouch finished\n");
-  RunTool(CommandLine());
+  RunTool(MainWindowInterface(), CommandLine());
   EXPECT_EQ(access("finished", F_OK), 0);  // the run ended only after the tool
   EXPECT_EQ(ConsoleLines(), (Lines{"late", "", "", ""}));
 }
 
 TEST_F(ToolRunnerTest, MissingToolShowsTheBoxAndLeavesTheConsole) {
   ASSERT_EQ(ToolDirectory(), ".");
-  RunTool(CommandLine(" --erase "));
+  RunTool(MainWindowInterface(), CommandLine(" --erase "));
   ASSERT_EQ(MessageCount(), 1);
   EXPECT_EQ(dialogs_.calls[0].title, "Error!");
   EXPECT_EQ(dialogs_.calls[0].text,
@@ -258,7 +259,7 @@ TEST_F(ToolRunnerTest, ToolFilesThatAreNoProgramCountAsNotFound) {
     ASSERT_EQ(std::system("rm -rf vorlax"), 0);
     c.make();
     dialogs_.calls.clear();
-    RunTool(CommandLine());
+    RunTool(MainWindowInterface(), CommandLine());
     ASSERT_EQ(MessageCount(), 1);
     EXPECT_EQ(dialogs_.calls[0].text,
               "The Program 'vorlax' can not be found! Please check your Path!");
@@ -267,14 +268,14 @@ TEST_F(ToolRunnerTest, ToolFilesThatAreNoProgramCountAsNotFound) {
 }
 
 TEST_F(ToolRunnerTest, ProbeReportsMissingToolInTheConsoleOnly) {
-  ProbeTool();
+  ProbeTool(MainWindowInterface());
   EXPECT_EQ(ConsoleLines(), (Lines{"vorlax not found!", ""}));
   EXPECT_EQ(dialogs_.calls.size(), 0u);
 }
 
 TEST_F(ToolRunnerTest, ProbeRunsTheToolWithoutArgumentsAndAddsNoClosingLines) {
   WriteTool("echo \"arguments: $#\"\nprintf 'no line feed' >&2\n");
-  ProbeTool();
+  ProbeTool(MainWindowInterface());
   EXPECT_EQ(ConsoleLines(), (Lines{"arguments: 0", "no line feed", ""}));
 }
 
@@ -284,8 +285,8 @@ TEST_F(ToolRunnerTest, EmptyToolDirectoryFindsTheToolOnPath) {
   WriteScript("bin2/vorlax", "echo from bin2\npwd -P\n");
   WriteScript("vorlax", "echo from the working directory\n");
   PathGuard path(":" + dir_ + "/bin1::" + dir_ + "/bin2:/usr/bin:/bin");
-  ToolDirectory() = "";
-  RunTool(CommandLine());
+  SetToolDirectory("");
+  RunTool(MainWindowInterface(), CommandLine());
   EXPECT_EQ(MessageCount(), 0);
   EXPECT_EQ(ConsoleLines(), (Lines{"from bin2", RealPath(dir_), "", "", ""}));
 }
@@ -293,8 +294,8 @@ TEST_F(ToolRunnerTest, EmptyToolDirectoryFindsTheToolOnPath) {
 TEST_F(ToolRunnerTest, RelativeToolDirectoryIsTakenFromOurWorkingDirectory) {
   mkdir("sub", 0755);
   WriteScript("sub/vorlax", "pwd -P\n");
-  ToolDirectory() = "sub";
-  RunTool(CommandLine());
+  SetToolDirectory("sub");
+  RunTool(MainWindowInterface(), CommandLine());
   EXPECT_EQ(MessageCount(), 0);
   EXPECT_EQ(ConsoleLines(), (Lines{RealPath(dir_ + "/sub"), "", "", ""}));
   EXPECT_EQ(ToolDirectory(), "sub");  // the setting itself stays as it was
@@ -317,7 +318,7 @@ TEST_F(ToolRunnerTest, EventsDuringARunAreDiscarded) {
          Touch("poked");
        }},
   });
-  RunTool(CommandLine());
+  RunTool(MainWindowInterface(), CommandLine());
   ASSERT_EQ(conductor.done(), 1u);
   EXPECT_EQ(ConsoleLines(), (Lines{"running", "done", "", "", ""}));
   EXPECT_EQ(ReadFile("starts.log"), "start\n");
@@ -337,7 +338,7 @@ TEST_F(ToolRunnerTest, EventsDuringARunAreDiscarded) {
 
 TEST_F(ToolRunnerTest, SelectToolDirectoryTakesTheChosenFolder) {
   dialogs_.chosen.push_back("/some/dir");
-  SelectToolDirectory();
+  SelectToolDirectory(MainWindowInterface());
   ASSERT_EQ(dialogs_.Count(DialogCall::kChooser), 1);
   const ChooserRequest& request = dialogs_.calls[0].request;
   EXPECT_EQ(request.title, "Please select the path to vorlax!");
@@ -349,15 +350,15 @@ TEST_F(ToolRunnerTest, SelectToolDirectoryTakesTheChosenFolder) {
 
   // Next time the chooser opens there; cancelling changes nothing.
   dialogs_.chosen.push_back("");
-  SelectToolDirectory();
+  SelectToolDirectory(MainWindowInterface());
   ASSERT_EQ(dialogs_.Count(DialogCall::kChooser), 2);
   EXPECT_EQ(dialogs_.calls[1].request.preset, "/some/dir/");
   EXPECT_EQ(GetText(kToolPathEntry), "/some/dir/");
   EXPECT_EQ(ToolDirectory(), "/some/dir/");
 
   // An empty tool directory gives no preset.
-  ToolDirectory() = "";
-  SelectToolDirectory();
+  SetToolDirectory("");
+  SelectToolDirectory(MainWindowInterface());
   EXPECT_EQ(dialogs_.calls[2].request.preset, "");
   EXPECT_EQ(ToolDirectory(), "");
 }
@@ -365,13 +366,13 @@ TEST_F(ToolRunnerTest, SelectToolDirectoryTakesTheChosenFolder) {
 TEST_F(ToolRunnerTest, ChosenFolderOutsideLatin9IsRefused) {
   // "€" is in ISO-8859-15 and is carried as its byte 0xA4; "Ω" is not and is refused.
   dialogs_.chosen.push_back("/data/\xE2\x82\xAC" "dir");
-  SelectToolDirectory();
+  SelectToolDirectory(MainWindowInterface());
   EXPECT_EQ(ToolDirectory(), "/data/\xA4" "dir/");
   EXPECT_EQ(GetText(kToolPathEntry), "/data/\xA4" "dir/");
   EXPECT_EQ(MessageCount(), 0);
 
   dialogs_.chosen.push_back("/data/\xCE\xA9mega");
-  SelectToolDirectory();
+  SelectToolDirectory(MainWindowInterface());
   ASSERT_EQ(MessageCount(), 1);
   const DialogCall& box = dialogs_.calls.back();
   EXPECT_EQ(box.title, "Error!");
@@ -394,9 +395,9 @@ TEST_F(ToolRunnerTest, ToolThatCannotBeExecutedGetsTheReason) {
     SCOPED_TRACE(c.name);
     ReleaseConsole();
     WriteFile("vorlax", c.content, 0755);
-    ToolDirectory() = dir_ + "/";
-    RunTool(CommandLine(" --erase "));
-    ProbeTool();
+    SetToolDirectory(dir_ + "/");
+    RunTool(MainWindowInterface(), CommandLine(" --erase "));
+    ProbeTool(MainWindowInterface());
     EXPECT_EQ(MessageCount(), 0);
     Lines lines = ClosedConsoleLines();
     ASSERT_EQ(lines.size(), 4u);
@@ -411,12 +412,12 @@ TEST_F(ToolRunnerTest, ToolThatCannotBeExecutedGetsTheReason) {
 TEST_F(ToolRunnerTest, FirmwareUpdateRunsTheToolInATerminal) {
   PathGuard path(FakeXtermPath());
   mkdir("tools", 0755);
-  ToolDirectory() = dir_ + "/tools/";
+  SetToolDirectory(dir_ + "/tools/");
   const std::string tools = RealPath(dir_ + "/tools");
   App().settings.last_firmware = "/old/fw.hex";
 
   // Cancelled: nothing is started and nothing remembered.
-  StartFirmwareUpdate();
+  StartFirmwareUpdate(MainWindowInterface());
   ASSERT_EQ(dialogs_.Count(DialogCall::kChooser), 1);
   const ChooserRequest& request = dialogs_.calls[0].request;
   EXPECT_EQ(request.title, "Please select the HEX-File for the Brenner8 firmware!");
@@ -429,7 +430,7 @@ TEST_F(ToolRunnerTest, FirmwareUpdateRunsTheToolInATerminal) {
 
   // A chosen file is remembered and handed to the tool as one argument, quotes and all.
   dialogs_.chosen.push_back("/data/new \"firmware\".hex");
-  StartFirmwareUpdate();
+  StartFirmwareUpdate(MainWindowInterface());
   EXPECT_EQ(App().settings.last_firmware, "/data/new \"firmware\".hex");
   EXPECT_EQ(WaitForXtermStarts(1),
             (Lines{tools + "\n-hold\n-e\n" + ToolProgram() +
@@ -441,7 +442,7 @@ TEST_F(ToolRunnerTest, FirmwareUpdateRunsTheToolInATerminal) {
 TEST_F(ToolRunnerTest, CalibrationRunsTheToolInATerminalInTheToolDirectory) {
   PathGuard path(FakeXtermPath());
   mkdir("sub", 0755);
-  ToolDirectory() = "sub";  // relative: taken from our working directory
+  SetToolDirectory("sub");  // relative: taken from our working directory
   StartCalibration();
   EXPECT_EQ(WaitForXtermStarts(1),
             (Lines{RealPath(dir_ + "/sub") + "\n-hold\n-e\n" + RealPath(dir_) +
@@ -460,7 +461,7 @@ TEST_F(ToolRunnerTest, CalibrationRunsTheToolByTheSamePathAsEveryRun) {
   } cases[] = {{".", "./vorlax"}, {"", "vorlax"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.directory);
-    ToolDirectory() = c.directory;
+    SetToolDirectory(c.directory);
     StartCalibration();
     EXPECT_EQ(WaitForXtermStarts(1),
               (Lines{RealPath(dir_) + "\n-hold\n-e\n" + c.program + "\n-k\n"}));
@@ -472,7 +473,7 @@ TEST_F(ToolRunnerTest, FirmwareFileOutsideLatin9IsRefused) {
   PathGuard path(FakeXtermPath());
   App().settings.last_firmware = "/old/fw.hex";
   dialogs_.chosen.push_back("/data/\xCE\xA9.hex");
-  StartFirmwareUpdate();
+  StartFirmwareUpdate(MainWindowInterface());
   ASSERT_EQ(MessageCount(), 1);
   EXPECT_EQ(dialogs_.calls.back().title, "Error!");
   EXPECT_NE(dialogs_.calls.back().text.find("/data/?.hex"), std::string::npos);

@@ -1,30 +1,26 @@
 // The tool runner: runs vorlax, echoes its output into the console, keeps the window alive.
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
+#include <glib.h>
 
-#include <vector>
+#include <memory>
 
 #include "app/app_state.h"
-#include "app/dialogs.h"
-#include "app/events.h"
 #include "app/termination.h"
 #include "app/widget_ids.h"
-#include "app/widgets.h"
+#include "app/window.h"
 #include "tool/process.h"
 #include "tool/reading_loop.h"
 #include "tool/tool_runner.h"
-#include "views/console_view.h"
 
 namespace vorlax {
 
 const char* const kToolNotFoundText =
     "The Program 'vorlax' can not be found! Please check your Path!";
 
-ReadingHooks ToolRunHooks(bool keep_window_painted) {
+ReadingHooks ToolRunHooks(Window& window, bool keep_window_painted) {
   ReadingHooks hooks;
   if (keep_window_painted) {
-    hooks.pump = DrainEvents;
-    hooks.window_fd = WindowSystemFd();
+    hooks.pump = [&window] { window.DiscardPendingEvents(); };
+    hooks.window_fd = window.WindowSystemFd();
   }
   hooks.termination_requested = TerminationRequested;
   hooks.termination_fd = TerminationFd();
@@ -38,62 +34,57 @@ std::string CannotStartLine(const StartFailure& failure) {
 namespace {
 
 // Output in the chunks it arrives in, every non-empty error line on a line of its own.
-RunEnd EchoUntilEnd(ChildProcess& child, bool keep_window_painted) {
-  ReadingHooks hooks = ToolRunHooks(keep_window_painted);
-  hooks.output_chunk = [](std::string_view chunk) { AppendText(chunk); };
-  hooks.error_line = [](std::string_view line) {
-    if (!line.empty()) AppendLine(line);
+RunEnd EchoUntilEnd(Window& window, ChildProcess& child, bool keep_window_painted) {
+  ReadingHooks hooks = ToolRunHooks(window, keep_window_painted);
+  hooks.output_chunk = [&window](std::string_view chunk) { window.AppendText(chunk); };
+  hooks.error_line = [&window](std::string_view line) {
+    if (!line.empty()) window.AppendLine(line);
   };
   return ReadUntilEnd(child, hooks);
 }
 
 }  // namespace
 
-std::string& ToolDirectory() { return App().tool_directory; }
+const std::string& ToolDirectory() { return App().tool_directory; }
+
+void SetToolDirectory(const std::string& directory) { App().tool_directory = directory; }
 
 std::string EffectiveToolDirectory() {
   const std::string& directory = ToolDirectory();
   if (directory.empty() || directory == "." || g_path_is_absolute(directory.c_str()))
     return directory;
-  gchar* cwd = g_get_current_dir();
-  std::string resolved = std::string(cwd) + "/" + directory;
-  g_free(cwd);
-  return resolved;
+  std::unique_ptr<gchar, decltype(&g_free)> cwd(g_get_current_dir(), &g_free);
+  return std::string(cwd.get()) + "/" + directory;
 }
 
 std::string ToolProgram() { return ToolExecutablePath(EffectiveToolDirectory()); }
 
-int WindowSystemFd() {
-  GdkDisplay* display = gdk_display_get_default();
-  return display ? ConnectionNumber(GDK_DISPLAY_XDISPLAY(display)) : -1;
-}
-
-void RunTool(const CommandLine& params) {
+void RunTool(Window& window, const CommandLine& params) {
   StartFailure failure;
   ChildHandle child = StartProgram(ToolProgram(), params, EffectiveToolDirectory(),
                                    kCaptureOutput | kCaptureErrors, &failure);
   if (!child && failure.not_found) {
-    ShowMessage("Error!", kToolNotFoundText);
+    window.ShowMessage("Error!", kToolNotFoundText);
     return;
   }
   if (!child) {
-    AppendLine(CannotStartLine(failure));
+    window.AppendLine(CannotStartLine(failure));
   } else {
-    EchoUntilEnd(*child, true);
+    EchoUntilEnd(window, *child, true);
   }
-  AppendLine("");
-  AppendLine("");
+  window.AppendLine("");
+  window.AppendLine("");
 }
 
-void ProbeTool() {
+void ProbeTool(Window& window) {
   StartFailure failure;
   ChildHandle child = StartProgram(ToolProgram(), CommandLine(), EffectiveToolDirectory(),
                                    kCaptureOutput | kCaptureErrors, &failure);
   if (!child) {
-    AppendLine(failure.not_found ? "vorlax not found!" : CannotStartLine(failure));
+    window.AppendLine(failure.not_found ? "vorlax not found!" : CannotStartLine(failure));
     return;
   }
-  EchoUntilEnd(*child, false);
+  EchoUntilEnd(window, *child, false);
 }
 
 CommandLine TerminalCommand(const std::string& tool_arguments) {
@@ -105,30 +96,26 @@ void StartCalibration() {
   StartDetached("xterm", TerminalCommand("-k "), EffectiveToolDirectory());
 }
 
-void StartFirmwareUpdate() {
-  ChooserRequest request;
-  request.mode = ChooserMode::kOpen;
-  request.title = "Please select the HEX-File for the Brenner8 firmware!";
-  request.preset = App().settings.last_firmware;
-  request.filter_list = kHexFilterList;
-  request.active_filter = 0;
-  std::string path = ChoosePath(request);
+void StartFirmwareUpdate(Window& window) {
+  std::string path =
+      ChooseHexFile(window, ChooserMode::kOpen,
+                    "Please select the HEX-File for the Brenner8 firmware!",
+                    App().settings.last_firmware);
   if (path.empty()) return;
-  App().settings.last_firmware = path;
   StartDetached("xterm", TerminalCommand("-f --IN ").AddQuoted(path), EffectiveToolDirectory());
 }
 
-void SelectToolDirectory() {
+void SelectToolDirectory(Window& window) {
   ChooserRequest request;
   request.mode = ChooserMode::kFolder;
   request.title = "Please select the path to vorlax!";
   // A folder preset ends in "/", so the chooser opens the folder itself.
-  if (!ToolDirectory().empty())
-    request.preset = ToolDirectory().back() == '/' ? ToolDirectory() : ToolDirectory() + "/";
-  std::string folder = ChoosePath(request);
+  const std::string& directory = ToolDirectory();
+  if (!directory.empty()) request.preset = directory.back() == '/' ? directory : directory + "/";
+  std::string folder = ChoosePath(window, request);
   if (folder.empty()) return;
-  SetText(kToolPathEntry, folder);
-  ToolDirectory() = folder;
+  window.SetText(kToolPathEntry, folder);
+  SetToolDirectory(folder);
 }
 
 }  // namespace vorlax

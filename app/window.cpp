@@ -1,0 +1,42 @@
+// The chooser rules shared by every handler: the refusal of paths the program's text cannot
+// hold, folder results, and the HEX chooser that remembers its file.
+#include "app/window.h"
+
+#include <glib.h>
+
+#include <memory>
+
+#include "app/file_filters.h"
+#include "app/text.h"
+
+namespace vorlax {
+
+std::string ChoosePath(Window& window, const ChooserRequest& request) {
+  std::string system_path = window.ChooseSystemPath(request);
+  if (system_path.empty()) return "";
+  std::string path;
+  if (!FromSystem(system_path, path)) {
+    std::unique_ptr<gchar, decltype(&g_free)> display(
+        g_filename_display_name(system_path.c_str()), &g_free);
+    window.ShowMessage("Error!", "The path \"" + FromUtf8Lossy(display.get()) +
+                                     "\" holds characters that this program cannot handle. "
+                                     "Please choose another one!");
+    return "";
+  }
+  return request.mode == ChooserMode::kFolder ? FolderResult(path) : path;
+}
+
+std::string ChooseHexFile(Window& window, ChooserMode mode, const std::string& title,
+                          std::string& remembered, int active_filter) {
+  ChooserRequest request;
+  request.mode = mode;
+  request.title = title;
+  request.preset = remembered;
+  request.filter_list = kHexFilterList;
+  request.active_filter = active_filter;
+  std::string path = ChoosePath(window, request);
+  if (!path.empty()) remembered = path;
+  return path;
+}
+
+}  // namespace vorlax

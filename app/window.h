@@ -1,0 +1,64 @@
+// The narrow interface between the handlers and the window: the few operations they need on the
+// widgets (by number), the tabs of the main panel, the console, the event pump and the modal
+// dialogs. The program's one implementation drives the GTK widgets; the unit tests use one that
+// records. Texts are the program's ISO-8859-15 text.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/dialogs.h"
+
+namespace vorlax {
+
+class Window {
+ public:
+  virtual ~Window() = default;
+
+  // Widgets by number (see widget_ids.h); a number without a widget yields "" or 0.
+  // Text: entry contents, the selected combo item, the label of the others. Setting a combo's
+  // text selects the first item equal to it (none when no item is).
+  virtual std::string Text(int number) = 0;
+  virtual void SetText(int number, const std::string& text) = 0;
+  // State: combo index (-1 none), check box 1/0, scroll bar value, the main panel's current tab.
+  virtual int State(int number) = 0;
+  virtual void SetState(int number, int state) = 0;
+  // A combo box's items, all replaced at once.
+  virtual void ReplaceItems(int number, const std::vector<std::string>& items) = 0;
+
+  // The tabs of the main panel.
+  virtual int TabCount() = 0;
+  virtual std::string TabLabel(int index) = 0;
+  // Appends a tab with a read-only view of the file's lines (not made current).
+  virtual void AppendFileTab(const std::string& label, const std::string& path) = 0;
+  virtual void RemoveTab(int index) = 0;
+
+  // The console.
+  virtual void AppendText(std::string_view text) = 0;
+  virtual void AppendLine(std::string_view line) = 0;
+
+  // Keeps the window painted during a tool run: does the pending window work and discards
+  // every event it brings.
+  virtual void DiscardPendingEvents() = 0;
+  // The window system connection's descriptor (readable when there is window work), or -1.
+  virtual int WindowSystemFd() = 0;
+
+  // Modal dialogs.
+  virtual void ShowMessage(const std::string& title, const std::string& text) = 0;
+  // True for Yes.
+  virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;
+  // The chosen path in the system's file name encoding, "" when cancelled (see ChoosePath).
+  virtual std::string ChooseSystemPath(const ChooserRequest& request) = 0;
+};
+
+// Runs a chooser and returns the full path as program text, "" when cancelled. A folder result
+// ends in "/". A path that the program's 8-bit text cannot hold is refused with an "Error!" box
+// naming it, and gives "".
+std::string ChoosePath(Window& window, const ChooserRequest& request);
+
+// A HEX file chooser (open or save) that starts at `remembered` and, when a file is chosen,
+// keeps it there for the next time. Returns the path, "" when cancelled or refused.
+std::string ChooseHexFile(Window& window, ChooserMode mode, const std::string& title,
+                          std::string& remembered, int active_filter = 0);
+
+}  // namespace vorlax

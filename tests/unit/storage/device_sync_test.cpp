@@ -1,0 +1,77 @@
+// The database synchronisation against a scripted tool and the recording window: what the
+// console shows, when the listing replaces the device list, and the box for a missing tool.
+#include <gtest/gtest.h>
+
+#include "app/app_state.h"
+#include "storage/device_sync.h"
+#include "tool/tool_runner.h"
+#include "../support/recording_window.h"
+
+namespace vorlax {
+namespace {
+
+using Lines = std::vector<std::string>;
+using testing::RecordingWindow;
+using testing::ScratchDirectory;
+
+class DeviceSyncTest : public ::testing::Test {
+ protected:
+  void SetUp() override { App() = AppState(); }
+  // The tool prints `output` (exact bytes) for "--list".
+  void ToolPrints(const std::string& output) {
+    dir_.Write("listing.out", output);
+    dir_.WriteTool("cat '" + dir_.path() + "/listing.out'\n");
+  }
+  ScratchDirectory dir_;
+  RecordingWindow window_;
+};
+
+TEST_F(DeviceSyncTest, AListingReadToItsEndReplacesTheListAndIsEchoed) {
+  App().devices = {{"OLD", 8, "PIC12"}};
+  ToolPrints("vorlax 1.0\nDatabase listing\n------\nPIC12F675   8\nPIC18F25K20  28\n");
+  EXPECT_TRUE(SyncDeviceDatabase(window_));
+  EXPECT_EQ(window_.ConsoleLines(),
+            (Lines{"vorlax 1.0", "Database listing", "PIC12F675   8", "PIC18F25K20  28"}));
+  EXPECT_EQ(App().devices,
+            (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC18F25K20", 28, "PIC18FxxKxx"}}));
+  // The listing keeps the window painted while it runs.
+  EXPECT_GT(window_.pumps, 0);
+}
+
+TEST_F(DeviceSyncTest, AListingWithoutHeaderOrDevicesKeepsTheListAndSaysWhy) {
+  const struct {
+    const char* what;
+    std::string output;
+    Lines console;
+  } cases[] = {
+      {"no header", "PIC12F675   8\n",
+       {"PIC12F675   8",
+        "The device database was kept: vorlax printed no \"Database\" listing."}},
+      {"no device after the header", "Database listing\n------\n",
+       {"Database listing", "The device database was kept: the listing named no device."}},
+      {"nothing at all", "",
+       {"The device database was kept: vorlax printed no \"Database\" listing."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingWindow window;
+    App().devices = {{"OLD", 8, "PIC12"}};
+    ToolPrints(c.output);
+    EXPECT_FALSE(SyncDeviceDatabase(window));
+    EXPECT_EQ(window.ConsoleLines(), c.console);
+    EXPECT_EQ(App().devices, (DeviceList{{"OLD", 8, "PIC12"}}));
+  }
+}
+
+TEST_F(DeviceSyncTest, AMissingToolGivesTheBoxAndLeavesListAndConsole) {
+  App().devices = {{"OLD", 8, "PIC12"}};
+  SetToolDirectory(dir_.path() + "/");  // no vorlax there
+  EXPECT_FALSE(SyncDeviceDatabase(window_));
+  EXPECT_EQ(window_.calls,
+            (Lines{"message Error!: The Program 'vorlax' can not be found! Please check your "
+                   "Path!"}));
+  EXPECT_EQ(App().devices, (DeviceList{{"OLD", 8, "PIC12"}}));
+}
+
+}  // namespace
+}  // namespace vorlax

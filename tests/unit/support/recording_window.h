@@ -1,0 +1,92 @@
+// A window for the display-free tests: widgets as plain values, the console as a ConsoleLog,
+// scripted answers and chooser results, and a record of what the handlers did, in order.
+#pragma once
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/window.h"
+#include "views/console_log.h"
+
+namespace vorlax::testing {
+
+class RecordingWindow : public Window {
+ public:
+  struct Widget {
+    std::string text;
+    int state = 0;
+    std::vector<std::string> items;  // combo boxes: the text is items[state], none at -1
+  };
+  struct Tab {
+    std::string label;
+    std::string path;  // the file a HEX tab shows
+  };
+
+  // The window as it is built: the fixed tabs, the socket items, the combos empty.
+  RecordingWindow();
+
+  std::map<int, Widget> widgets;
+  std::vector<Tab> tabs;
+  int current_tab = 0;
+  ConsoleLog console;
+
+  std::deque<bool> answers;         // Yes/No answers in order; No when none is left
+  std::deque<std::string> chosen;   // chooser results (system encoding); "" = cancel
+  std::vector<ChooserRequest> chooser_requests;
+  // Every call that shows something or asks, in order: "message <title>: <text>",
+  // "question <title>: <text>", "chooser <title>", "tab <label>", "remove tab <index>",
+  // "current tab <index>", "line <text>", "text <chunk>".
+  std::vector<std::string> calls;
+  int pumps = 0;
+  std::function<void()> on_pump;  // runs inside every DiscardPendingEvents
+
+  // The console's lines without the open last line when it is empty.
+  std::vector<std::string> ConsoleLines() const;
+  // The calls that start with `prefix`.
+  std::vector<std::string> Calls(const std::string& prefix) const;
+
+  std::string Text(int number) override;
+  void SetText(int number, const std::string& text) override;
+  int State(int number) override;
+  void SetState(int number, int state) override;
+  void ReplaceItems(int number, const std::vector<std::string>& items) override;
+  int TabCount() override;
+  std::string TabLabel(int index) override;
+  void AppendFileTab(const std::string& label, const std::string& path) override;
+  void RemoveTab(int index) override;
+  void AppendText(std::string_view text) override;
+  void AppendLine(std::string_view line) override;
+  void DiscardPendingEvents() override;
+  int WindowSystemFd() override { return -1; }
+  void ShowMessage(const std::string& title, const std::string& text) override;
+  bool AskYesNo(const std::string& title, const std::string& text) override;
+  std::string ChooseSystemPath(const ChooserRequest& request) override;
+
+ private:
+  bool IsCombo(int number) const;
+};
+
+// A scratch directory that the test runs in, with a scripted tool; removed at the end.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::string& path() const { return path_; }
+  // Writes a file in the directory; returns its path.
+  std::string Write(const std::string& name, const std::string& content, int mode = 0644) const;
+  std::string Read(const std::string& name) const;
+  // Writes `vorlax` as a shell script with `body` and makes the directory the tool directory.
+  void WriteTool(const std::string& body) const;
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+}  // namespace vorlax::testing

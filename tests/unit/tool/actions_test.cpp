@@ -1,0 +1,175 @@
+// The device operations against a scripted tool and the recording window: what each one hands
+// the tool from the window, and the steps of Read PIC in their order.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/app_state.h"
+#include "app/widget_ids.h"
+#include "selection/selection.h"
+#include "tool/actions.h"
+#include "tool/tool_runner.h"
+#include "../support/recording_window.h"
+
+namespace vorlax {
+namespace {
+
+using Lines = std::vector<std::string>;
+using testing::RecordingWindow;
+using testing::ScratchDirectory;
+
+class ActionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App() = AppState();
+    const char* path = getenv("PATH");
+    old_path_ = path ? path : "";
+    App().devices = {{"PIC12F675", 8, "PIC12"}, {"PIC16F628", 18, "PIC16"},
+                     {"PIC16F876A", 28, "PIC16"}, {"PIC16F690", 20, ""}};
+    FillFamilyCombo(window_);
+    // The tool records its arguments, one a line.
+    dir_.WriteTool("for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir_.path() +
+                   "/args.txt'\necho 'tool ran'\n");
+    // A stand-in "chown" first on PATH that records its arguments.
+    mkdir((dir_.path() + "/bin").c_str(), 0755);
+    dir_.Write("bin/chown",
+               "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir_.path() +
+                   "/chown.tmp'\nmv '" + dir_.path() + "/chown.tmp' '" + dir_.path() +
+                   "/chown.txt'\n",
+               0755);
+    setenv("PATH", (dir_.path() + "/bin:" + old_path_).c_str(), 1);
+  }
+  void TearDown() override { setenv("PATH", old_path_.c_str(), 1); }
+
+  void Select(const std::string& family, const std::string& type, const std::string& socket,
+              bool force, const std::string& source) {
+    window_.SetText(kFamilyCombo, family);
+    FillTypeCombo(window_, window_.Text(kFamilyCombo));
+    window_.SetText(kTypeCombo, type);
+    window_.SetText(kSocketCombo, socket);
+    window_.SetState(kForceTypeCheck, force);
+    window_.SetText(kSourceFileEntry, source);
+  }
+  // "chown" runs detached: waits for its record with a generous deadline.
+  bool WaitForChown() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (access((dir_.path() + "/chown.txt").c_str(), F_OK) != 0) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+
+  ScratchDirectory dir_;
+  RecordingWindow window_;
+  std::string old_path_;
+};
+
+TEST_F(ActionsTest, EachOperationHandsTheToolTheWindowsSelection) {
+  const struct {
+    const char* name;
+    void (*operation)(Window&);
+    const char* family;
+    const char* type;
+    const char* socket;
+    bool force;
+    const char* source;
+    const char* args;
+  } cases[] = {
+      {"write", WritePic, "PIC16", "PIC16F628", "28 Pin", false, "/tmp/a b.hex",
+       "--write\n--SOCKET\n28\n-F16\n--IN\n/tmp/a b.hex\n"},
+      {"write forced", WritePic, "PIC16", "PIC16F628", "28 Pin", true, "/tmp/a.hex",
+       "--write\n--SOCKET\n28\n-F16\n--PIC\nPIC16F628\n--IN\n/tmp/a.hex\n"},
+      {"compare", ComparePic, "PIC12", "PIC12F675", "8 Pin", true, "/b.hex",
+       "--compare\n--SOCKET\n8\n-F10\n--IN\n/b.hex\n"},
+      {"blank", TestBlank, "PIC16", "PIC16F628", "18 Pin", true, "/x.hex",
+       "--blank\n--SOCKET\n18\n-F16\n"},
+      {"erase, nothing selected", ErasePic, "", "", "", false, "", "--erase\n--SOCKET\n"},
+      {"remove", RemoveCp, "PIC16", "", "40 Pin", false, "", "--remove\n--SOCKET\n40\n-F16\n"},
+      {"reanimate", ReanimatePic, "PIC16", "PIC16F876A", "28 Pin", false, "",
+       "--reanimate\n--SOCKET\n28\n-F16\n--PIC\nPIC16F876A\n"},
+      {"run, empty family item", RunPic, "", "PIC16F690", "ICSP", false, "",
+       "--run\n--SOCKET\nICSP\n--PIC\nPIC16F690\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink((dir_.path() + "/args.txt").c_str());
+    window_.calls.clear();
+    Select(c.family, c.type, c.socket, c.force, c.source);
+    ASSERT_EQ(window_.Text(kTypeCombo), c.type);
+    c.operation(window_);
+    EXPECT_EQ(dir_.Read("args.txt"), c.args);
+    // The output, then two empty lines that close the run; no box, no tab.
+    EXPECT_EQ(window_.calls, (Lines{"text tool ran\n", "line ", "line "}));
+  }
+  EXPECT_EQ(App().settings.last_write_hex, "");
+}
+
+TEST_F(ActionsTest, ReadChoosesRemembersRunsHandsOverShowsAndSwitchesInThatOrder) {
+  const std::string target = dir_.path() + "/read out.hex";
+  App().settings.last_write_hex = "/before.hex";
+  Select("PIC16", "PIC16F876A", "28 Pin", true, "/src.hex");
+  window_.SetText(kOwnerEntry, "-R");  // refused: the hand-over says so in the console
+  window_.SetState(kShowAfterReadCheck, 1);
+  window_.chosen = {target};
+  std::vector<std::string> remembered_during_run;
+  window_.on_pump = [&] { remembered_during_run.push_back(App().settings.last_write_hex); };
+  ReadPic(window_);
+
+  ASSERT_EQ(window_.chooser_requests.size(), 1u);
+  EXPECT_EQ(window_.chooser_requests[0].mode, ChooserMode::kSave);
+  EXPECT_EQ(window_.chooser_requests[0].preset, "/before.hex");
+  EXPECT_EQ(window_.chooser_requests[0].active_filter, 1);
+  ASSERT_FALSE(remembered_during_run.empty());
+  EXPECT_EQ(remembered_during_run.front(), target);
+  // Reading never forces the type.
+  EXPECT_EQ(dir_.Read("args.txt"),
+            "--read\n--SOCKET\n28\n-F16\n--OUT\n" + target + "\n");
+  ASSERT_EQ(window_.calls.size(), 7u);
+  EXPECT_EQ(window_.calls[0], "chooser Please select a File to read into!");
+  EXPECT_EQ(window_.calls[1], "text tool ran\n");
+  EXPECT_EQ(window_.calls[4].rfind("line The file keeps its owner: ", 0), 0u) << window_.calls[4];
+  EXPECT_EQ(window_.calls[5], "tab read out.hex");
+  EXPECT_EQ(window_.calls[6], "current tab 3");
+  EXPECT_EQ(window_.tabs.back().path, target);
+}
+
+TEST_F(ActionsTest, ReadHandsTheFileToAPlausibleOwnerAndKeepsTheTabWhenAsked) {
+  const std::string target = dir_.path() + "/out.hex";
+  window_.SetText(kOwnerEntry, "pi");
+  window_.SetState(kShowAfterReadCheck, 0);
+  window_.chosen = {target};
+  ReadPic(window_);
+  ASSERT_TRUE(WaitForChown());
+  EXPECT_EQ(dir_.Read("chown.txt"), "pi:pi\n" + target + "\n");
+  EXPECT_EQ(window_.TabCount(), 4);
+  EXPECT_EQ(window_.current_tab, kBurningTab);
+  EXPECT_TRUE(window_.Calls("current tab").empty());
+}
+
+TEST_F(ActionsTest, ReadCancelledRunsNothingAndRemembersNothing) {
+  App().settings.last_write_hex = "/before.hex";
+  ReadPic(window_);
+  EXPECT_EQ(window_.calls, (Lines{"chooser Please select a File to read into!"}));
+  EXPECT_EQ(access((dir_.path() + "/args.txt").c_str(), F_OK), -1);
+  EXPECT_EQ(App().settings.last_write_hex, "/before.hex");
+}
+
+TEST_F(ActionsTest, ReadGoesOnWhenTheToolIsMissing) {
+  unlink((dir_.path() + "/vorlax").c_str());
+  window_.SetState(kShowAfterReadCheck, 1);
+  window_.chosen = {dir_.path() + "/never.hex"};
+  ReadPic(window_);
+  EXPECT_EQ(window_.calls,
+            (Lines{"chooser Please select a File to read into!",
+                   "message Error!: The Program 'vorlax' can not be found! Please check your "
+                   "Path!",
+                   "tab never.hex", "current tab 3"}));
+}
+
+}  // namespace
+}  // namespace vorlax

@@ -1,0 +1,82 @@
+// The tool runner against scripted tools and the recording window: the echo of a run, the
+// probe, the choice of the tool directory and the firmware chooser that remembers its file.
+#include <gtest/gtest.h>
+
+#include "app/app_state.h"
+#include "app/widget_ids.h"
+#include "tool/tool_runner.h"
+#include "../support/recording_window.h"
+
+namespace vorlax {
+namespace {
+
+using Lines = std::vector<std::string>;
+using testing::RecordingWindow;
+using testing::ScratchDirectory;
+
+class ToolRunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { App() = AppState(); }
+  ScratchDirectory dir_;
+  RecordingWindow window_;
+};
+
+TEST_F(ToolRunnerTest, ARunEchoesOutputAndNonEmptyErrorLinesThenTwoEmptyLines) {
+  dir_.WriteTool("printf 'out'; echo ' more'; echo >&2; echo 'bad' >&2\n");
+  RunTool(window_, CommandLine("--x"));
+  EXPECT_EQ(window_.ConsoleLines(), (Lines{"out more", "bad", "", ""}));
+  EXPECT_GT(window_.pumps, 0);
+}
+
+TEST_F(ToolRunnerTest, TheProbeLeavesTheWindowAloneAndSaysWhenTheToolIsMissing) {
+  dir_.WriteTool("echo 'vorlax 1.0'\n");
+  ProbeTool(window_);
+  EXPECT_EQ(window_.ConsoleLines(), (Lines{"vorlax 1.0"}));
+  EXPECT_EQ(window_.pumps, 0);
+  RecordingWindow missing;
+  SetToolDirectory(dir_.path() + "/nothing/");
+  ProbeTool(missing);
+  EXPECT_EQ(missing.ConsoleLines(), (Lines{"vorlax not found!"}));
+  EXPECT_TRUE(missing.Calls("message ").empty());
+}
+
+TEST_F(ToolRunnerTest, AChosenFolderBecomesTheToolDirectoryAndTheEntrysText) {
+  const struct {
+    const char* what;
+    std::string before;
+    std::string preset;
+    std::string chosen;
+    std::string after;
+  } cases[] = {
+      {"chosen", "/opt/vorlax", "/opt/vorlax/", "/some/dir", "/some/dir/"},
+      {"cancelled", "/opt/vorlax/", "/opt/vorlax/", "", "/opt/vorlax/"},
+      {"no directory yet", "", "", "/x", "/x/"},
+      {"refused", "/opt/", "/opt/", "/\xCE\xA9", "/opt/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingWindow window;
+    SetToolDirectory(c.before);
+    window.SetText(kToolPathEntry, c.before);
+    window.chosen = {c.chosen};
+    SelectToolDirectory(window);
+    ASSERT_EQ(window.chooser_requests.size(), 1u);
+    EXPECT_EQ(window.chooser_requests[0].mode, ChooserMode::kFolder);
+    EXPECT_EQ(window.chooser_requests[0].preset, c.preset);
+    EXPECT_EQ(ToolDirectory(), c.after);
+    EXPECT_EQ(window.Text(kToolPathEntry), c.after);
+  }
+}
+
+TEST_F(ToolRunnerTest, TheFirmwareChooserStartsAtTheLastFirmwareAndCancelStartsNothing) {
+  App().settings.last_firmware = "/fw/old.hex";
+  StartFirmwareUpdate(window_);
+  ASSERT_EQ(window_.chooser_requests.size(), 1u);
+  EXPECT_EQ(window_.chooser_requests[0].title,
+            "Please select the HEX-File for the Brenner8 firmware!");
+  EXPECT_EQ(window_.chooser_requests[0].preset, "/fw/old.hex");
+  EXPECT_EQ(App().settings.last_firmware, "/fw/old.hex");
+}
+
+}  // namespace
+}  // namespace vorlax

@@ -1,0 +1,94 @@
+// The HEX tabs against the recording window: replacement by label, "Load HEX-File" with its
+// remembered path, dropped files, and Escape closing only HEX tabs.
+#include <gtest/gtest.h>
+
+#include "app/app_state.h"
+#include "app/widget_ids.h"
+#include "views/hex_view.h"
+#include "../support/recording_window.h"
+
+namespace vorlax {
+namespace {
+
+using Lines = std::vector<std::string>;
+using testing::RecordingWindow;
+using testing::ScratchDirectory;
+
+Lines Labels(const RecordingWindow& window) {
+  Lines labels;
+  for (const RecordingWindow::Tab& tab : window.tabs) labels.push_back(tab.label);
+  return labels;
+}
+
+class HexViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override { App() = AppState(); }
+  ScratchDirectory dir_;
+  RecordingWindow window_;
+};
+
+TEST_F(HexViewTest, AFileOfAShownNameReplacesItsTabAtTheEnd) {
+  ShowHexFile(window_, "/a/one.hex");
+  ShowHexFile(window_, "/a/two.hex");
+  ShowHexFile(window_, "/b/one.hex");
+  EXPECT_EQ(Labels(window_), (Lines{"Burning", "Settings", "Info", "two.hex", "one.hex"}));
+  EXPECT_EQ(window_.tabs.back().path, "/b/one.hex");
+  EXPECT_EQ(window_.current_tab, kBurningTab);
+}
+
+TEST_F(HexViewTest, AFixedTabOfTheSameLabelStays) {
+  ShowHexFile(window_, "/x/Info");
+  EXPECT_EQ(Labels(window_), (Lines{"Burning", "Settings", "Info", "Info"}));
+}
+
+TEST_F(HexViewTest, LoadHexFileStartsAtTheRememberedPathAndTakesTheChosenFile) {
+  SetRememberedSourcePath("/old/source.hex");
+  window_.chosen = {"/new/blink.hex"};
+  EXPECT_EQ(LoadHexFile(window_), 1);
+  ASSERT_EQ(window_.chooser_requests.size(), 1u);
+  EXPECT_EQ(window_.chooser_requests[0].title, "Please select HEX-File!");
+  EXPECT_EQ(window_.chooser_requests[0].preset, "/old/source.hex");
+  EXPECT_EQ(window_.chooser_requests[0].mode, ChooserMode::kOpen);
+  EXPECT_EQ(window_.chooser_requests[0].active_filter, 0);
+  EXPECT_EQ(RememberedSourcePath(), "/new/blink.hex");
+  EXPECT_EQ(window_.Text(kSourceFileEntry), "/new/blink.hex");
+  EXPECT_EQ(Labels(window_).back(), "blink.hex");
+}
+
+TEST_F(HexViewTest, LoadHexFileCancelledOrRefusedChangesNothing) {
+  for (const std::string& answer : {std::string(), std::string("/x/\xCE\xA9.hex")}) {
+    RecordingWindow window;
+    SetRememberedSourcePath("/old/source.hex");
+    window.SetText(kSourceFileEntry, "/old/source.hex");
+    window.chosen = {answer};
+    EXPECT_EQ(LoadHexFile(window), 0);
+    EXPECT_EQ(RememberedSourcePath(), "/old/source.hex");
+    EXPECT_EQ(window.Text(kSourceFileEntry), "/old/source.hex");
+    EXPECT_EQ(window.TabCount(), 3);
+  }
+}
+
+TEST_F(HexViewTest, DroppedFilesAreTakenInOrderAndOthersSaySoInTheConsole) {
+  std::string first = dir_.Write("first.hex", ":00000001FF\n");
+  std::string second = dir_.Write("second.hex", ":00000001FF\n");
+  LoadDroppedFiles(window_, {"file://" + first, "http://example.org/x.hex", "file://" + second});
+  EXPECT_EQ(Labels(window_), (Lines{"Burning", "Settings", "Info", "first.hex", "second.hex"}));
+  EXPECT_EQ(window_.Text(kSourceFileEntry), second);
+  EXPECT_EQ(RememberedSourcePath(), second);
+  EXPECT_EQ(window_.ConsoleLines().size(), 1u);
+}
+
+TEST_F(HexViewTest, EscapeClosesTheCurrentTabOnlyWhenItIsAHexTab) {
+  ShowHexFile(window_, "/a/one.hex");
+  for (int fixed : {kBurningTab, kSettingsTab, kInfoTab}) {
+    window_.SetState(kMainPanel, fixed);
+    CloseCurrentHexTab(window_);
+    EXPECT_EQ(window_.TabCount(), 4);
+  }
+  window_.SetState(kMainPanel, kFirstHexTab);
+  CloseCurrentHexTab(window_);
+  EXPECT_EQ(Labels(window_), (Lines{"Burning", "Settings", "Info"}));
+}
+
+}  // namespace
+}  // namespace vorlax

@@ -1,0 +1,63 @@
+// The device operations: each reads the selection from the window and runs the tool once.
+#include "tool/actions.h"
+
+#include "app/app_state.h"
+#include "app/widget_ids.h"
+#include "app/window.h"
+#include "selection/selection.h"
+#include "tool/action_commands.h"
+#include "tool/process.h"
+#include "tool/tool_runner.h"
+#include "views/hex_view.h"
+
+namespace vorlax {
+namespace {
+
+ActionInputs InputsFromWindow(Window& window) {
+  ActionInputs inputs;
+  inputs.socket_text = window.Text(kSocketCombo);
+  inputs.family_flag = CurrentFamilyFlag(window);
+  inputs.type_text = window.Text(kTypeCombo);
+  inputs.force_type = window.State(kForceTypeCheck) != 0;
+  inputs.source_file = window.Text(kSourceFileEntry);
+  return inputs;
+}
+
+void Run(Window& window, Action action) {
+  RunTool(window, ActionCommand(action, InputsFromWindow(window)));
+}
+
+// Hands the file read from the device to the configured owner.
+void HandOver(Window& window, const std::string& path) {
+  std::string owner = window.Text(kOwnerEntry);
+  if (owner.empty()) return;
+  std::string why;
+  if (!IsPlausibleOwner(owner, why)) {
+    window.AppendLine("The file keeps its owner: " + why + ".");
+    return;
+  }
+  StartDetached("chown", ChownCommand(owner, path), "");
+}
+
+}  // namespace
+
+void WritePic(Window& window) { Run(window, Action::kWrite); }
+void ComparePic(Window& window) { Run(window, Action::kCompare); }
+void TestBlank(Window& window) { Run(window, Action::kBlank); }
+void ErasePic(Window& window) { Run(window, Action::kErase); }
+void ReanimatePic(Window& window) { Run(window, Action::kReanimate); }
+void RemoveCp(Window& window) { Run(window, Action::kRemoveCp); }
+void RunPic(Window& window) { Run(window, Action::kRun); }
+
+void ReadPic(Window& window) {
+  std::string path = ChooseHexFile(window, ChooserMode::kSave, "Please select a File to read into!",
+                                   App().settings.last_write_hex, 1);
+  if (path.empty()) return;
+  RunTool(window, ActionCommand(Action::kRead, InputsFromWindow(window), path));
+  // The rest runs whatever the tool did.
+  HandOver(window, path);
+  ShowHexFile(window, path);
+  if (window.State(kShowAfterReadCheck)) window.SetState(kMainPanel, window.TabCount() - 1);
+}
+
+}  // namespace vorlax

@@ -1,0 +1,52 @@
+// HEX view tabs: read-only views showing a file line by line, one tab per file name.
+#include "views/hex_view.h"
+
+#include "app/app_state.h"
+#include "app/widget_ids.h"
+#include "app/window.h"
+#include "views/dropped_file.h"
+#include "views/hex_label.h"
+
+namespace vorlax {
+
+const std::string& RememberedSourcePath() { return App().settings.last_source; }
+
+void SetRememberedSourcePath(const std::string& path) { App().settings.last_source = path; }
+
+void ShowHexFile(Window& window, const std::string& path) {
+  std::string label = HexTabLabel(path);
+  for (int index = window.TabCount() - 1; index >= kFirstHexTab; --index)
+    if (window.TabLabel(index) == label) window.RemoveTab(index);
+  window.AppendFileTab(label, path);
+}
+
+int LoadHexFile(Window& window) {
+  std::string path = ChooseHexFile(window, ChooserMode::kOpen, "Please select HEX-File!",
+                                   App().settings.last_source);
+  if (path.empty()) return 0;
+  TakeSourceFile(window, path);
+  return 1;
+}
+
+void TakeSourceFile(Window& window, const std::string& path) {
+  SetRememberedSourcePath(path);
+  window.SetText(kSourceFileEntry, path);
+  ShowHexFile(window, path);
+}
+
+void LoadDroppedFiles(Window& window, const std::vector<std::string>& uris) {
+  for (const std::string& uri : uris) {
+    DroppedFile file = CheckDroppedUri(uri);
+    if (file.problem.empty())
+      TakeSourceFile(window, file.path);
+    else
+      window.AppendLine(file.problem);
+  }
+}
+
+void CloseCurrentHexTab(Window& window) {
+  int current = window.State(kMainPanel);
+  if (current > kInfoTab) window.RemoveTab(current);
+}
+
+}  // namespace vorlax
