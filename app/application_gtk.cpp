@@ -20,6 +20,7 @@
 #include "storage/device_database.h"
 #include "storage/device_sync.h"
 #include "storage/ini_file.h"
+#include "storage/settings.h"
 #include "tool/actions.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"

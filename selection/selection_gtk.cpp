@@ -6,6 +6,7 @@
 #include "app/widgets.h"
 #include "selection/selection.h"
 #include "selection/selection_rules.h"
+#include "tool/device_arguments.h"
 
 namespace vorlax {
 
