@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/text.h"
+#include "storage/unique_fd.h"
 
 namespace vorlax {
 namespace {
@@ -69,9 +70,8 @@ DroppedFile CheckDroppedUri(const std::string &uri) {
   if (!S_ISREG(info.st_mode)) return Refused(ShownPath(path), "not a regular file");
   // Opening proves readability for the user the program runs as; O_NONBLOCK in
   // case the file is replaced by a FIFO meanwhile.
-  int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Unreadable(path, errno);
-  close(fd);
+  if (!UniqueFd(open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)).valid())
+    return Unreadable(path, errno);
   DroppedFile result;
   if (!FromSystem(path, result.path))
     return Refused(ShownPath(path), "the name holds characters this program cannot handle");
