@@ -88,14 +88,13 @@ std::string TruncationNotice() {
          std::to_string(kTextReadLimit >> 20) + " MiB are read.]";
 }
 
-void AppendViewLine(std::string& view_text, const std::string& line) {
-  if (!view_text.empty()) view_text += '\n';
-  view_text += line;
-}
-
-std::string ViewTextFromLines(const std::vector<std::string>& lines) {
+std::string ViewTextToAppend(bool view_holds_text, const std::vector<std::string>& lines) {
   std::string text;
-  for (const std::string& line : lines) AppendViewLine(text, line);
+  for (const std::string& line : lines) {
+    if (view_holds_text) text += '\n';
+    text += line;
+    view_holds_text = view_holds_text || !line.empty();
+  }
   return text;
 }
 
