@@ -175,7 +175,7 @@ void UseListPopupForLongCombos() {
 
 bool BuildMainWindow(const WindowSetup& setup) {
   UseListPopupForLongCombos();
-  // 1. The window: fixed size, not resizable, at the stored position.
+  // The window: fixed size, not resizable, at the stored position.
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   if (!window) return false;
   g_window = window;
@@ -195,21 +195,22 @@ bool BuildMainWindow(const WindowSetup& setup) {
   gtk_container_add(GTK_CONTAINER(window), fixed);
   gtk_widget_show(window);  // shown at once; the widgets appear as they are created
 
-  // 2. The tab container covering the window.
+  // The tab container covering the window.
   GtkWidget* panel = gtk_notebook_new();
   gtk_notebook_set_scrollable(GTK_NOTEBOOK(panel), TRUE);
   gtk_widget_set_size_request(panel, kWindowWidth, kWindowHeight);
   gtk_fixed_put(GTK_FIXED(fixed), panel, 0, 0);
   RegisterWidget(kMainPanel, WidgetKind::kTabContainer, panel);
 
-  // 3. Burning.
+  // The Burning tab: socket, type and file choice and the device operations.
   AppendTab("Burning");
   CreateWidgets(kBurningWidgets);
   for (const char* item : kSocketItems) AddItem(kSocketCombo, item);
   CreateWidgets(kBurningWidgetsAfterSockets);
   SetText(kSourceFileEntry, setup.last_source);
 
-  // 4. Settings.
+  // The Settings tab: tool directory, database sync, calibration and firmware, display after
+  // reading, owner.
   AppendTab("Settings");
   CreateWidgets(kSettingsWidgets);
   SetText(kToolPathEntry, setup.tool_directory);
@@ -217,12 +218,12 @@ bool BuildMainWindow(const WindowSetup& setup) {
   CreateWidgets(kSettingsWidgetsAfterCheck);
   SetText(kOwnerEntry, setup.owner);
 
-  // 5. and 6. Info, filled from the info file.
+  // The Info tab, filled from the info file.
   AppendTab("Info");
   CreateTextView(kInfoEditor, kInfoTab, 10, 10, 550, 450);
   AppendFileLines(kInfoEditor, setup.info_file);
 
-  // 7. Escape, bound to the whole window.
+  // Escape, bound to the whole window.
   GtkAccelGroup* accelerators = gtk_accel_group_new();
   gtk_accel_group_connect(accelerators, GDK_Escape, static_cast<GdkModifierType>(0),
                           static_cast<GtkAccelFlags>(0),
