@@ -3,4 +3,5 @@
 # the whole process) and the speed of pushing 50 MB of tool output through the log.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-"$("$here/build_target.sh" console_memory_bench)"
+program="$("$here/build_target.sh" console_memory_bench)"
+"$program"

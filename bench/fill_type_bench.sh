@@ -5,4 +5,5 @@ here="$(cd "$(dirname "$0")" && pwd)"
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
 fi
-"$("$here/build_target.sh" fill_type_bench)"
+program="$("$here/build_target.sh" fill_type_bench)"
+"$program"

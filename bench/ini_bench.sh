@@ -3,4 +3,5 @@
 # GLib's GKeyFile on the same file; target: no slower than GKeyFile.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-"$("$here/build_target.sh" ini_bench)"
+program="$("$here/build_target.sh" ini_bench)"
+"$program"
