@@ -1,53 +1,63 @@
 #!/bin/bash
-# Checks that the folder libraries keep to their layers: the order is that of the
-# vorlax_core_library() declarations in the top-level CMakeLists.txt, from the bottom. Every
-# display-free file of a folder (all but *_gtk.cpp and main.cpp) may include only headers of its
-# own folder and of folders below it that its library is declared to use, and a library may be
-# declared to use only libraries below it. No CMakeLists.txt links a group of libraries.
+# The layer check passes on the source tree, and fails on copies of it with an include of a
+# folder above, a library declared to use one above, an include of a folder not declared, and
+# a link group; a file of the GUI library may include any folder.
 # Usage: layers_test.sh SOURCE_DIR
 set -euo pipefail
-root="${1:?usage: layers_test.sh SOURCE_DIR}"
+root="$(cd "${1:?usage: layers_test.sh SOURCE_DIR}" && pwd)"
+check="$root/scripts/check-layers.sh"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
 failures=0
-fail() { echo "$*" >&2; failures=$((failures + 1)); }
 
-declare -A rank uses
-folders=()
-while read -r folder deps; do
-  rank[$folder]=${#folders[@]}
-  folders+=("$folder")
-  uses[$folder]=" $folder ${deps//core_/} "
-done < <(sed -n 's/^vorlax_core_library(\([a-z_]*\)\(.*\))\s*\(#.*\)\?$/\1 \2/p' "$root/CMakeLists.txt")
-[ ${#folders[@]} -ge 2 ] || { echo "no library declarations found in $root/CMakeLists.txt" >&2; exit 1; }
+bash "$check" "$root" || { echo "the source tree breaks its layers" >&2; exit 1; }
 
-for folder in "${folders[@]}"; do
-  for dep in ${uses[$folder]}; do
-    [ "$dep" = "$folder" ] && continue
-    if [ -z "${rank[$dep]:-}" ]; then
-      fail "core_$folder is declared to use core_$dep, which is no folder library"
-    elif [ "${rank[$dep]}" -ge "${rank[$folder]}" ]; then
-      fail "core_$folder is declared to use core_$dep, which is not below it"
-    fi
+copy() {  # a fresh copy of the files the check reads
+  rm -rf "$work/tree"
+  mkdir -p "$work/tree"
+  cp "$root/CMakeLists.txt" "$work/tree/"
+  for folder in app storage views tool selection; do
+    mkdir -p "$work/tree/$folder"
+    cp "$root/$folder"/*.h "$root/$folder"/*.cpp "$work/tree/$folder/"
   done
-  for file in "$root/$folder"/*.h "$root/$folder"/*.cpp; do
-    [ -e "$file" ] || continue
-    case "$file" in *_gtk.cpp | */main.cpp) continue ;; esac
-    while IFS=: read -r line included; do
-      target="${included%%/*}"
-      [ -n "${rank[$target]:-}" ] || continue  # not a folder of the program
-      case "${uses[$folder]}" in
-        *" $target "*) ;;
-        *) fail "${file#"$root"/}:$line includes $included: core_$folder does not use core_$target" ;;
-      esac
-    done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
-             sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/' || true)
-  done
-done
+}
 
-while IFS= read -r lists; do
-  if grep -n -- '--start-group\|LINK_GROUP' "$lists"; then
-    fail "${lists#"$root"/} links a group of libraries"
+expect() {  # pass|fail, what, expected message
+  local outcome=pass message
+  message="$(bash "$check" "$work/tree" 2>&1)" || outcome=fail
+  if [ "$outcome" != "$1" ] || ! grep -qF -- "$3" <<<"$message"; then
+    echo "$2: expected to $1 with \"$3\", got ($outcome):" >&2
+    echo "$message" >&2
+    failures=$((failures + 1))
   fi
-done < <(find "$root" -name CMakeLists.txt -not -path '*/build*')
+}
 
-[ "$failures" -eq 0 ] || { echo "$failures layering problem(s)" >&2; exit 1; }
-echo "layers: ${folders[*]} (from the bottom), no cycle"
+copy
+printf '#include "selection/selection_rules.h"\n' >> "$work/tree/tool/command_line.cpp"
+expect fail "an include of a folder above" \
+  "tool/command_line.cpp:$(wc -l < "$work/tree/tool/command_line.cpp") includes selection/selection_rules.h: core_tool does not use core_selection"
+
+copy
+printf '#include "views/line_reader.h"\n' >> "$work/tree/storage/new_header.h"
+expect fail "an include in a header" "storage/new_header.h:1 includes views/line_reader.h"
+
+copy
+sed -i 's/^vorlax_core_library(views core_storage core_app)$/vorlax_core_library(views core_storage core_app core_tool)/' \
+  "$work/tree/CMakeLists.txt"
+expect fail "a declared use of a library above" "core_views is declared to use core_tool, which is not below it"
+
+copy
+sed -i 's/^vorlax_core_library(tool core_storage core_app)$/vorlax_core_library(tool core_app)/' \
+  "$work/tree/CMakeLists.txt"
+expect fail "an include of a folder below that is not declared" "core_tool does not use core_storage"
+
+copy
+printf 'target_link_libraries(x -Wl,--start-group a b -Wl,--end-group)\n' >> "$work/tree/CMakeLists.txt"
+expect fail "a link group" "CMakeLists.txt links a group of libraries"
+
+copy
+printf '#include "selection/selection.h"\n' >> "$work/tree/app/widgets_gtk.cpp"
+expect pass "an include in a file of the GUI library" "no cycle"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "the layer check holds and catches each kind of break"
