@@ -3,8 +3,8 @@
 #pragma once
 #include <string>
 
-#include "storage/device_entry.h"
-#include "storage/settings.h"
+#include "app/device_entry.h"
+#include "app/settings_values.h"
 
 namespace vorlax {
 

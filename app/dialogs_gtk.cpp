@@ -5,6 +5,7 @@
 
 #include "app/dialogs.h"
 #include "app/file_filters.h"
+#include "app/glib_memory.h"
 #include "app/main_window.h"
 #include "app/termination.h"
 #include "app/text.h"
@@ -81,14 +82,10 @@ gint RunDialog(GtkWidget* dialog, gint cancel_response) {
   return TerminationRequested() ? cancel_response : response;
 }
 
-struct GFreeDeleter {
-  void operator()(gchar* p) const { g_free(p); }
-};
-
 std::string Absolute(const std::string& system_path) {
   if (g_path_is_absolute(system_path.c_str())) return system_path;
-  std::unique_ptr<gchar, GFreeDeleter> cwd(g_get_current_dir());
-  std::unique_ptr<gchar, GFreeDeleter> joined(
+  GCharPtr cwd(g_get_current_dir());
+  GCharPtr joined(
       g_build_filename(cwd.get(), system_path.c_str(), nullptr));
   return joined.get();
 }
@@ -96,9 +93,9 @@ std::string Absolute(const std::string& system_path) {
 // Adds a chosen path to GTK's recently-used list, which the choosers' "Recently Used" view
 // shows. The type is given here, so the entry is there at once (add_item looks it up later).
 void RememberAsRecent(const gchar* system_path) {
-  std::unique_ptr<gchar, GFreeDeleter> uri(g_filename_to_uri(system_path, nullptr, nullptr));
+  GCharPtr uri(g_filename_to_uri(system_path, nullptr, nullptr));
   if (!uri) return;
-  std::unique_ptr<gchar, GFreeDeleter> mime_type(
+  GCharPtr mime_type(
       g_file_test(system_path, G_FILE_TEST_IS_DIR)
           ? g_strdup("inode/directory")
           : g_content_type_guess(system_path, nullptr, 0, nullptr));
@@ -155,7 +152,7 @@ std::string RealChoose(const ChooserRequest& request) {
   ChooserPreset preset = ParsePreset(request.preset);
   if (preset.kind == ChooserPreset::kDefault) {
     // Not GTK's "Recently Used" view, empty on a first run: the program's working directory.
-    std::unique_ptr<gchar, GFreeDeleter> cwd(g_get_current_dir());
+    GCharPtr cwd(g_get_current_dir());
     gtk_file_chooser_set_current_folder(chooser, cwd.get());
   } else if (preset.kind == ChooserPreset::kFolder) {
     gtk_file_chooser_set_current_folder(chooser, Absolute(ToSystem(preset.folder)).c_str());
@@ -174,7 +171,7 @@ std::string RealChoose(const ChooserRequest& request) {
   }
 
   if (RunDialog(dialog.get(), GTK_RESPONSE_CANCEL) != GTK_RESPONSE_ACCEPT) return "";
-  std::unique_ptr<gchar, GFreeDeleter> chosen(gtk_file_chooser_get_filename(chooser));
+  GCharPtr chosen(gtk_file_chooser_get_filename(chooser));
   if (!chosen) return "";
   RememberAsRecent(chosen.get());
   return chosen.get();

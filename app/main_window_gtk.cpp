@@ -201,18 +201,19 @@ bool BuildMainWindow(const WindowSetup& setup) {
   gtk_fixed_put(GTK_FIXED(fixed), panel, 0, 0);
   RegisterWidget(kMainPanel, WidgetKind::kTabContainer, panel);
 
-  // Burning: source file, selection, actions and the console.
+  // The Burning tab: socket, type and file choice and the device operations.
   AppendTab("Burning");
   CreateWidgets(kBurningWidgets);
   for (const char* item : kSocketItems) AddItem(kSocketCombo, item);
   CreateWidgets(kBurningWidgetsAfterSockets);
 
-  // Settings: the tool path, its buttons and the read options.
+  // The Settings tab: tool directory, database sync, calibration and firmware, display after
+  // reading, owner.
   AppendTab("Settings");
   CreateWidgets(kSettingsWidgets);
   CreateWidgets(kSettingsWidgetsAfterCheck);
 
-  // Info, filled from the info file.
+  // The Info tab, filled from the info file.
   AppendTab("Info");
   CreateTextView(kInfoEditor, kInfoTab, 10, 10, 550, 450);
   AppendFileLines(kInfoEditor, setup.info_file);

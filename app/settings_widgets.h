@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "storage/settings.h"
+#include "app/settings_values.h"
 
 namespace vorlax {
 

@@ -3,16 +3,12 @@
 
 #include <glib.h>
 
-#include <memory>
 #include <string_view>
+
+#include "app/glib_memory.h"
 
 namespace vorlax {
 namespace {
-
-struct GFreeDeleter {
-  void operator()(gchar* p) const { g_free(p); }
-};
-using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
 
 // The eight places where ISO-8859-15 differs from ISO-8859-1; every other byte is the Unicode
 // character of the same number.

@@ -440,13 +440,8 @@ void AppendViewLines(int number, const std::vector<std::string>& lines) {
   GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(record->widget));
   // The lines are joined first and inserted once: the same text as line-by-line appending, at a
   // fraction of the cost for big files.
-  bool has_text = gtk_text_buffer_get_char_count(buffer) > 0;
-  std::string joined;
-  for (const std::string& line : lines) {
-    if (has_text) joined += '\n';
-    joined += line;
-    has_text = has_text || !line.empty();
-  }
+  const std::string joined =
+      ViewTextToAppend(gtk_text_buffer_get_char_count(buffer) > 0, lines);
   if (joined.empty()) return;
   std::string utf8 = ToUtf8(joined);
   GtkTextIter end;

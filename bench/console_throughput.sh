@@ -7,7 +7,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
 fi
-driver="$("$here/console_throughput/build_driver.sh")"
+driver="$("$here/build_target.sh" bench_driver)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 

@@ -2,8 +2,8 @@
 // type taken over from a detected name.
 #include "selection/autodetect_rules.h"
 
-#include "selection/selection_rules.h"
 #include "storage/device_listing.h"
+#include "tool/device_arguments.h"
 
 namespace vorlax {
 namespace {

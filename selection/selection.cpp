@@ -7,6 +7,7 @@
 #include "app/widget_ids.h"
 #include "app/window.h"
 #include "selection/selection_rules.h"
+#include "tool/device_arguments.h"
 
 namespace vorlax {
 

@@ -1,8 +1,5 @@
-// Family and type lists from the device database, the socket proposed by a type's pin count,
-// the family switch table and the socket argument.
+// Family and type lists from the device database and the socket proposed by a type's pin count.
 #include "selection/selection_rules.h"
-
-#include <utility>
 
 namespace vorlax {
 
@@ -39,23 +36,6 @@ std::optional<std::string> SocketTextForType(const DeviceList& devices, const st
     return std::to_string(it->pins) + " Pin";
   }
   return std::nullopt;
-}
-
-std::string FamilyFlag(const std::string& family_text) {
-  static const std::pair<const char*, const char*> kSwitches[] = {
-      {"PIC10", "-F10"},        {"PIC12", "-F10"},          {"PIC16", "-F16"},
-      {"PIC16L", "-F16"},       {"PIC18", "-F18"},          {"PIC18FxxKxx", "-F18K"},
-      {"PIC18LFxxKxx", "-F18J"}, {"PIC24", "-F24"},         {"dsPIC30", "-F30"},
-      {"dsPIC33", "-F33"},
-  };
-  for (const auto& [family, flag] : kSwitches) {
-    if (family_text == family) return flag;
-  }
-  return "";
-}
-
-std::string SocketArgument(const std::string& socket_text) {
-  return "--SOCKET " + socket_text.substr(0, socket_text.find(' '));
 }
 
 }  // namespace vorlax

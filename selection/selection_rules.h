@@ -1,11 +1,11 @@
 // The display-free rules of device selection: which items the family and type boxes list,
-// which socket a type proposes, the family switch for the tool and the socket argument.
+// and which socket a type proposes.
 #pragma once
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "storage/device_entry.h"
+#include "app/device_entry.h"
 
 namespace vorlax {
 
@@ -23,13 +23,5 @@ std::vector<std::string> TypeItems(const DeviceList& devices, const std::string&
 // ("28 Pin"; "20 Pin" is no socket item and so selects nothing). nullopt when no entry has
 // that name: the socket is then left as it is.
 std::optional<std::string> SocketTextForType(const DeviceList& devices, const std::string& type);
-
-// The tool's family switch for a family text ("PIC16" -> "-F16"); "" for every text outside
-// the table, including "" and "PIC18FxxJxx".
-std::string FamilyFlag(const std::string& family_text);
-
-// "--SOCKET " followed by the socket text up to its first space (the whole text when it has
-// none): "28 Pin" -> "--SOCKET 28", "ICSP" -> "--SOCKET ICSP", "" -> "--SOCKET ".
-std::string SocketArgument(const std::string& socket_text);
 
 }  // namespace vorlax

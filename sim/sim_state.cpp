@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 namespace vorlax_sim {
 
@@ -263,10 +264,6 @@ bool LockExclusive(int fd) {
 
 }  // namespace
 
-StateFile::~StateFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 bool StateFile::Open(const std::string& path, std::string& error) {
   path_ = path;
   for (;;) {
@@ -276,42 +273,40 @@ bool StateFile::Open(const std::string& path, std::string& error) {
       return false;
     }
     // Non-blocking, so that a FIFO put there since the check cannot hang the open.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    vorlax::UniqueFd fd(
+        ::open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644));
+    if (!fd.valid()) {
       error = errno == EISDIR ? NotRegular(path) : "cannot open state file '" + path + "'";
       return false;
     }
     struct stat held;
-    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
-      ::close(fd);
+    if (::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode)) {
       error = NotRegular(path);
       return false;
     }
-    if (!LockExclusive(fd)) {
-      ::close(fd);
+    if (!LockExclusive(fd.get())) {
       error = "cannot lock state file '" + path + "'";
       return false;
     }
     // The run that held the lock may have renamed a new file over this one: lock that instead.
     if (::stat(path.c_str(), &at_path) == 0 && SameFile(at_path, held)) {
-      fd_ = fd;
+      fd_ = std::move(fd);
       return true;
     }
-    ::close(fd);
   }
 }
 
 bool StateFile::Load(SimState& state, bool& created, std::string& error) {
   created = false;
   const std::string cannot_read = "cannot read state file '" + path_ + "'";
-  if (fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0) {
+  if (!fd_.valid() || ::lseek(fd_.get(), 0, SEEK_SET) != 0) {
     error = cannot_read;
     return false;
   }
   std::string content;
   char buffer[8192];
   for (;;) {
-    ssize_t n = ::read(fd_, buffer, sizeof buffer);
+    ssize_t n = ::read(fd_.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       error = cannot_read;
@@ -337,24 +332,22 @@ bool StateFile::Load(SimState& state, bool& created, std::string& error) {
 bool StateFile::Save(const SimState& state, std::string& error) {
   std::string temp = path_ + ".XXXXXX";
   const std::string cannot_write = "cannot write state file '" + path_ + "'";
-  int temp_fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (temp_fd < 0) {
+  vorlax::UniqueFd temp_fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (!temp_fd.valid()) {
     error = cannot_write;
     return false;
   }
   struct stat old_file;
-  bool written = fd_ >= 0 && ::fstat(fd_, &old_file) == 0 &&
-                 ::fchmod(temp_fd, old_file.st_mode & 07777) == 0 &&
-                 WriteAll(temp_fd, FormatState(state)) && ::fsync(temp_fd) == 0 &&
-                 LockExclusive(temp_fd);
+  bool written = fd_.valid() && ::fstat(fd_.get(), &old_file) == 0 &&
+                 ::fchmod(temp_fd.get(), old_file.st_mode & 07777) == 0 &&
+                 WriteAll(temp_fd.get(), FormatState(state)) && ::fsync(temp_fd.get()) == 0 &&
+                 LockExclusive(temp_fd.get());
   if (!written || ::rename(temp.c_str(), path_.c_str()) != 0) {
     error = written ? "cannot replace state file '" + path_ + "'" : cannot_write;
     ::unlink(temp.c_str());
-    ::close(temp_fd);
     return false;
   }
-  ::close(fd_);
-  fd_ = temp_fd;
+  fd_ = std::move(temp_fd);
   return true;
 }
 

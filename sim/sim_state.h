@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device_table.h"
+#include "storage/unique_fd.h"
 
 namespace vorlax_sim {
 
@@ -50,7 +51,6 @@ bool ParseState(const std::string& text, SimState& state, std::string& error);
 class StateFile {
  public:
   StateFile() = default;
-  ~StateFile();
   StateFile(const StateFile&) = delete;
   StateFile& operator=(const StateFile&) = delete;
 
@@ -65,7 +65,7 @@ class StateFile {
 
  private:
   std::string path_;
-  int fd_ = -1;
+  vorlax::UniqueFd fd_;
 };
 
 }  // namespace vorlax_sim

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "storage/device_entry.h"
+#include "app/device_entry.h"
 
 namespace vorlax {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "storage/device_entry.h"
+#include "app/device_entry.h"
 
 namespace vorlax {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "storage/device_entry.h"
+#include "app/device_entry.h"
 
 namespace vorlax {
 

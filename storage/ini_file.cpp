@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "app/text.h"
+#include "storage/bounded_read.h"
 
 namespace vorlax {
 namespace {
@@ -84,31 +85,6 @@ bool WriteAllAt(int fd, std::string_view data, off_t offset) {
     }
     done += static_cast<size_t>(n);
   }
-  return true;
-}
-
-// Reads from the start of `fd` into `out`, at most `limit` bytes; `complete` tells whether the
-// end of the file was reached within them.
-bool ReadUpTo(int fd, size_t limit, std::string& out, bool& complete) {
-  out.clear();
-  complete = false;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0)
-    out.reserve(std::min(static_cast<size_t>(st.st_size), limit) + 1);
-  char buffer[65536];
-  while (out.size() <= limit) {
-    ssize_t n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(out.size()));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      complete = true;
-      return true;
-    }
-    out.append(buffer, static_cast<size_t>(n));
-  }
-  out.resize(limit);
   return true;
 }
 

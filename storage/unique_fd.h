@@ -1,5 +1,5 @@
-// Owning wrapper of a POSIX file descriptor: closes it when it goes out of scope.
-// Used by the INI writer for the open file and the temporary file of a write-back.
+// Owning wrapper of a POSIX file descriptor: closes it when it goes out of scope. The one owner
+// of descriptors in the program and the simulator.
 #pragma once
 #include <unistd.h>
 
@@ -25,6 +25,13 @@ class UniqueFd {
 
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
+  // Closes the descriptor held and takes `fd` instead.
+  void reset(int fd = -1) {
+    Close();
+    fd_ = fd;
+  }
+  // Gives the descriptor up without closing it.
+  int release() { return std::exchange(fd_, -1); }
   // Closes now; returns false when close reported an error (a late write error on some file
   // systems).
   bool Close() {

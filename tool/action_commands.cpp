@@ -4,7 +4,7 @@
 #include <limits.h>
 #include <unistd.h>
 
-#include "selection/selection_rules.h"
+#include "tool/device_arguments.h"
 
 namespace vorlax {
 namespace {

@@ -4,8 +4,8 @@
 #include "app/app_state.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
-#include "selection/selection.h"
 #include "tool/action_commands.h"
+#include "tool/device_arguments.h"
 #include "tool/process.h"
 #include "tool/tool_runner.h"
 #include "views/hex_view.h"
@@ -16,7 +16,7 @@ namespace {
 ActionInputs InputsFromWindow(Window& window) {
   ActionInputs inputs;
   inputs.socket_text = window.Text(kSocketCombo);
-  inputs.family_flag = CurrentFamilyFlag(window);
+  inputs.family_flag = FamilyFlag(window.Text(kFamilyCombo));
   inputs.type_text = window.Text(kTypeCombo);
   inputs.force_type = window.State(kForceTypeCheck) != 0;
   inputs.source_file = window.Text(kSourceFileEntry);

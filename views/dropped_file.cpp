@@ -8,17 +8,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
+#include "app/glib_memory.h"
 #include "app/text.h"
+#include "storage/unique_fd.h"
 
 namespace vorlax {
 namespace {
-
-struct GFreeDeleter {
-  void operator()(gchar *p) const { g_free(p); }
-};
-using GText = std::unique_ptr<gchar, GFreeDeleter>;
 
 DroppedFile Refused(const std::string &shown, const std::string &why) {
   DroppedFile result;
@@ -29,13 +25,13 @@ DroppedFile Refused(const std::string &shown, const std::string &why) {
 
 // The URI as a person reads it: escapes undone, in the program's text.
 std::string ShownUri(const std::string &uri) {
-  GText plain(g_uri_unescape_string(uri.c_str(), nullptr));
+  GCharPtr plain(g_uri_unescape_string(uri.c_str(), nullptr));
   if (!plain || !g_utf8_validate(plain.get(), -1, nullptr)) return uri;
   return FromUtf8Lossy(plain.get());
 }
 
 std::string ShownPath(const std::string &system_path) {
-  GText display(g_filename_display_name(system_path.c_str()));
+  GCharPtr display(g_filename_display_name(system_path.c_str()));
   return FromUtf8Lossy(display.get());
 }
 
@@ -54,8 +50,8 @@ bool IsThisHost(const char *host) {
 DroppedFile CheckDroppedUri(const std::string &uri) {
   GError *error = nullptr;
   gchar *raw_host = nullptr;
-  GText system_path(g_filename_from_uri(uri.c_str(), &raw_host, &error));
-  GText host(raw_host);
+  GCharPtr system_path(g_filename_from_uri(uri.c_str(), &raw_host, &error));
+  GCharPtr host(raw_host);
   if (error) g_error_free(error);
   if (!system_path || !IsThisHost(host.get()))
     return Refused(ShownUri(uri), "not a file on this computer");
@@ -69,9 +65,8 @@ DroppedFile CheckDroppedUri(const std::string &uri) {
   if (!S_ISREG(info.st_mode)) return Refused(ShownPath(path), "not a regular file");
   // Opening proves readability for the user the program runs as; O_NONBLOCK in
   // case the file is replaced by a FIFO meanwhile.
-  int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Unreadable(path, errno);
-  close(fd);
+  if (!UniqueFd(open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)).valid())
+    return Unreadable(path, errno);
   DroppedFile result;
   if (!FromSystem(path, result.path))
     return Refused(ShownPath(path), "the name holds characters this program cannot handle");

@@ -4,47 +4,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
 
+#include "storage/bounded_read.h"
 #include "storage/unique_fd.h"
 
 namespace vorlax {
-namespace {
-
-// Reads at most `limit` bytes of `fd` into `content`; on failure returns the errno value,
-// else 0. `more` tells whether the file goes on beyond them.
-int ReadUpTo(int fd, size_t limit, std::string& content, bool& more) {
-  more = false;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-    content.reserve(std::min(static_cast<size_t>(info.st_size), limit));
-  }
-  char buffer[64 * 1024];
-  while (content.size() < limit) {
-    const ssize_t got =
-        ::read(fd, buffer, std::min(sizeof buffer, limit - content.size()));
-    if (got > 0) {
-      content.append(buffer, static_cast<size_t>(got));
-    } else if (got == 0) {
-      return 0;
-    } else if (errno != EINTR) {
-      return errno;
-    }
-  }
-  char probe;
-  ssize_t got;
-  do got = ::read(fd, &probe, 1);
-  while (got < 0 && errno == EINTR);
-  more = got > 0;
-  return 0;
-}
-
-}  // namespace
 
 std::vector<std::string> SplitTextLines(const std::string& content) {
   std::vector<std::string> lines;
@@ -93,11 +61,12 @@ ReadResult ReadTextFileLines(const std::string& path, std::vector<std::string>& 
     return ReadResult::kUnreadable;
   }
   std::string content;
-  bool more = false;
-  if (const int cause = ReadUpTo(file.get(), kTextReadLimit, content, more)) {
-    error = std::strerror(cause);
+  bool complete = false;
+  if (!ReadUpTo(file.get(), kTextReadLimit, content, complete)) {
+    error = std::strerror(errno);
     return ReadResult::kUnreadable;
   }
+  const bool more = !complete;
   if (more) {
     // Whole lines only: the cut falls after the last line end within the bound.
     const size_t last_end = content.find_last_of(std::string_view("\n\r\0", 3));
@@ -119,14 +88,13 @@ std::string TruncationNotice() {
          std::to_string(kTextReadLimit >> 20) + " MiB are read.]";
 }
 
-void AppendViewLine(std::string& view_text, const std::string& line) {
-  if (!view_text.empty()) view_text += '\n';
-  view_text += line;
-}
-
-std::string ViewTextFromLines(const std::vector<std::string>& lines) {
+std::string ViewTextToAppend(bool view_holds_text, const std::vector<std::string>& lines) {
   std::string text;
-  for (const std::string& line : lines) AppendViewLine(text, line);
+  for (const std::string& line : lines) {
+    if (view_holds_text) text += '\n';
+    text += line;
+    view_holds_text = view_holds_text || !line.empty();
+  }
   return text;
 }
 

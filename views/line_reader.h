@@ -1,5 +1,5 @@
 // Reading a text file into lines (for the Info tab and the HEX views), and the rule for
-// appending a line to a read-only text view.
+// appending lines to a read-only text view.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -37,12 +37,10 @@ std::string TruncationNotice();
 ReadResult ReadTextFileLines(const std::string& path, std::vector<std::string>& lines,
                              std::string& error);
 
-// Appends a line to the text of a read-only text view: a line break first when the view
-// already holds text, then the line. The view therefore never ends with a line break, and an
-// empty line appended to an empty view leaves it empty.
-void AppendViewLine(std::string& view_text, const std::string& line);
-
-// The text a view holds after each of `lines` was appended to it, starting empty.
-std::string ViewTextFromLines(const std::vector<std::string>& lines);
+// The text that appending `lines` to a read-only text view adds to it. Each line is preceded
+// by a line break when the view holds text by then, so a view never ends with a line break and
+// empty lines appended to an empty view leave it empty. Appending lines one call at a time adds
+// the same text as appending them in one call.
+std::string ViewTextToAppend(bool view_holds_text, const std::vector<std::string>& lines);
 
 }  // namespace vorlax

@@ -13,7 +13,7 @@
 #include "app/display_font.h"
 #include "app/app_state.h"
 #include "app/main_window.h"
-#include "storage/device_sync.h"
+#include "selection/device_sync.h"
 #include "tool/command_line.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"
@@ -60,9 +60,9 @@ int main(int argc, char** argv) {
   const double wall_start = Seconds(CLOCK_MONOTONIC);
   const double cpu_start = ProcessorSeconds();
   if (sync) {
-    vorlax::SyncDeviceDatabase();
+    vorlax::SyncDeviceDatabase(vorlax::MainWindowInterface());
   } else {
-    vorlax::RunTool(vorlax::CommandLine());
+    vorlax::RunTool(vorlax::MainWindowInterface(), vorlax::CommandLine());
   }
   const double wall = Seconds(CLOCK_MONOTONIC) - wall_start;
   const double cpu = ProcessorSeconds() - cpu_start;

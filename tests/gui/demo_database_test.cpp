@@ -14,7 +14,7 @@
 #include "app/app_state.h"
 #include "gui_fixture.h"
 #include "storage/device_database.h"
-#include "storage/device_sync.h"
+#include "selection/device_sync.h"
 #include "tool/tool_runner.h"
 
 namespace vorlax::testing {

@@ -26,7 +26,7 @@
 #include "app/widgets.h"
 #include "gui_fixture.h"
 #include "selection/autodetect.h"
-#include "storage/device_sync.h"
+#include "selection/device_sync.h"
 #include "tool/command_line.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"

@@ -18,9 +18,9 @@
 #include "app/widgets.h"
 #include "gui_fixture.h"
 #include "selection/selection.h"
-#include "selection/selection_rules.h"
+#include "tool/device_arguments.h"
 #include "app/termination.h"
-#include "storage/device_sync.h"
+#include "selection/device_sync.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"
 

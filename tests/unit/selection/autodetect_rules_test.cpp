@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "selection/selection_rules.h"
 #include "storage/device_listing.h"
+#include "tool/device_arguments.h"
 
 namespace vorlax {
 namespace {

@@ -10,7 +10,6 @@
 
 #include "app/app_state.h"
 #include "app/widget_ids.h"
-#include "selection/selection.h"
 #include "tool/actions.h"
 #include "tool/tool_runner.h"
 #include "../support/recording_window.h"
@@ -30,7 +29,7 @@ class ActionsTest : public ::testing::Test {
     old_path_ = path ? path : "";
     App().devices = {{"PIC12F675", 8, "PIC12"}, {"PIC16F628", 18, "PIC16"},
                      {"PIC16F876A", 28, "PIC16"}, {"PIC16F690", 20, ""}};
-    FillFamilyCombo(window_);
+    window_.ReplaceItems(kFamilyCombo, {"PIC12", "PIC16", ""});
     // The tool records its arguments, one a line.
     dir_.WriteTool("for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir_.path() +
                    "/args.txt'\necho 'tool ran'\n");
@@ -48,7 +47,10 @@ class ActionsTest : public ::testing::Test {
   void Select(const std::string& family, const std::string& type, const std::string& socket,
               bool force, const std::string& source) {
     window_.SetText(kFamilyCombo, family);
-    FillTypeCombo(window_, window_.Text(kFamilyCombo));
+    std::vector<std::string> types;  // the family's devices, as the type list shows them
+    for (const DeviceEntry& device : App().devices)
+      if (family.empty() || device.family == family) types.push_back(device.name);
+    window_.ReplaceItems(kTypeCombo, types);
     window_.SetText(kTypeCombo, type);
     window_.SetText(kSocketCombo, socket);
     window_.SetState(kForceTypeCheck, force);

@@ -183,30 +183,38 @@ TEST_F(LineReaderFileTest, HugeFileIsReadUpToTheBoundInWholeLines) {
   EXPECT_TRUE(lines.size() == 1 && lines[0].size() == kTextLineLimit + 6);
 }
 
-TEST(TextViewTest, AppendViewLine) {
+TEST(TextViewTest, ViewTextToAppend) {
   const struct {
+    std::string view;  // what the view holds before
     Lines lines;
-    std::string text;
+    std::string text;  // what it holds after
   } cases[] = {
-      {{}, ""},
-      {{""}, ""},
-      {{"", "", "first"}, "first"},  // leading empty lines do not show
-      {{"a"}, "a"},
-      {{"a", "b"}, "a\nb"},
-      {{"a", ""}, "a\n"},
-      {{"a", "", ""}, "a\n\n"},
-      {{"a", "", "b"}, "a\n\nb"},
+      {"", {}, ""},
+      {"", {""}, ""},
+      {"", {"", "", "first"}, "first"},  // leading empty lines do not show
+      {"", {"a"}, "a"},
+      {"", {"a", "b"}, "a\nb"},
+      {"", {"a", ""}, "a\n"},
+      {"", {"a", "", ""}, "a\n\n"},
+      {"", {"a", "", "b"}, "a\n\nb"},
+      {"x", {}, "x"},
+      {"x", {""}, "x\n"},
+      {"x", {"a", "b"}, "x\na\nb"},
+      {"x\n", {"", "a"}, "x\n\n\na"},
   };
   for (const auto& c : cases) {
-    std::string view;
-    for (const std::string& line : c.lines) AppendViewLine(view, line);
-    EXPECT_EQ(view, c.text) << testing::PrintToString(c.lines);
-    EXPECT_EQ(ViewTextFromLines(c.lines), c.text);
+    const std::string label = testing::PrintToString(c.view) + " + " + testing::PrintToString(c.lines);
+    EXPECT_EQ(c.view + ViewTextToAppend(!c.view.empty(), c.lines), c.text) << label;
+    // One line a call, as the program appends single lines, gives the same text.
+    std::string view = c.view;
+    for (const std::string& line : c.lines) view += ViewTextToAppend(!view.empty(), {line});
+    EXPECT_EQ(view, c.text) << label;
   }
 }
 
 TEST(TextViewTest, CrLfFileShowsNoStrayCharacters) {
-  EXPECT_EQ(ViewTextFromLines(SplitTextLines("\r\n\r\nHello\r\nWorld\r\n")), "Hello\nWorld");
+  EXPECT_EQ(ViewTextToAppend(false, SplitTextLines("\r\n\r\nHello\r\nWorld\r\n")),
+            "Hello\nWorld");
 }
 
 }  // namespace

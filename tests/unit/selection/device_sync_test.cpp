@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "storage/device_sync.h"
+#include "selection/device_sync.h"
 #include "tool/tool_runner.h"
 #include "../support/recording_window.h"
 

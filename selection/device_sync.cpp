@@ -1,6 +1,6 @@
 // The database synchronisation: runs "vorlax --list" and takes every device line after the
 // listing's header, replacing the device list only with a listing read to its end.
-#include "storage/device_sync.h"
+#include "selection/device_sync.h"
 
 #include "app/app_state.h"
 #include "app/window.h"

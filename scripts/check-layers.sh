@@ -1,0 +1,53 @@
+#!/bin/bash
+# Checks that the folder libraries keep to their layers: the order is that of the
+# vorlax_core_library() declarations in the top-level CMakeLists.txt, from the bottom. Every
+# display-free file of a folder (all but *_gtk.cpp and main.cpp) may include only headers of its
+# own folder and of folders below it that its library is declared to use, and a library may be
+# declared to use only libraries below it. No CMakeLists.txt links a group of libraries.
+# Usage: check-layers.sh SOURCE_DIR
+set -euo pipefail
+root="${1:?usage: check-layers.sh SOURCE_DIR}"
+failures=0
+fail() { echo "$*" >&2; failures=$((failures + 1)); }
+
+declare -A rank uses
+folders=()
+while read -r folder deps; do
+  rank[$folder]=${#folders[@]}
+  folders+=("$folder")
+  uses[$folder]=" $folder ${deps//core_/} "
+done < <(sed -n 's/^vorlax_core_library(\([a-z_]*\)\(.*\))\s*\(#.*\)\?$/\1 \2/p' "$root/CMakeLists.txt")
+[ ${#folders[@]} -ge 2 ] || { echo "no library declarations found in $root/CMakeLists.txt" >&2; exit 1; }
+
+for folder in "${folders[@]}"; do
+  for dep in ${uses[$folder]}; do
+    [ "$dep" = "$folder" ] && continue
+    if [ -z "${rank[$dep]:-}" ]; then
+      fail "core_$folder is declared to use core_$dep, which is no folder library"
+    elif [ "${rank[$dep]}" -ge "${rank[$folder]}" ]; then
+      fail "core_$folder is declared to use core_$dep, which is not below it"
+    fi
+  done
+  for file in "$root/$folder"/*.h "$root/$folder"/*.cpp; do
+    [ -e "$file" ] || continue
+    case "$file" in *_gtk.cpp | */main.cpp) continue ;; esac
+    while IFS=: read -r line included; do
+      target="${included%%/*}"
+      [ -n "${rank[$target]:-}" ] || continue  # not a folder of the program
+      case "${uses[$folder]}" in
+        *" $target "*) ;;
+        *) fail "${file#"$root"/}:$line includes $included: core_$folder does not use core_$target" ;;
+      esac
+    done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
+             sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/' || true)
+  done
+done
+
+while IFS= read -r lists; do
+  if grep -n -- '--start-group\|LINK_GROUP' "$lists"; then
+    fail "${lists#"$root"/} links a group of libraries"
+  fi
+done < <(find "$root" -name CMakeLists.txt -not -path '*/build*')
+
+[ "$failures" -eq 0 ] || { echo "$failures layering problem(s)" >&2; exit 1; }
+echo "layers: ${folders[*]} (from the bottom), no cycle"

@@ -1,0 +1,63 @@
+#!/bin/bash
+# The layer check passes on the source tree, and fails on copies of it with an include of a
+# folder above, a library declared to use one above, an include of a folder not declared, and
+# a link group; a file of the GUI library may include any folder.
+# Usage: layers_test.sh SOURCE_DIR
+set -euo pipefail
+root="$(cd "${1:?usage: layers_test.sh SOURCE_DIR}" && pwd)"
+check="$root/scripts/check-layers.sh"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+bash "$check" "$root" || { echo "the source tree breaks its layers" >&2; exit 1; }
+
+copy() {  # a fresh copy of the files the check reads
+  rm -rf "$work/tree"
+  mkdir -p "$work/tree"
+  cp "$root/CMakeLists.txt" "$work/tree/"
+  for folder in app storage views tool selection; do
+    mkdir -p "$work/tree/$folder"
+    cp "$root/$folder"/*.h "$root/$folder"/*.cpp "$work/tree/$folder/"
+  done
+}
+
+expect() {  # pass|fail, what, expected message
+  local outcome=pass message
+  message="$(bash "$check" "$work/tree" 2>&1)" || outcome=fail
+  if [ "$outcome" != "$1" ] || ! grep -qF -- "$3" <<<"$message"; then
+    echo "$2: expected to $1 with \"$3\", got ($outcome):" >&2
+    echo "$message" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+copy
+printf '#include "selection/selection_rules.h"\n' >> "$work/tree/tool/command_line.cpp"
+expect fail "an include of a folder above" \
+  "tool/command_line.cpp:$(wc -l < "$work/tree/tool/command_line.cpp") includes selection/selection_rules.h: core_tool does not use core_selection"
+
+copy
+printf '#include "views/line_reader.h"\n' >> "$work/tree/storage/new_header.h"
+expect fail "an include in a header" "storage/new_header.h:1 includes views/line_reader.h"
+
+copy
+sed -i 's/^vorlax_core_library(views core_storage core_app)$/vorlax_core_library(views core_storage core_app core_tool)/' \
+  "$work/tree/CMakeLists.txt"
+expect fail "a declared use of a library above" "core_views is declared to use core_tool, which is not below it"
+
+copy
+sed -i 's/^vorlax_core_library(tool core_storage core_app)$/vorlax_core_library(tool core_app)/' \
+  "$work/tree/CMakeLists.txt"
+expect fail "an include of a folder below that is not declared" "core_tool does not use core_storage"
+
+copy
+printf 'target_link_libraries(x -Wl,--start-group a b -Wl,--end-group)\n' >> "$work/tree/CMakeLists.txt"
+expect fail "a link group" "CMakeLists.txt links a group of libraries"
+
+copy
+printf '#include "selection/selection.h"\n' >> "$work/tree/app/widgets_gtk.cpp"
+expect pass "an include in a file of the GUI library" "no cycle"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "the layer check holds and catches each kind of break"

@@ -1,0 +1,16 @@
+// The tool's arguments that name the device: the family switch and the socket argument. Both
+// the device operations and the autodetection put them on their command lines.
+#pragma once
+#include <string>
+
+namespace vorlax {
+
+// The tool's family switch for a family text ("PIC16" -> "-F16"); "" for every text outside
+// the table, including "" and "PIC18FxxJxx".
+std::string FamilyFlag(const std::string& family_text);
+
+// "--SOCKET " followed by the socket text up to its first space (the whole text when it has
+// none): "28 Pin" -> "--SOCKET 28", "ICSP" -> "--SOCKET ICSP", "" -> "--SOCKET ".
+std::string SocketArgument(const std::string& socket_text);
+
+}  // namespace vorlax
