@@ -42,12 +42,12 @@ printf '#include "views/line_reader.h"\n' >> "$work/tree/storage/new_header.h"
 expect fail "an include in a header" "storage/new_header.h:1 includes views/line_reader.h"
 
 copy
-sed -i 's/^vorlax_core_library(views core_storage core_app)$/vorlax_core_library(views core_storage core_app core_tool)/' \
+sed -i 's/^vorlax_core_library(views \([^)]*\))/vorlax_core_library(views \1 core_tool)/' \
   "$work/tree/CMakeLists.txt"
 expect fail "a declared use of a library above" "core_views is declared to use core_tool, which is not below it"
 
 copy
-sed -i 's/^vorlax_core_library(tool core_storage core_app)$/vorlax_core_library(tool core_app)/' \
+sed -i 's/^vorlax_core_library(tool [^)]*)/vorlax_core_library(tool core_views core_app)/' \
   "$work/tree/CMakeLists.txt"
 expect fail "an include of a folder below that is not declared" "core_tool does not use core_storage"
 
