@@ -168,7 +168,57 @@ void one_line_renderer_class_init(OneLineRendererClass* renderer_class) {
 
 void one_line_renderer_init(OneLineRenderer*) {}
 
+// A combo box that is always given a fixed size. GtkComboBox works out its natural size by
+// measuring every row of its list at each size request (each model change, selection change
+// and show), which with a long list costs more than the rest of start-up; a fixed size replaces
+// that natural size anyway, so only the combo's parts are asked for theirs.
+struct FixedSizeCombo {
+  GtkComboBox parent;
+};
+struct FixedSizeComboClass {
+  GtkComboBoxClass parent_class;
+};
+G_DEFINE_TYPE(FixedSizeCombo, fixed_size_combo, GTK_TYPE_COMBO_BOX)
+
+void RequestPartSize(GtkWidget* part, gpointer) {
+  GtkRequisition requisition;
+  gtk_widget_size_request(part, &requisition);
+}
+
+void fixed_size_combo_size_request(GtkWidget* widget, GtkRequisition* requisition) {
+  gint width = -1;
+  gint height = -1;
+  gtk_widget_get_size_request(widget, &width, &height);
+  if (width <= 0 || height <= 0) {
+    GTK_WIDGET_CLASS(fixed_size_combo_parent_class)->size_request(widget, requisition);
+    return;
+  }
+  // The allocation of the button, the frame and the shown row uses their own requests.
+  gtk_container_forall(GTK_CONTAINER(widget), RequestPartSize, nullptr);
+  requisition->width = width;
+  requisition->height = height;
+}
+
+void fixed_size_combo_class_init(FixedSizeComboClass* combo_class) {
+  GTK_WIDGET_CLASS(combo_class)->size_request = fixed_size_combo_size_request;
+}
+
+void fixed_size_combo_init(FixedSizeCombo*) {}
+
+void ShowTextColumn(GtkCellLayout* layout, GtkCellRenderer* renderer) {
+  gtk_cell_layout_pack_start(layout, renderer, TRUE);
+  gtk_cell_layout_set_attributes(layout, renderer, "text", 0, nullptr);
+}
+
 }  // namespace
+
+GtkWidget* NewFixedSizeTextCombo() {
+  std::unique_ptr<GtkListStore, ObjectUnref> store(gtk_list_store_new(1, G_TYPE_STRING));
+  GtkWidget* combo =
+      GTK_WIDGET(g_object_new(fixed_size_combo_get_type(), "model", store.get(), nullptr));
+  ShowTextColumn(GTK_CELL_LAYOUT(combo), gtk_cell_renderer_text_new());
+  return combo;
+}
 
 void UseOneLineRows(int number) {
   const WidgetRecord* record = FindKind(number, WidgetKind::kComboBox);
@@ -177,8 +227,7 @@ void UseOneLineRows(int number) {
   GtkCellRenderer* renderer =
       GTK_CELL_RENDERER(g_object_new(one_line_renderer_get_type(), nullptr));
   gtk_cell_layout_clear(layout);
-  gtk_cell_layout_pack_start(layout, renderer, TRUE);
-  gtk_cell_layout_set_attributes(layout, renderer, "text", 0, nullptr);
+  ShowTextColumn(layout, renderer);
   // The row height is that of one line of the font, worked out at the first request; a row
   // asks for no width of its own, so the list popup takes the width of the combo box.
   gtk_cell_renderer_set_fixed_size(renderer, 1, -1);
