@@ -41,8 +41,10 @@ void SetText(int number, const std::string& text);
 int GetState(int number);
 void SetState(int number, int state);
 
-// A combo box of text items like gtk_combo_box_new_text's, for one that is given a fixed size
-// (gtk_widget_set_size_request): a size request then does not measure its rows.
+// A combo box of text items for the widget table, for one that is given a fixed size
+// (gtk_widget_set_size_request): a size request then does not measure its rows. Its list is not
+// a GtkListStore: its items change only through the operations below, not through GTK's text
+// combo calls (gtk_combo_box_append_text, gtk_combo_box_get_active_text).
 GtkWidget* NewFixedSizeTextCombo();
 
 // Combo box items.

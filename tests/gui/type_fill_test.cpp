@@ -265,5 +265,87 @@ TEST_F(ComboPopupTest, DownAndUpKeysStepTheSelectionOfAFocusedCombo) {
   }
 }
 
+TEST_F(ComboPopupTest, PopupFollowsRowsAddedAndRemovedWhileItWatches) {
+  BuildWindowOnly();
+  GtkComboBox* combo = GTK_COMBO_BOX(WidgetHandle(kFamilyCombo));
+  ReplaceItems(kFamilyCombo, {"A", "B"});
+  SetState(kFamilyCombo, 0);  // with a selection, rows are added while the views watch
+  AddItems(kFamilyCombo, ManyItems(500));
+  AddItem(kFamilyCombo, "Z");
+  const int count = ItemCount(kFamilyCombo);
+  ASSERT_EQ(count, 2 + 502 + 1);
+  ClearEventQueue();
+  gtk_combo_box_popup(combo);
+  GtkTreeModel* model = gtk_combo_box_get_model(combo);
+  GtkTreeView* view = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (view = OpenPopupShowing(model)) != nullptr; }));
+  // The view knows the last row: it can scroll there.
+  GtkTreePath* last = gtk_tree_path_new_from_indices(count - 1, -1);
+  gtk_tree_view_scroll_to_cell(view, last, nullptr, FALSE, 0, 0);
+  gtk_tree_path_free(last);
+  int shown_last = -1;
+  EXPECT_TRUE(WaitFor([&] {
+    GtkTreePath* start = nullptr;
+    GtkTreePath* end = nullptr;
+    if (!gtk_tree_view_get_visible_range(view, &start, &end)) return false;
+    shown_last = gtk_tree_path_get_indices(end)[0];
+    gtk_tree_path_free(start);
+    gtk_tree_path_free(end);
+    return shown_last == count - 1;
+  })) << shown_last;
+  gtk_combo_box_popdown(combo);
+  ASSERT_TRUE(WaitFor([&] { return OpenPopupShowing(model) == nullptr; }));
+  EXPECT_EQ(GetText(kFamilyCombo), "A");
+  // Clearing the watched list: one change for the dropped selection, and no row left anywhere.
+  ClearItems(kFamilyCombo);
+  EXPECT_EQ(QueuedEventCount(), 1);
+  EXPECT_EQ(ItemCount(kFamilyCombo), 0);
+  EXPECT_EQ(GetState(kFamilyCombo), -1);
+  EXPECT_EQ(gtk_tree_model_iter_n_children(gtk_tree_view_get_model(view), nullptr), 0);
+  GtkTreePath* start = nullptr;
+  GtkTreePath* end = nullptr;
+  EXPECT_FALSE(gtk_tree_view_get_visible_range(view, &start, &end));
+  gtk_tree_path_free(start);
+  gtk_tree_path_free(end);
+  AddItem(kFamilyCombo, "Q");
+  SetText(kFamilyCombo, "Q");
+  EXPECT_EQ(GetState(kFamilyCombo), 0);
+}
+
+TEST_F(TypeFillTest, ItemsKeepTheirLatin9TextsThroughEveryWayOfFilling) {
+  BuildWindowOnly();
+  // "\xA4" is the euro sign and "\xBC" the capital OE ligature in ISO-8859-15.
+  const Names texts = {"PIC\xA4", "\xBC" "1", "\xE4\xF6", ""};
+  const struct {
+    const char* name;
+    std::function<void()> fill;
+  } ways[] = {
+      {"replaced", [&] { ReplaceItems(kTypeCombo, texts); }},
+      {"appended unwatched",
+       [&] {
+         ClearItems(kTypeCombo);
+         AddItems(kTypeCombo, texts);
+       }},
+      {"one by one",
+       [&] {
+         ClearItems(kTypeCombo);
+         for (const std::string& text : texts) AddItem(kTypeCombo, text);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    way.fill();
+    EXPECT_EQ(Items(kTypeCombo), texts);
+    for (size_t n = 0; n < texts.size(); ++n) {
+      SetText(kTypeCombo, texts[n]);
+      EXPECT_EQ(GetState(kTypeCombo), static_cast<int>(n));
+      EXPECT_EQ(GetText(kTypeCombo), texts[n]);
+    }
+    SetText(kTypeCombo, "PIC\xE4");
+    EXPECT_EQ(GetState(kTypeCombo), -1);
+    EXPECT_EQ(GetText(kTypeCombo), "");
+  }
+}
+
 }  // namespace
 }  // namespace vorlax::testing
