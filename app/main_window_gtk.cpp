@@ -87,7 +87,7 @@ GtkWidget* MakeWidget(const WidgetSpec& row) {
     case WidgetKind::kButton:
       return gtk_button_new_with_label(text.c_str());
     case WidgetKind::kComboBox:
-      return gtk_combo_box_new_text();
+      return NewFixedSizeTextCombo();
     case WidgetKind::kCheckBox:
       return gtk_check_button_new_with_label(text.c_str());
     case WidgetKind::kStaticText: {

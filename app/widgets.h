@@ -41,6 +41,12 @@ void SetText(int number, const std::string& text);
 int GetState(int number);
 void SetState(int number, int state);
 
+// A combo box of text items for the widget table, for one that is given a fixed size
+// (gtk_widget_set_size_request): a size request then does not measure its rows. Its list is not
+// a GtkListStore: its items change only through the operations below, not through GTK's text
+// combo calls (gtk_combo_box_append_text, gtk_combo_box_get_active_text).
+GtkWidget* NewFixedSizeTextCombo();
+
 // Combo box items.
 // Gives every row of the combo box the height of one text line and no width of its own, so
 // that it sizes itself without laying out each row's text (for long lists).

@@ -104,6 +104,155 @@ std::string LabelOf(GtkWidget* widget) {
   return text ? FromUtf8Lossy(text) : std::string();
 }
 
+// The items of a combo box: a list model of one text column over a vector of UTF-8 texts. A
+// GtkListStore costs more than a microsecond per row to fill (a sequence node, a copied value
+// and a row signal each), which made the fill of 20,000 families a large part of start-up; a
+// list that no view watches yet is filled here with no work per row beyond its text.
+struct ItemList {
+  GObject parent;
+  std::vector<std::string>* texts;
+  gint stamp;
+};
+struct ItemListClass {
+  GObjectClass parent_class;
+};
+void item_list_tree_model_init(GtkTreeModelIface* iface);
+G_DEFINE_TYPE_WITH_CODE(ItemList, item_list, G_TYPE_OBJECT,
+                        G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_MODEL, item_list_tree_model_init))
+
+ItemList* AsItemList(GtkTreeModel* model) {
+  return G_TYPE_CHECK_INSTANCE_CAST(model, item_list_get_type(), ItemList);
+}
+
+gint RowCount(const ItemList* list) { return static_cast<gint>(list->texts->size()); }
+
+// An iterator holds its row number; rows are only ever added at the end or all removed.
+gboolean PointAt(ItemList* list, GtkTreeIter* iter, gint row) {
+  if (row < 0 || row >= RowCount(list)) {
+    iter->stamp = 0;
+    return FALSE;
+  }
+  iter->stamp = list->stamp;
+  iter->user_data = GINT_TO_POINTER(row);
+  return TRUE;
+}
+
+gint RowOf(const GtkTreeIter* iter) { return GPOINTER_TO_INT(iter->user_data); }
+
+GtkTreeModelFlags ItemListFlags(GtkTreeModel*) { return GTK_TREE_MODEL_LIST_ONLY; }
+gint ItemListColumns(GtkTreeModel*) { return 1; }
+GType ItemListColumnType(GtkTreeModel*, gint) { return G_TYPE_STRING; }
+
+gboolean ItemListGetIter(GtkTreeModel* model, GtkTreeIter* iter, GtkTreePath* path) {
+  if (gtk_tree_path_get_depth(path) != 1) return FALSE;
+  return PointAt(AsItemList(model), iter, gtk_tree_path_get_indices(path)[0]);
+}
+
+GtkTreePath* ItemListGetPath(GtkTreeModel*, GtkTreeIter* iter) {
+  return gtk_tree_path_new_from_indices(RowOf(iter), -1);
+}
+
+void ItemListGetValue(GtkTreeModel* model, GtkTreeIter* iter, gint, GValue* value) {
+  ItemList* list = AsItemList(model);
+  g_value_init(value, G_TYPE_STRING);
+  gint row = RowOf(iter);
+  if (row >= 0 && row < RowCount(list))
+    g_value_set_string(value, (*list->texts)[static_cast<size_t>(row)].c_str());
+}
+
+gboolean ItemListNext(GtkTreeModel* model, GtkTreeIter* iter) {
+  return PointAt(AsItemList(model), iter, RowOf(iter) + 1);
+}
+
+gboolean ItemListNthChild(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* parent, gint n) {
+  if (parent) {
+    iter->stamp = 0;
+    return FALSE;
+  }
+  return PointAt(AsItemList(model), iter, n);
+}
+
+gboolean ItemListChildren(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* parent) {
+  return ItemListNthChild(model, iter, parent, 0);
+}
+
+gboolean ItemListHasChild(GtkTreeModel*, GtkTreeIter*) { return FALSE; }
+
+gint ItemListChildCount(GtkTreeModel* model, GtkTreeIter* iter) {
+  return iter ? 0 : RowCount(AsItemList(model));
+}
+
+gboolean ItemListParent(GtkTreeModel*, GtkTreeIter* iter, GtkTreeIter*) {
+  iter->stamp = 0;
+  return FALSE;
+}
+
+void item_list_tree_model_init(GtkTreeModelIface* iface) {
+  iface->get_flags = ItemListFlags;
+  iface->get_n_columns = ItemListColumns;
+  iface->get_column_type = ItemListColumnType;
+  iface->get_iter = ItemListGetIter;
+  iface->get_path = ItemListGetPath;
+  iface->get_value = ItemListGetValue;
+  iface->iter_next = ItemListNext;
+  iface->iter_children = ItemListChildren;
+  iface->iter_has_child = ItemListHasChild;
+  iface->iter_n_children = ItemListChildCount;
+  iface->iter_nth_child = ItemListNthChild;
+  iface->iter_parent = ItemListParent;
+}
+
+void item_list_finalize(GObject* object) {
+  delete reinterpret_cast<ItemList*>(object)->texts;
+  G_OBJECT_CLASS(item_list_parent_class)->finalize(object);
+}
+
+void item_list_class_init(ItemListClass* list_class) {
+  G_OBJECT_CLASS(list_class)->finalize = item_list_finalize;
+}
+
+void item_list_init(ItemList* list) {
+  list->texts = new std::vector<std::string>();
+  list->stamp = static_cast<gint>(g_random_int() | 1);
+}
+
+struct ObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+using ItemListPtr = std::unique_ptr<ItemList, ObjectUnref>;
+
+// A new list of `texts` (program text), before any view watches it: no row signals.
+ItemListPtr NewItemList(const std::vector<std::string>& texts = {}) {
+  ItemListPtr list(reinterpret_cast<ItemList*>(g_object_new(item_list_get_type(), nullptr)));
+  list->texts->reserve(texts.size());
+  for (const std::string& text : texts) list->texts->push_back(ToUtf8(text));
+  return list;
+}
+
+// Appends rows at the end, telling the views that watch the list of each one.
+void AppendRows(ItemList* list, const std::vector<std::string>& texts) {
+  for (const std::string& text : texts) {
+    list->texts->push_back(ToUtf8(text));
+    GtkTreeIter iter;
+    PointAt(list, &iter, RowCount(list) - 1);
+    GtkTreePath* path = gtk_tree_path_new_from_indices(RowCount(list) - 1, -1);
+    gtk_tree_model_row_inserted(GTK_TREE_MODEL(list), path, &iter);
+    gtk_tree_path_free(path);
+  }
+}
+
+// Removes every row, the last first, so that no remaining row changes its number.
+void RemoveAllRows(ItemList* list) {
+  while (!list->texts->empty()) {
+    list->texts->pop_back();
+    GtkTreePath* path = gtk_tree_path_new_from_indices(RowCount(list), -1);
+    gtk_tree_model_row_deleted(GTK_TREE_MODEL(list), path);
+    gtk_tree_path_free(path);
+  }
+}
+
+ItemList* ItemsOf(GtkComboBox* combo) { return AsItemList(gtk_combo_box_get_model(combo)); }
+
 // Takes a combo box's list away from it while the list is rebuilt, and gives it back at the
 // end of the scope: a combo box watching its list updates its view for every row.
 class DetachedList {
@@ -118,22 +267,12 @@ class DetachedList {
   }
   DetachedList(const DetachedList&) = delete;
   DetachedList& operator=(const DetachedList&) = delete;
-  GtkListStore* store() const { return GTK_LIST_STORE(model_); }
+  ItemList* list() const { return AsItemList(model_); }
 
  private:
   GtkComboBox* combo_;
   GtkTreeModel* model_;
 };
-
-struct ObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-
-void AppendRows(GtkListStore* store, const std::vector<std::string>& texts) {
-  GtkTreeIter iter;
-  for (const std::string& text : texts)
-    gtk_list_store_insert_with_values(store, &iter, -1, 0, ToUtf8(text).c_str(), -1);
-}
 
 // A text renderer that, once its size is fixed, answers a size request without laying out the
 // text: a combo box sizes itself by asking for the size of every row, and GtkCellRendererText
@@ -168,7 +307,57 @@ void one_line_renderer_class_init(OneLineRendererClass* renderer_class) {
 
 void one_line_renderer_init(OneLineRenderer*) {}
 
+// A combo box that is always given a fixed size. GtkComboBox works out its natural size by
+// measuring every row of its list at each size request (each model change, selection change
+// and show), which with a long list costs more than the rest of start-up; a fixed size replaces
+// that natural size anyway, so only the combo's parts are asked for theirs.
+struct FixedSizeCombo {
+  GtkComboBox parent;
+};
+struct FixedSizeComboClass {
+  GtkComboBoxClass parent_class;
+};
+G_DEFINE_TYPE(FixedSizeCombo, fixed_size_combo, GTK_TYPE_COMBO_BOX)
+
+void RequestPartSize(GtkWidget* part, gpointer) {
+  GtkRequisition requisition;
+  gtk_widget_size_request(part, &requisition);
+}
+
+void fixed_size_combo_size_request(GtkWidget* widget, GtkRequisition* requisition) {
+  gint width = -1;
+  gint height = -1;
+  gtk_widget_get_size_request(widget, &width, &height);
+  if (width <= 0 || height <= 0) {
+    GTK_WIDGET_CLASS(fixed_size_combo_parent_class)->size_request(widget, requisition);
+    return;
+  }
+  // The allocation of the button, the frame and the shown row uses their own requests.
+  gtk_container_forall(GTK_CONTAINER(widget), RequestPartSize, nullptr);
+  requisition->width = width;
+  requisition->height = height;
+}
+
+void fixed_size_combo_class_init(FixedSizeComboClass* combo_class) {
+  GTK_WIDGET_CLASS(combo_class)->size_request = fixed_size_combo_size_request;
+}
+
+void fixed_size_combo_init(FixedSizeCombo*) {}
+
+void ShowTextColumn(GtkCellLayout* layout, GtkCellRenderer* renderer) {
+  gtk_cell_layout_pack_start(layout, renderer, TRUE);
+  gtk_cell_layout_set_attributes(layout, renderer, "text", 0, nullptr);
+}
+
 }  // namespace
+
+GtkWidget* NewFixedSizeTextCombo() {
+  ItemListPtr list = NewItemList();
+  GtkWidget* combo =
+      GTK_WIDGET(g_object_new(fixed_size_combo_get_type(), "model", list.get(), nullptr));
+  ShowTextColumn(GTK_CELL_LAYOUT(combo), gtk_cell_renderer_text_new());
+  return combo;
+}
 
 void UseOneLineRows(int number) {
   const WidgetRecord* record = FindKind(number, WidgetKind::kComboBox);
@@ -177,8 +366,7 @@ void UseOneLineRows(int number) {
   GtkCellRenderer* renderer =
       GTK_CELL_RENDERER(g_object_new(one_line_renderer_get_type(), nullptr));
   gtk_cell_layout_clear(layout);
-  gtk_cell_layout_pack_start(layout, renderer, TRUE);
-  gtk_cell_layout_set_attributes(layout, renderer, "text", 0, nullptr);
+  ShowTextColumn(layout, renderer);
   // The row height is that of one line of the font, worked out at the first request; a row
   // asks for no width of its own, so the list popup takes the width of the combo box.
   gtk_cell_renderer_set_fixed_size(renderer, 1, -1);
@@ -240,10 +428,11 @@ std::string GetText(int number) {
     case WidgetKind::kTextEntry:
       return FromUtf8Lossy(gtk_entry_get_text(GTK_ENTRY(record->widget)));
     case WidgetKind::kComboBox: {
-      gchar* text = gtk_combo_box_get_active_text(GTK_COMBO_BOX(record->widget));
-      std::string result = text ? FromUtf8Lossy(text) : std::string();
-      g_free(text);
-      return result;
+      GtkComboBox* combo = GTK_COMBO_BOX(record->widget);
+      int active = gtk_combo_box_get_active(combo);
+      const std::vector<std::string>& texts = *ItemsOf(combo)->texts;
+      if (active < 0 || active >= static_cast<int>(texts.size())) return "";
+      return FromUtf8Lossy(texts[static_cast<size_t>(active)]);
     }
     case WidgetKind::kFrame:
     case WidgetKind::kButton:
@@ -333,7 +522,7 @@ void SetState(int number, int state) {
 
 void AddItem(int number, const std::string& text) {
   const WidgetRecord* record = FindKind(number, WidgetKind::kComboBox);
-  if (record) gtk_combo_box_append_text(GTK_COMBO_BOX(record->widget), ToUtf8(text).c_str());
+  if (record) AppendRows(ItemsOf(GTK_COMBO_BOX(record->widget)), {text});
 }
 
 void AddItems(int number, const std::vector<std::string>& texts) {
@@ -341,13 +530,13 @@ void AddItems(int number, const std::vector<std::string>& texts) {
   if (!record || texts.empty()) return;
   GtkComboBox* combo = GTK_COMBO_BOX(record->widget);
   if (gtk_combo_box_get_active(combo) >= 0) {
-    for (const std::string& text : texts) gtk_combo_box_append_text(combo, ToUtf8(text).c_str());
+    AppendRows(ItemsOf(combo), texts);
     return;
   }
   // Without a selection nothing can change, so the list is filled while the combo does not
   // watch it: the combo box would otherwise rebuild its view for every single row.
   DetachedList list(combo);
-  AppendRows(list.store(), texts);
+  AppendRows(list.list(), texts);
 }
 
 void ClearItems(int number) {
@@ -359,7 +548,7 @@ void ClearItems(int number) {
   // report every removed row).
   if (gtk_combo_box_get_active(combo) >= 0) gtk_combo_box_set_active(combo, -1);
   g_signal_handlers_block_by_func(combo, reinterpret_cast<gpointer>(OnChange), NumberData(number));
-  gtk_list_store_clear(GTK_LIST_STORE(gtk_combo_box_get_model(combo)));
+  RemoveAllRows(ItemsOf(combo));
   g_signal_handlers_unblock_by_func(combo, reinterpret_cast<gpointer>(OnChange),
                                     NumberData(number));
 }
@@ -372,9 +561,8 @@ void ReplaceItems(int number, const std::vector<std::string>& texts) {
   // no view watches, which replaces the old one: clearing the old list would report every
   // removed row.
   if (gtk_combo_box_get_active(combo) >= 0) gtk_combo_box_set_active(combo, -1);
-  std::unique_ptr<GtkListStore, ObjectUnref> store(gtk_list_store_new(1, G_TYPE_STRING));
-  AppendRows(store.get(), texts);
-  gtk_combo_box_set_model(combo, GTK_TREE_MODEL(store.get()));
+  ItemListPtr list = NewItemList(texts);
+  gtk_combo_box_set_model(combo, GTK_TREE_MODEL(list.get()));
 }
 
 int ItemCount(int number) {

@@ -285,6 +285,12 @@ void IniFile::Reset() {
 void IniFile::IndexEntries() {
   sections_.clear();
   group_index_.clear();
+  // Growing one section at a time would move every section built so far, again and again, in a
+  // database with a group per family.
+  size_t groups = 0;
+  for (const IniEntry& entry : entries_) groups += entry.kind == IniEntry::Kind::kGroup ? 1 : 0;
+  sections_.reserve(groups + 1);
+  group_index_.reserve(groups);
   sections_.push_back(Section{entries_.end(), entries_.end(), {}});
   for (Iter it = entries_.begin(); it != entries_.end(); ++it) {
     if (it->kind == IniEntry::Kind::kGroup) {

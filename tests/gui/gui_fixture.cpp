@@ -58,6 +58,21 @@ std::vector<std::string> ConsoleLines() {
   return lines;
 }
 
+void PressKey(unsigned keyval) {
+  GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(MainWindow())));
+  event->key.send_event = TRUE;
+  event->key.keyval = keyval;
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_default(), keyval, &keys, &count) &&
+      count > 0)
+    event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+  g_free(keys);
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
 std::vector<std::string> ClosedConsoleLines() {
   std::vector<std::string> lines = ConsoleLines();
   if (!lines.empty() && lines.back().empty()) lines.pop_back();

@@ -32,6 +32,9 @@ class ScriptedDialogs {
   int Count(DialogCall::Kind kind) const;
 };
 
+// A key press with no modifier, as the X server delivers it to the main window.
+void PressKey(unsigned keyval);
+
 // The console's lines, all of them; and without the open last line when it is empty.
 std::vector<std::string> ConsoleLines();
 std::vector<std::string> ClosedConsoleLines();

@@ -87,18 +87,7 @@ TEST_F(HexViewTest, WidgetNumbersAreNeverReused) {
   SetState(kMainPanel, 3);
   ClearEventQueue();
   // Escape, as the window delivers it.
-  GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
-  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(MainWindow())));
-  event->key.send_event = TRUE;
-  event->key.keyval = GDK_Escape;
-  GdkKeymapKey* keys = nullptr;
-  gint count = 0;
-  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_default(), GDK_Escape, &keys, &count) &&
-      count > 0)
-    event->key.hardware_keycode = keys[0].keycode;
-  g_free(keys);
-  gtk_main_do_event(event);
-  gdk_event_free(event);
+  PressKey(GDK_Escape);
   PumpAndDispatch();
   EXPECT_EQ(TabCount(), 3);
   EXPECT_FALSE(HasWidget(35));

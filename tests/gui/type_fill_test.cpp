@@ -1,8 +1,11 @@
 // The fill of the combo boxes that replaces their list in one go, on the real widgets: the
 // items and events match clearing and appending one by one, refills show the device list as it
 // is now, and the rows of the type list keep the height of a line of text.
+#include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,6 +118,235 @@ TEST_F(TypeFillTest, TypeRowsKeepTheHeightOfALineOfText) {
   EXPECT_EQ(combo->allocation.width, 160);
   EXPECT_EQ(combo->allocation.height, 30);
   EXPECT_EQ(GetText(kTypeCombo), "PIC16F628A");
+}
+
+// The combo boxes of the window on a long list: their fixed size, their popup and their keys.
+class ComboPopupTest : public GuiTest {
+ protected:
+  // Polls the toolkit until `done` holds or a generous deadline has passed.
+  bool WaitFor(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      ProcessToolkitWork();
+      g_usleep(10000);
+    }
+    return true;
+  }
+};
+
+Names ManyItems(int count) {
+  Names items;
+  for (int n = 0; n < count; ++n) items.push_back("PIC" + std::to_string(n));
+  items.push_back(std::string(300, 'W'));
+  items.push_back("PIC0");
+  return items;
+}
+
+void CollectPart(GtkWidget* part, gpointer data) {
+  static_cast<std::vector<GtkWidget*>*>(data)->push_back(part);
+}
+
+TEST_F(ComboPopupTest, CombosKeepTheirSizeAndLayOutTheirPartsWithLongLists) {
+  BuildWindowOnly();
+  const struct {
+    int combo;
+    int width, height;
+  } cases[] = {{kTypeCombo, 160, 30}, {kFamilyCombo, 130, 30}, {kSocketCombo, 80, 30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.combo);
+    GtkWidget* combo = WidgetHandle(c.combo);
+    if (c.combo != kSocketCombo) ReplaceItems(c.combo, ManyItems(3000));
+    SetState(c.combo, 1);
+    ProcessToolkitWork();
+    EXPECT_EQ(combo->allocation.width, c.width);
+    EXPECT_EQ(combo->allocation.height, c.height);
+    // The shown row, the button and the frame still get a place inside the combo box.
+    std::vector<GtkWidget*> parts;
+    gtk_container_forall(GTK_CONTAINER(combo), CollectPart, &parts);
+    ASSERT_FALSE(parts.empty());
+    for (GtkWidget* part : parts) {
+      SCOPED_TRACE(G_OBJECT_TYPE_NAME(part));
+      EXPECT_GT(part->allocation.width, 0);
+      EXPECT_GT(part->allocation.height, 0);
+      EXPECT_GE(part->allocation.x, combo->allocation.x);
+      EXPECT_LE(part->allocation.x + part->allocation.width,
+                combo->allocation.x + combo->allocation.width);
+    }
+    EXPECT_EQ(GetState(c.combo), 1);
+  }
+}
+
+// The visible popup window that shows `model` in a tree view, or null.
+GtkTreeView* OpenPopupShowing(GtkTreeModel* model) {
+  GtkTreeView* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item && !found; item = item->next) {
+    GtkWidget* window = GTK_WIDGET(item->data);
+    if (!gtk_widget_get_mapped(window)) continue;
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
+    if (GTK_IS_FRAME(child)) child = gtk_bin_get_child(GTK_BIN(child));
+    if (GTK_IS_SCROLLED_WINDOW(child)) child = gtk_bin_get_child(GTK_BIN(child));
+    if (GTK_IS_TREE_VIEW(child) && gtk_tree_view_get_model(GTK_TREE_VIEW(child)) == model)
+      found = GTK_TREE_VIEW(child);
+  }
+  g_list_free(windows);
+  return found;
+}
+
+// How many dark pixels the tree view shows: its drawn text.
+int DarkPixels(GtkTreeView* view) {
+  GdkWindow* bin = gtk_tree_view_get_bin_window(view);
+  gint width = 0, height = 0;
+  gdk_drawable_get_size(GDK_DRAWABLE(bin), &width, &height);
+  GdkPixbuf* shot = gdk_pixbuf_get_from_drawable(nullptr, GDK_DRAWABLE(bin), nullptr, 0, 0, 0, 0,
+                                                 width, height);
+  if (!shot) return 0;
+  int dark = 0;
+  int channels = gdk_pixbuf_get_n_channels(shot);
+  int stride = gdk_pixbuf_get_rowstride(shot);
+  const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const guchar* p = pixels + y * stride + x * channels;
+      if (p[0] + p[1] + p[2] < 3 * 100) ++dark;
+    }
+  g_object_unref(shot);
+  return dark;
+}
+
+TEST_F(ComboPopupTest, PopupOpensOnTheItemsInListOrder) {
+  BuildWindowOnly();
+  for (int number : {kFamilyCombo, kTypeCombo}) {
+    SCOPED_TRACE(number);
+    GtkComboBox* combo = GTK_COMBO_BOX(WidgetHandle(number));
+    const Names items = ManyItems(3000);
+    ReplaceItems(number, items);
+    SetState(number, 2);
+    ClearEventQueue();
+    ProcessToolkitWork();
+    gtk_combo_box_popup(combo);
+    GtkTreeModel* model = gtk_combo_box_get_model(combo);
+    GtkTreeView* view = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (view = OpenPopupShowing(model)) != nullptr; }));
+    // The popup shows the combo's own rows, and draws text into its rows.
+    EXPECT_EQ(gtk_tree_model_iter_n_children(gtk_tree_view_get_model(view), nullptr),
+              static_cast<int>(items.size()));
+    EXPECT_TRUE(WaitFor([&] { return DarkPixels(view) > 0; }));
+    gtk_combo_box_popdown(combo);
+    EXPECT_TRUE(WaitFor([&] { return OpenPopupShowing(model) == nullptr; }));
+    EXPECT_EQ(Items(number), items);
+    EXPECT_EQ(GetState(number), 2);
+    EXPECT_EQ(QueuedEventCount(), 0);
+  }
+}
+
+TEST_F(ComboPopupTest, DownAndUpKeysStepTheSelectionOfAFocusedCombo) {
+  BuildWindowOnly();
+  const Names items = ManyItems(3000);
+  ReplaceItems(kFamilyCombo, items);
+  SetState(kFamilyCombo, 0);
+  GtkWidget* combo = WidgetHandle(kFamilyCombo);
+  gtk_widget_grab_focus(combo);
+  ProcessToolkitWork();
+  ClearEventQueue();
+  const struct {
+    guint key;
+    int state;
+  } steps[] = {{GDK_Down, 1}, {GDK_Down, 2}, {GDK_Up, 1}, {GDK_Up, 0}, {GDK_Up, 0}};
+  int events = 0;
+  int previous = 0;
+  for (const auto& step : steps) {
+    PressKey(step.key);
+    ProcessToolkitWork();
+    if (step.state != previous) ++events;
+    previous = step.state;
+    EXPECT_EQ(GetState(kFamilyCombo), step.state);
+    EXPECT_EQ(GetText(kFamilyCombo), items[static_cast<size_t>(step.state)]);
+    EXPECT_EQ(QueuedEventCount(), events);
+  }
+}
+
+TEST_F(ComboPopupTest, PopupFollowsRowsAddedAndRemovedWhileItWatches) {
+  BuildWindowOnly();
+  GtkComboBox* combo = GTK_COMBO_BOX(WidgetHandle(kFamilyCombo));
+  ReplaceItems(kFamilyCombo, {"A", "B"});
+  SetState(kFamilyCombo, 0);  // with a selection, rows are added while the views watch
+  AddItems(kFamilyCombo, ManyItems(500));
+  AddItem(kFamilyCombo, "Z");
+  const int count = ItemCount(kFamilyCombo);
+  ASSERT_EQ(count, 2 + 502 + 1);
+  ClearEventQueue();
+  gtk_combo_box_popup(combo);
+  GtkTreeModel* model = gtk_combo_box_get_model(combo);
+  GtkTreeView* view = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (view = OpenPopupShowing(model)) != nullptr; }));
+  // The view knows the last row: it can scroll there.
+  GtkTreePath* last = gtk_tree_path_new_from_indices(count - 1, -1);
+  gtk_tree_view_scroll_to_cell(view, last, nullptr, FALSE, 0, 0);
+  gtk_tree_path_free(last);
+  int shown_last = -1;
+  EXPECT_TRUE(WaitFor([&] {
+    GtkTreePath* start = nullptr;
+    GtkTreePath* end = nullptr;
+    if (!gtk_tree_view_get_visible_range(view, &start, &end)) return false;
+    shown_last = gtk_tree_path_get_indices(end)[0];
+    gtk_tree_path_free(start);
+    gtk_tree_path_free(end);
+    return shown_last == count - 1;
+  })) << shown_last;
+  gtk_combo_box_popdown(combo);
+  ASSERT_TRUE(WaitFor([&] { return OpenPopupShowing(model) == nullptr; }));
+  EXPECT_EQ(GetText(kFamilyCombo), "A");
+  // Clearing the watched list: one change for the dropped selection, and no row left anywhere.
+  ClearItems(kFamilyCombo);
+  EXPECT_EQ(QueuedEventCount(), 1);
+  EXPECT_EQ(ItemCount(kFamilyCombo), 0);
+  EXPECT_EQ(GetState(kFamilyCombo), -1);
+  EXPECT_EQ(gtk_tree_model_iter_n_children(gtk_tree_view_get_model(view), nullptr), 0);
+  GtkTreePath* start = nullptr;
+  GtkTreePath* end = nullptr;
+  EXPECT_FALSE(gtk_tree_view_get_visible_range(view, &start, &end));
+  gtk_tree_path_free(start);
+  gtk_tree_path_free(end);
+  AddItem(kFamilyCombo, "Q");
+  SetText(kFamilyCombo, "Q");
+  EXPECT_EQ(GetState(kFamilyCombo), 0);
+}
+
+TEST_F(TypeFillTest, ItemsKeepTheirLatin9TextsThroughEveryWayOfFilling) {
+  BuildWindowOnly();
+  // "\xA4" is the euro sign and "\xBC" the capital OE ligature in ISO-8859-15.
+  const Names texts = {"PIC\xA4", "\xBC" "1", "\xE4\xF6", ""};
+  const struct {
+    const char* name;
+    std::function<void()> fill;
+  } ways[] = {
+      {"replaced", [&] { ReplaceItems(kTypeCombo, texts); }},
+      {"appended unwatched",
+       [&] {
+         ClearItems(kTypeCombo);
+         AddItems(kTypeCombo, texts);
+       }},
+      {"one by one",
+       [&] {
+         ClearItems(kTypeCombo);
+         for (const std::string& text : texts) AddItem(kTypeCombo, text);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    way.fill();
+    EXPECT_EQ(Items(kTypeCombo), texts);
+    for (size_t n = 0; n < texts.size(); ++n) {
+      SetText(kTypeCombo, texts[n]);
+      EXPECT_EQ(GetState(kTypeCombo), static_cast<int>(n));
+      EXPECT_EQ(GetText(kTypeCombo), texts[n]);
+    }
+    SetText(kTypeCombo, "PIC\xE4");
+    EXPECT_EQ(GetState(kTypeCombo), -1);
+    EXPECT_EQ(GetText(kTypeCombo), "");
+  }
 }
 
 }  // namespace
