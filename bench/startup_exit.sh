@@ -32,11 +32,10 @@ PY
 
 now() { date +%s.%N; }
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo gone; }
 
 # One run: prints "START_SECONDS EXIT_SECONDS".
 measure() {  # directory
-  local dir=$1 start idle window pid closed ended ticks previous
+  local dir=$1 start idle window pid closed ended used previous quiet
   (cd "$dir" && exec "$build/vorlaxgui" >/dev/null 2>&1) &
   pid=$!
   start=$(now)
@@ -47,15 +46,23 @@ measure() {  # directory
     sleep 0.001
   done
   [ -n "$window" ] || { echo "window never appeared" >&2; kill "$pid"; return 1; }
-  # Start-up has ended when the process uses no processor time for 50 ms (it waits in the loop).
-  previous=$(cpu_ticks "$pid")
+  # Start-up has ended at the last use of the processor before 50 ms without any (the process
+  # then waits in its loop). The scheduler's count of processor time (nanoseconds, in
+  # /proc/PID/schedstat) is looked at every 2 ms: the clock ticks of /proc/PID/stat are 10 ms
+  # and made the figure jump in steps.
+  read -r previous _ < "/proc/$pid/schedstat"
   idle=$(now)
-  while true; do
-    sleep 0.05
-    ticks=$(cpu_ticks "$pid")
-    [ "$ticks" = "$previous" ] && break
-    previous=$ticks
-    idle=$(now)
+  quiet=0
+  while [ "$quiet" -lt 25 ]; do
+    sleep 0.002
+    read -r used _ < "/proc/$pid/schedstat" || break
+    if [ "$used" = "$previous" ]; then
+      quiet=$((quiet + 1))
+    else
+      previous=$used
+      idle=$(now)
+      quiet=0
+    fi
   done
   closed=$(now)
   "$work/xhelper" delete "$window"
