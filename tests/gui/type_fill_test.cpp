@@ -194,6 +194,15 @@ GtkTreeView* OpenPopupShowing(GtkTreeModel* model) {
   return found;
 }
 
+// The open popup; asks for it again while it is not shown. The popup holds the pointer and the
+// keyboard: while another client of the X server (a GUI test beside this one) has them for a
+// moment, it cannot open and closes at once.
+GtkTreeView* ShownPopup(GtkComboBox* combo, GtkTreeModel* model) {
+  GtkTreeView* view = OpenPopupShowing(model);
+  if (!view) gtk_combo_box_popup(combo);
+  return view;
+}
+
 // How many dark pixels the tree view shows: its drawn text.
 int DarkPixels(GtkTreeView* view) {
   GdkWindow* bin = gtk_tree_view_get_bin_window(view);
@@ -228,7 +237,7 @@ TEST_F(ComboPopupTest, PopupOpensOnTheItemsInListOrder) {
     gtk_combo_box_popup(combo);
     GtkTreeModel* model = gtk_combo_box_get_model(combo);
     GtkTreeView* view = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (view = OpenPopupShowing(model)) != nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return (view = ShownPopup(combo, model)) != nullptr; }));
     // The popup shows the combo's own rows, and draws text into its rows.
     EXPECT_EQ(gtk_tree_model_iter_n_children(gtk_tree_view_get_model(view), nullptr),
               static_cast<int>(items.size()));
@@ -280,7 +289,7 @@ TEST_F(ComboPopupTest, PopupFollowsRowsAddedAndRemovedWhileItWatches) {
   gtk_combo_box_popup(combo);
   GtkTreeModel* model = gtk_combo_box_get_model(combo);
   GtkTreeView* view = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (view = OpenPopupShowing(model)) != nullptr; }));
+  ASSERT_TRUE(WaitFor([&] { return (view = ShownPopup(combo, model)) != nullptr; }));
   // The view knows the last row: it can scroll there.
   GtkTreePath* last = gtk_tree_path_new_from_indices(count - 1, -1);
   gtk_tree_view_scroll_to_cell(view, last, nullptr, FALSE, 0, 0);
