@@ -33,9 +33,9 @@ PY
 now() { date +%s.%N; }
 
 
-# One run: prints "START_SECONDS EXIT_SECONDS".
+# One run: prints "START_SECONDS EXIT_SECONDS PEAK_KILOBYTES".
 measure() {  # directory
-  local dir=$1 start idle window pid closed ended used previous quiet
+  local dir=$1 start idle window pid closed ended used previous quiet peak
   (cd "$dir" && exec "$build/vorlaxgui" >/dev/null 2>&1) &
   pid=$!
   start=$(now)
@@ -64,17 +64,18 @@ measure() {  # directory
       quiet=0
     fi
   done
+  peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
   closed=$(now)
   "$work/xhelper" delete "$window"
-  wait "$pid"
+  wait "$pid" || true  # a file too large to be rewritten ends the program with status 1
   ended=$(now)
-  echo "$(echo "$idle - $start" | bc -l) $(echo "$ended - $closed" | bc -l)"
+  echo "$(echo "$idle - $start" | bc -l) $(echo "$ended - $closed" | bc -l) $peak"
 }
 
 best_of() {  # directory runs
   local best_start=999 best_exit=999 s e
   for _ in $(seq 1 "$2"); do
-    read -r s e < <(measure "$1")
+    read -r s e _ < <(measure "$1")
     best_start=$(echo "if ($s < $best_start) $s else $best_start" | bc -l)
     best_exit=$(echo "if ($e < $best_exit) $e else $best_exit" | bc -l)
   done
@@ -99,3 +100,24 @@ report "start-up" "empty database" "$empty_start" "20,000 devices in 20 families
 report "exit" "empty database" "$empty_exit" "20,000 devices in 20 families" "$full_exit"
 report "start-up" "20 families" "$few_start" "20,000 families" "$many_start"
 report "exit" "20 families" "$few_exit" "20,000 families" "$many_exit"
+
+# Files as large as they come: a 100 MB info.txt, a 100 MB picDB.ini and a settings file with one
+# line of 50 MB. The program reads each only up to its bound: it is usable within 2 s and stays
+# under 300 MB.
+mkdir -p "$work/huge"
+python3 - "$work/huge" <<'PY'
+import os, sys
+d = sys.argv[1]
+with open(os.path.join(d, "info.txt"), "w") as out:
+    out.write(("x" * 79 + "\n") * (100 * 1000 * 1000 // 80))
+with open(os.path.join(d, "picDB.ini"), "w") as out:
+    out.write("".join("[PIC%07d]\nPIC%07dF1 = 18\n" % (n, n) for n in range(2500000)))
+with open(os.path.join(d, "vorlaxGUI.ini"), "w") as out:
+    out.write("[Misc]\nFont = " + "M" * (50 * 1000 * 1000) + "\n")
+PY
+read -r empty_start _ empty_peak < <(measure "$work/empty")
+read -r huge_start _ huge_peak < <(measure "$work/huge")
+awk -v b="$empty_start" -v v="$huge_start" -v bp="$empty_peak" -v vp="$huge_peak" 'BEGIN {
+  printf "start-up with 100 MB files: %.3f s (target: under 2 s), %.2fx the empty directory\n", v, v / b
+  printf "peak memory with 100 MB files: %.0f MB (target: under 300 MB), empty directory %.0f MB\n", vp / 1024, bp / 1024
+}'

@@ -21,8 +21,11 @@ run_ctest() {  # build directory, extra ctest arguments...
 echo "== build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLAX_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
-echo "== tests"
-run_ctest build
+echo "== display-free tests, without a display"
+mkdir -p build/test-home/.local/share
+HOME="$root/build/test-home" env -u DISPLAY ctest --test-dir build --output-on-failure -j "$jobs" -L unit
+echo "== tests under Xvfb"
+run_ctest build -LE unit
 
 if [ "${VORLAX_SKIP_HARDENING:-0}" != 1 ]; then
   echo "== sanitizer build"

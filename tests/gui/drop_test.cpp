@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -186,10 +185,7 @@ bool PumpUntil(Done done, Pump pump) {
 // process offers the file as text/uri-list, and xdotool drags it onto the main window. Each
 // step waits for the toolkit to have taken the previous one.
 TEST_F(DropTest, AFileDraggedWithThePointerIsLoaded) {
-  // The pointer is shared by every client of an X server: beside the other GUI tests a drag
-  // crosses their windows as they come and go. The test "gui_pointer_drag" runs this one alone
-  // under an X server of its own.
-  if (!getenv("VORLAX_OWN_X_SERVER")) GTEST_SKIP() << "runs alone as the test gui_pointer_drag";
+  VORLAX_NEEDS_OWN_X_SERVER();
   gchar* xdotool = g_find_program_in_path("xdotool");
   g_free(xdotool);
   if (!xdotool) GTEST_SKIP() << "xdotool is not installed";

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <string>
@@ -38,6 +39,15 @@ void PressKey(unsigned keyval);
 // The console's lines, all of them; and without the open last line when it is empty.
 std::vector<std::string> ConsoleLines();
 std::vector<std::string> ClosedConsoleLines();
+
+// Tests that hold the pointer or an X grab (a drag, an open combo popup) run alone under an X
+// server of their own (the test "gui_own_x_server"): beside the other GUI tests their windows
+// come and go under the pointer and their popups hold grabs. Elsewhere they skip.
+#define VORLAX_NEEDS_OWN_X_SERVER()                                          \
+  do {                                                                       \
+    if (!getenv("VORLAX_OWN_X_SERVER"))                                      \
+      GTEST_SKIP() << "runs alone under an X server of its own (gui_own_x_server)"; \
+  } while (0)
 
 class GuiTest : public ::testing::Test {
  protected:

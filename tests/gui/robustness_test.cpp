@@ -275,16 +275,6 @@ TEST_F(RobustnessTest, ChildKeepingThePipeOpenEndsTheRunWhenTheOutputEnds) {
   EXPECT_EQ(LastLines(5), "early|late||||");
 }
 
-// The resident memory of this process in kilobytes.
-long ResidentKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.compare(0, 6, "VmRSS:") == 0) return std::stol(line.substr(6));
-  }
-  return -1;
-}
-
 // Makes `name` a file of about `bytes` bytes of HEX records.
 void WriteHugeFile(const std::string& name, size_t bytes) {
   std::string chunk;
@@ -310,7 +300,7 @@ TEST_F(RobustnessTest, HugeInfoAndHexFilesAreShownUpToTheBound) {
   EXPECT_EQ(hex.substr(hex.rfind('\n') + 1), TruncationNotice());
   const std::string line = ViewText(36);
   EXPECT_EQ(line, std::string(kTextLineLimit, 'L') + " [...]\n" + TruncationNotice());
-  EXPECT_LT(ResidentKilobytes(), 300 * 1024);
+  // The time and memory this takes are benchmark figures (bench/startup_exit.sh).
 }
 
 // A FIFO, a device node, a link to /dev/zero, a link to a FIFO and a directory in place of

@@ -225,6 +225,7 @@ int DarkPixels(GtkTreeView* view) {
 }
 
 TEST_F(ComboPopupTest, PopupOpensOnTheItemsInListOrder) {
+  VORLAX_NEEDS_OWN_X_SERVER();
   BuildWindowOnly();
   for (int number : {kFamilyCombo, kTypeCombo}) {
     SCOPED_TRACE(number);
@@ -277,6 +278,7 @@ TEST_F(ComboPopupTest, DownAndUpKeysStepTheSelectionOfAFocusedCombo) {
 }
 
 TEST_F(ComboPopupTest, PopupFollowsRowsAddedAndRemovedWhileItWatches) {
+  VORLAX_NEEDS_OWN_X_SERVER();
   BuildWindowOnly();
   GtkComboBox* combo = GTK_COMBO_BOX(WidgetHandle(kFamilyCombo));
   ReplaceItems(kFamilyCombo, {"A", "B"});
