@@ -4,9 +4,7 @@
 # painted), next to the same output into /dev/null, shown by xterm, and read by fold -w 80.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
-fi
+. "$here/needs_display.sh" "$@"
 driver="$("$here/build_target.sh" bench_driver)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

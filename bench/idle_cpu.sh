@@ -3,9 +3,7 @@
 # front end waits on the tool's pipes and the X connection instead of polling in a loop.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
-fi
+. "$here/needs_display.sh" "$@"
 driver="$("$here/build_target.sh" bench_driver)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
