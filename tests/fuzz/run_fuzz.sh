@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the INI fuzz target against the storage sources and runs it for a bounded time.
+# Builds the INI fuzz target against the INI file and what it uses (bounded reading, text
+# conversion) and runs it for a bounded time.
 # Usage: tests/fuzz/run_fuzz.sh [SECONDS]   (default 60); exits non-zero on a finding.
 set -euo pipefail
 seconds="${1:-60}"
@@ -8,7 +9,8 @@ work="$(mktemp -d /tmp/ini_fuzz_run.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 
 clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -I"$root" "$root/tests/fuzz/ini_fuzz.cpp" "$root/storage/ini_file.cpp" "$root/app/text.cpp" \
+  -I"$root" "$root/tests/fuzz/ini_fuzz.cpp" "$root/storage/ini_file.cpp" \
+  "$root/storage/bounded_read.cpp" "$root/app/text.cpp" \
   $(pkg-config --cflags --libs glib-2.0) -o "$work/ini_fuzz"
 
 mkdir -p "$work/corpus" "$root/tests/fuzz/findings"
