@@ -39,14 +39,7 @@ std::string_view TrimRight(std::string_view s) {
 
 std::string_view Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
 
-// Group and key names compare without regard to the case of ASCII letters.
-std::string Fold(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
+char FoldLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 void ParseLine(std::string_view line, IniEntryList& entries) {
   line = TrimLeft(line);
@@ -195,6 +188,19 @@ bool RewriteInPlace(int fd, off_t old_size, std::string_view content, std::strin
 
 }  // namespace
 
+size_t FoldedNameHash::operator()(const std::string& name) const {
+  size_t hash = 14695981039346656037ull;  // FNV-1a over the folded bytes
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(FoldLetter(c))) * 1099511628211ull;
+  return hash;
+}
+
+bool FoldedNameEqual::operator()(const std::string& a, const std::string& b) const {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldLetter(a[i]) != FoldLetter(b[i])) return false;
+  return true;
+}
+
 IniEntryList ParseIniText(std::string_view content, IniEncoding& encoding) {
   if (content.size() > 2 && content.substr(0, 3) == "\xEF\xBB\xBF") {
     encoding = IniEncoding::kUtf8WithMark;
@@ -296,19 +302,19 @@ void IniFile::IndexEntries() {
     if (it->kind == IniEntry::Kind::kGroup) {
       sections_.back().end = it;
       sections_.push_back(Section{it, entries_.end(), {}});
-      group_index_.emplace(Fold(it->name), sections_.size() - 1);  // the first one wins
+      group_index_.emplace(it->name, sections_.size() - 1);  // the first one wins
     }
   }
   walk_ = entries_.end();
 }
 
-std::unordered_map<std::string, IniFile::Iter>& IniFile::CurrentKeys() {
+NameIndex<IniFile::Iter>& IniFile::CurrentKeys() {
   Section& section = sections_[current_];
   if (!section.keys_indexed) {
     section.keys_indexed = true;
     Iter first = section.header == entries_.end() ? entries_.begin() : std::next(section.header);
     for (Iter it = first; it != section.end; ++it)
-      if (it->kind == IniEntry::Kind::kKey) section.keys.emplace(Fold(it->name), it);  // first wins
+      if (it->kind == IniEntry::Kind::kKey) section.keys.emplace(it->name, it);  // first wins
   }
   return section.keys;
 }
@@ -418,7 +424,7 @@ bool IniFile::SelectGroup(const std::string& name) {
     return true;
   }
   std::string stored = ToStored(name);
-  auto found = group_index_.find(Fold(stored));
+  auto found = group_index_.find(stored);
   if (found != group_index_.end()) {
     current_ = found->second;
     return true;
@@ -430,7 +436,7 @@ bool IniFile::SelectGroup(const std::string& name) {
 
 IniFile::Iter IniFile::FindKey(const std::string& stored_key) {
   auto& keys = CurrentKeys();
-  auto found = keys.find(Fold(stored_key));
+  auto found = keys.find(stored_key);
   return found == keys.end() ? entries_.end() : found->second;
 }
 
@@ -454,13 +460,13 @@ void IniFile::StoreValue(const std::string& key, const std::string& value) {
     sections_.back().end = header;
     sections_.push_back(Section{header, entries_.end(), {}});
     current_ = sections_.size() - 1;
-    group_index_.emplace(Fold(header->name), current_);
+    group_index_.emplace(header->name, current_);
     has_pending_group_ = false;
     pending_group_.clear();
   }
   Section& section = sections_[current_];
   // One look-up serves both cases: an existing key is updated, a new one gets its entry.
-  auto [slot, is_new] = CurrentKeys().try_emplace(Fold(key), entries_.end());
+  auto [slot, is_new] = CurrentKeys().try_emplace(key, entries_.end());
   if (!is_new) {
     slot->second->name = key;  // the key takes the letter case given now
     slot->second->value = value;

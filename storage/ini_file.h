@@ -29,6 +29,17 @@ struct IniEntry {
 
 using IniEntryList = std::list<IniEntry>;
 
+// Group and key names compare without regard to the case of ASCII letters: an index of names
+// hashes and compares them so, and needs no folded copy of a name to look it up.
+struct FoldedNameHash {
+  size_t operator()(const std::string& name) const;
+};
+struct FoldedNameEqual {
+  bool operator()(const std::string& a, const std::string& b) const;
+};
+template <typename Value>
+using NameIndex = std::unordered_map<std::string, Value, FoldedNameHash, FoldedNameEqual>;
+
 // How a file's bytes stand for the program's ISO-8859-15 text.
 enum class IniEncoding {
   kLatin9,        // byte for byte
@@ -94,12 +105,12 @@ class IniFile {
   struct Section {
     Iter header;  // entries_.end() for the section before the first group
     Iter end;     // the next header, or entries_.end()
-    std::unordered_map<std::string, Iter> keys;  // case-folded name -> first key of that name
+    NameIndex<Iter> keys;  // name -> first key of that name
     bool keys_indexed = false;  // `keys` is built at the first look-up: a walk needs none
   };
 
   // The key index of the current section, built when first needed.
-  std::unordered_map<std::string, Iter>& CurrentKeys();
+  NameIndex<Iter>& CurrentKeys();
 
   void Reset();
   void IndexEntries();
@@ -123,7 +134,7 @@ class IniFile {
   bool modified_ = false;
   IniEntryList entries_;
   std::vector<Section> sections_;                      // [0] is the section before any group
-  std::unordered_map<std::string, size_t> group_index_;  // case-folded name -> first section
+  NameIndex<size_t> group_index_;  // name -> first section of that name
   size_t current_ = 0;
   bool has_pending_group_ = false;
   std::string pending_group_;
