@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/files.h"
 #include "app/app_state.h"
 #include "app/application.h"
 #include "app/display_font.h"
@@ -109,10 +110,7 @@ void GuiTest::WriteFile(const std::string& name, const std::string& content, int
 }
 
 std::string GuiTest::ReadFile(const std::string& name) const {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+  return test_support::ReadFile(name);
 }
 
 std::string GuiTest::WriteScript(const std::string& name, const std::string& body) {

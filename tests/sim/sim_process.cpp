@@ -11,6 +11,8 @@
 #include <random>
 #include <sstream>
 
+#include "../support/files.h"
+
 namespace sim_test {
 namespace {
 
@@ -67,12 +69,7 @@ RunResult RunVorlax(const std::string& dir, const std::vector<std::string>& args
   return result;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+std::string ReadFile(const std::string& path) { return test_support::ReadFile(path); }
 
 void WriteFile(const std::string& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

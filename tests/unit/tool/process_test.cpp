@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "../../support/files.h"
 #include "tool/process.h"
 
 namespace vorlax {
@@ -28,12 +29,7 @@ double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_support::ReadFile;
 
 void WriteFile(const std::string& path, const std::string& content, mode_t mode) {
   std::ofstream(path, std::ios::binary) << content;

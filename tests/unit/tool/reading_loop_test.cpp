@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "../../support/files.h"
 #include "tool/reading_loop.h"
 
 namespace vorlax {
@@ -29,12 +30,7 @@ const char* const kErrorFlood =
     "awk 'BEGIN { for (i = 0; i < 3000; i++) printf \"%099d\\n\", i }' >&2\n";
 constexpr size_t kErrorFloodLines = 3000;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_support::ReadFile;
 
 bool ProcessExists(int pid) { return kill(pid, 0) == 0; }
 
