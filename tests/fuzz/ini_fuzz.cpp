@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/files.h"
 #include "storage/ini_file.h"
 
 namespace {
@@ -115,9 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ini.ReadText("FUZZ KEY", "") != "fuzz value") Fail("written value not read back");
   ini.CloseIni();
   if (!ini.OpenIni(ScratchFile())) Fail("rewritten file does not open");
-  // A file without a mark that was no valid UTF-8 only through bytes the rewrite dropped is
-  // read as UTF-8 afterwards; group names outside ASCII then read differently.
-  const bool guess_changed = !utf8 && again_encoding != vorlax::IniEncoding::kLatin9;
+  // A file without a mark that was no valid UTF-8 only through bytes the rewrite dropped or
+  // replaced (text after "]", the value just written) is read as UTF-8 afterwards; group names
+  // outside ASCII then read differently. The guess is taken from the file as written.
+  vorlax::IniEncoding encoding_on_disk = vorlax::IniEncoding::kLatin9;
+  vorlax::ParseIniText(test_support::ReadFile(ScratchFile()), encoding_on_disk);
+  const bool guess_changed = !utf8 && (again_encoding != vorlax::IniEncoding::kLatin9 ||
+                                       encoding_on_disk != vorlax::IniEncoding::kLatin9);
   if (!mark_ambiguity && !guess_changed) {
     ini.SelectGroup(group);
     if (ini.ReadText("fuzz key", "") != "fuzz value") Fail("written value lost in the file");
