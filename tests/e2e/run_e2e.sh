@@ -235,19 +235,25 @@ start_gui() {
 # Asks the window to close, as a window manager would.
 close_request() { "$XH" delete "$WIN" || fail "could not send WM_DELETE_WINDOW"; }
 
-# Closes the window and waits for the program to end with status 0.
-close_gui() {
-  close_request
+# await_exit WHAT: waits (15 s at most) for the program to end by itself with status 0; WHAT
+# says after what ("the close request").
+await_exit() {
   local deadline=$((SECONDS + 15))
   while gui_alive; do
-    [ $SECONDS -ge $deadline ] && fail "the program still runs 15 s after the close request"
+    [ $SECONDS -ge $deadline ] && fail "the program still runs 15 s after $1"
     sleep 0.1
   done
   wait "$GUI_PID"
   local status=$?
   GUI_PID=""
   WIN=""
-  [ "$status" -eq 0 ] || fail "exit status $status after the close request, expected 0"
+  [ "$status" -eq 0 ] || fail "exit status $status after $1, expected 0"
+}
+
+# Closes the window and waits for the program to end with status 0.
+close_gui() {
+  close_request
+  await_exit "the close request"
 }
 
 # click_page X Y W H: clicks the middle of a widget given by its page coordinates.
@@ -624,16 +630,7 @@ sleeper=$(gui_children | awk '{print $1; exit}')
 SLEEPER_PIDS="$SLEEPER_PIDS $sleeper"
 sleep 0.5
 kill -TERM "$GUI_PID"
-deadline=$((SECONDS + 15))
-while gui_alive; do
-  [ $SECONDS -ge $deadline ] && fail "the program still runs 15 s after SIGTERM"
-  sleep 0.1
-done
-wait "$GUI_PID"
-status=$?
-GUI_PID=""
-WIN=""
-[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM, expected 0"
+await_exit "SIGTERM"
 sleeper_gone() {
   ! kill -0 "$sleeper" 2>/dev/null || [ "$(awk '{print $3}' "/proc/$sleeper/stat" 2>/dev/null)" = Z ]
 }
@@ -658,16 +655,7 @@ wait_until 10 "the message box \"Error!\"" xdotool search --onlyvisible --name '
 sleep 0.3
 term_and_wait() {  # what: SIGTERM, then the program ends by itself with status 0
   kill -TERM "$GUI_PID"
-  local deadline=$((SECONDS + 15))
-  while gui_alive; do
-    [ $SECONDS -ge $deadline ] && fail "the program still runs 15 s after SIGTERM with $1 open"
-    sleep 0.1
-  done
-  wait "$GUI_PID"
-  local code=$?
-  GUI_PID=""
-  WIN=""
-  [ "$code" -eq 0 ] || fail "exit status $code after SIGTERM with $1 open, expected 0"
+  await_exit "SIGTERM with $1 open"
   [ -s "$D/vorlaxGUI.ini" ] || fail "no vorlaxGUI.ini written after SIGTERM with $1 open"
 }
 term_and_wait "the message box"
