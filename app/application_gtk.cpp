@@ -1,6 +1,5 @@
 // Start-up, the event loop and the orderly end of vorlaxGUI.
 #include <gtk/gtk.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <map>
@@ -100,34 +99,10 @@ void WatchTermination() {
   g_io_channel_unref(channel);
 }
 
-// The device database as start-up found it: the list loaded from it, whether it was loaded
-// only in part, and which file it was (to see at exit whether it changed meanwhile).
-struct LoadedDatabase {
-  DeviceList devices;
-  bool in_part = false;
-  bool existed = false;
-  struct stat identity {};
-};
+// The device database as start-up found it (to see at exit whether it changed meanwhile).
 LoadedDatabase& Loaded() {
   static LoadedDatabase loaded;
   return loaded;
-}
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-// A list unchanged since start-up is not written again when the file is still the one it was
-// loaded from (writing it would cost time and drop what the loader skipped), nor when the file
-// was loaded only up to the read bound (writing that part would lose the rest).
-bool DatabaseNeedsSaving() {
-  const LoadedDatabase& loaded = Loaded();
-  if (App().devices != loaded.devices) return true;
-  if (loaded.in_part) return false;
-  struct stat now {};
-  return !loaded.existed || ::stat(kDeviceDatabaseFile, &now) != 0 ||
-         !SameFile(now, loaded.identity);
 }
 
 // Runs one save; a failure is one line on standard error naming the file and the reason.
@@ -155,9 +130,7 @@ bool StartUp() {
   LoadDisplayFont(font.name, font.size);
   SetToolDirectory(settings.path_to_vorlax);
   // The device database, and what it was at start (to see at exit whether to write it).
-  Loaded().existed = ::stat(kDeviceDatabaseFile, &Loaded().identity) == 0;
-  Loaded().in_part = !LoadDeviceDatabase(App().devices, kDeviceDatabaseFile);
-  Loaded().devices = App().devices;
+  Loaded() = LoadAndRecordDeviceDatabase(App().devices, kDeviceDatabaseFile);
   // The window at the stored position, its widgets showing the settings.
   WindowSetup setup;
   setup.x = settings.xpos;
@@ -209,7 +182,7 @@ bool SaveAtExit() {
     return SaveSettings(App().settings, window, kSettingsFile, error);
   });
   // The device list.
-  if (DatabaseNeedsSaving()) {
+  if (DatabaseNeedsSaving(Loaded(), App().devices, kDeviceDatabaseFile)) {
     saved = SaveOrReport(kDeviceDatabaseFile, [](std::string* error) {
               return SaveDeviceDatabase(App().devices, kDeviceDatabaseFile, error);
             }) && saved;

@@ -2,11 +2,8 @@
 // hold, folder results, and the HEX chooser that remembers its file.
 #include "app/window.h"
 
-#include <glib.h>
-
-#include <memory>
-
 #include "app/file_filters.h"
+#include "app/glib_memory.h"
 #include "app/text.h"
 
 namespace vorlax {
@@ -16,8 +13,7 @@ std::string ChoosePath(Window& window, const ChooserRequest& request) {
   if (system_path.empty()) return "";
   std::string path;
   if (!FromSystem(system_path, path)) {
-    std::unique_ptr<gchar, decltype(&g_free)> display(
-        g_filename_display_name(system_path.c_str()), &g_free);
+    GCharPtr display(g_filename_display_name(system_path.c_str()));
     window.ShowMessage("Error!", "The path \"" + FromUtf8Lossy(display.get()) +
                                      "\" holds characters that this program cannot handle. "
                                      "Please choose another one!");

@@ -55,4 +55,30 @@ bool SaveDeviceDatabase(const DeviceList& list, const std::string& path, std::st
   return saved;
 }
 
+namespace {
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+LoadedDatabase LoadAndRecordDeviceDatabase(DeviceList& list, const std::string& path) {
+  LoadedDatabase loaded;
+  loaded.existed = ::stat(path.c_str(), &loaded.identity) == 0;
+  loaded.in_part = !LoadDeviceDatabase(list, path);
+  loaded.devices = list;
+  return loaded;
+}
+
+bool DatabaseNeedsSaving(const LoadedDatabase& loaded, const DeviceList& now,
+                         const std::string& path) {
+  if (now != loaded.devices) return true;
+  if (loaded.in_part) return false;
+  struct stat current {};
+  return !loaded.existed || ::stat(path.c_str(), &current) != 0 ||
+         !SameFile(current, loaded.identity);
+}
+
 }  // namespace vorlax

@@ -1,6 +1,8 @@
 // Loading and saving of the device database (picDB.ini): one group per family, one key per
 // device whose value is the pin count.
 #pragma once
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <string>
 
@@ -21,5 +23,22 @@ bool LoadDeviceDatabase(DeviceList& list, const std::string& path = "picDB.ini")
 // False when the file could not be written; `error` then says why.
 bool SaveDeviceDatabase(const DeviceList& list, const std::string& path = "picDB.ini",
                         std::string* error = nullptr);
+
+// The device database as it was loaded: the list, whether only its first part was read, and
+// which file it was. At exit it tells whether the list needs writing at all.
+struct LoadedDatabase {
+  DeviceList devices;
+  bool in_part = false;
+  bool existed = false;
+  struct stat identity {};
+};
+// LoadDeviceDatabase that also records what was loaded.
+LoadedDatabase LoadAndRecordDeviceDatabase(DeviceList& list, const std::string& path);
+// A list unchanged since it was loaded is not written again while the file is still the one it
+// was loaded from (writing it would cost time and drop what the loader skipped), nor when the
+// file was loaded only in part (writing that part would lose the rest). A changed list, or a
+// file that is gone or was replaced meanwhile, is written.
+bool DatabaseNeedsSaving(const LoadedDatabase& loaded, const DeviceList& now,
+                         const std::string& path);
 
 }  // namespace vorlax

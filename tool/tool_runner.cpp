@@ -1,9 +1,9 @@
 // The tool runner: runs vorlax, echoes its output into the console, keeps the window alive.
 #include <glib.h>
 
-#include <memory>
 
 #include "app/app_state.h"
+#include "app/glib_memory.h"
 #include "app/termination.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
@@ -53,7 +53,7 @@ std::string EffectiveToolDirectory() {
   const std::string& directory = ToolDirectory();
   if (directory.empty() || directory == "." || g_path_is_absolute(directory.c_str()))
     return directory;
-  std::unique_ptr<gchar, decltype(&g_free)> cwd(g_get_current_dir(), &g_free);
+  GCharPtr cwd(g_get_current_dir());
   return std::string(cwd.get()) + "/" + directory;
 }
 

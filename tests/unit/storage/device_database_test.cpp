@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "test_files.h"
 
 namespace vorlax {
@@ -144,6 +146,57 @@ TEST(DeviceDatabase, OverlongNamesAndOversizedFiles) {
   list.clear();
   EXPECT_FALSE(LoadDeviceDatabase(list, path));
   EXPECT_GT(list.size(), 100000u);
+}
+
+// Whether the list must be written at exit, after what happened since it was loaded.
+TEST(DeviceDatabase, AnUnchangedListOfTheSameFileIsNotWrittenAgain) {
+  const struct {
+    const char* label;
+    bool file_at_start;
+    bool change_list;
+    const char* file_at_exit;  // nullptr: the file is gone; "" keeps it as it was
+    bool needs_saving;
+  } rows[] = {
+      {"nothing changed", true, false, "", false},
+      {"the list changed", true, true, "", true},
+      {"no file at start", false, false, "", true},
+      {"the file is gone", true, false, nullptr, true},
+      {"the file was replaced", true, false, "[PIC16]\nPIC16F84A = 18\n", true},
+  };
+  for (const auto& row : rows) {
+    TempDir dir;
+    const std::string path = dir.File("picDB.ini");
+    if (row.file_at_start) WriteFile(path, "[PIC12]\nPIC12F675 = 8\n");
+    DeviceList list;
+    const LoadedDatabase loaded = LoadAndRecordDeviceDatabase(list, path);
+    EXPECT_EQ(loaded.devices, list) << row.label;
+    if (row.change_list) list.push_back({"PIC16F628A", 18, "PIC16"});
+    if (!row.file_at_exit) {
+      std::remove(path.c_str());
+    } else if (*row.file_at_exit) {
+      std::remove(path.c_str());  // a new file: another inode, whatever the clock says
+      WriteFile(path, row.file_at_exit);
+    }
+    EXPECT_EQ(DatabaseNeedsSaving(loaded, list, path), row.needs_saving) << row.label;
+  }
+}
+
+// A file loaded only up to the read bound is never replaced by its first part, unless the
+// list changed.
+TEST(DeviceDatabase, AFileLoadedInPartIsWrittenOnlyForAChangedList) {
+  TempDir dir;
+  const std::string path = dir.File("picDB.ini");
+  std::string content;
+  for (int n = 0; content.size() <= kIniReadLimit; ++n)
+    content += "[PIC" + std::to_string(n) + "]\nPIC" + std::to_string(n) + "F1 = 18\n";
+  WriteFile(path, content);
+  DeviceList list;
+  const LoadedDatabase loaded = LoadAndRecordDeviceDatabase(list, path);
+  ASSERT_TRUE(loaded.in_part);
+  std::remove(path.c_str());
+  EXPECT_FALSE(DatabaseNeedsSaving(loaded, list, path));
+  list.pop_back();
+  EXPECT_TRUE(DatabaseNeedsSaving(loaded, list, path));
 }
 
 }  // namespace
