@@ -1,6 +1,6 @@
-// Concurrent runs of the vorlax binary against one state file: every run changes its own
-// socket, so a lost update shows as a socket that still holds an earlier round's chip or data,
-// and a half-written file shows as one that no longer parses.
+// Concurrent runs of the vorlax binary against one state file in the user's state directory:
+// every run changes its own socket, so a lost update shows as a socket that still holds an
+// earlier round's chip or data, and a half-written file shows as one that no longer parses.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,11 +26,13 @@ using vorlax_sim::SocketState;
 
 const char kEnd[] = ":00000001FF\n";
 
-// Starts vorlax in dir with output and errors going to files under log_prefix.
+// Starts vorlax in dir with output and errors going to files under log_prefix, and
+// state_home as its XDG state directory.
 pid_t StartVorlax(const std::string& dir, const std::vector<std::string>& args,
-                  const std::string& log_prefix) {
+                  const std::string& log_prefix, const std::string& state_home) {
   pid_t pid = fork();
   if (pid != 0) return pid;
+  setenv("XDG_STATE_HOME", state_home.c_str(), 1);
   int in = open("/dev/null", O_RDONLY);
   int out = open((log_prefix + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int err = open((log_prefix + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -61,6 +63,7 @@ class ConcurrentRuns : public ::testing::Test {
   }
   ScratchDir work_;
   ScratchDir logs_;
+  ScratchDir state_home_;
 };
 
 // The chip a socket must hold after round r, with the first program cells it was given
@@ -83,10 +86,13 @@ std::vector<Expected> ExpectedAfter(unsigned round) {
 }
 
 TEST_F(ConcurrentRuns, NoUpdateIsLostAndTheStateAlwaysParses) {
-  const std::string state_path = work_.File("vorlax-sim.ini");
+  const std::string state_dir = state_home_.File("vorlaxgui");
+  const std::string state_path = state_dir + "/vorlax-sim.ini";
   for (unsigned round = 1; round <= 200; ++round) {
-    // Now and then the file is missing, so that several runs race to create it.
+    // Now and then the file or its directory is missing, so that several runs race to create
+    // them.
     if (round % 10 == 1) std::filesystem::remove(state_path);
+    if (round % 20 == 11) std::filesystem::remove_all(state_dir);
     std::vector<PlannedRun> runs;
     for (const Expected& e : ExpectedAfter(round)) {
       PlannedRun run;
@@ -108,7 +114,8 @@ TEST_F(ConcurrentRuns, NoUpdateIsLostAndTheStateAlwaysParses) {
     runs.push_back({{"--auto", "--SOCKET", "18"}, "", -1});  // a reader among the writers
     for (size_t i = 0; i < runs.size(); ++i) {
       runs[i].log_prefix = logs_.File("run" + std::to_string(i));
-      runs[i].pid = StartVorlax(work_.path(), runs[i].args, runs[i].log_prefix);
+      runs[i].pid =
+          StartVorlax(work_.path(), runs[i].args, runs[i].log_prefix, state_home_.path());
       ASSERT_GT(runs[i].pid, 0);
     }
     for (const PlannedRun& run : runs) {
@@ -136,9 +143,11 @@ TEST_F(ConcurrentRuns, NoUpdateIsLostAndTheStateAlwaysParses) {
             << "round " << round << " socket " << e.socket << " cell " << i;
       }
     }
-    // Each run's temporary file was renamed or removed: the state file stands alone.
+    // Each run's temporary file was renamed or removed: the state file stands alone, and
+    // nothing was written where the runs ran.
+    ASSERT_TRUE(std::filesystem::is_empty(work_.path())) << "round " << round;
     size_t entries = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(work_.path())) {
+    for (const auto& entry : std::filesystem::directory_iterator(state_dir)) {
       EXPECT_EQ(entry.path().filename(), "vorlax-sim.ini") << "round " << round;
       ++entries;
     }

@@ -46,6 +46,7 @@ void ExpectFits(const std::string& stream, const std::string& what) {
 
 TEST(LineWidth, EveryCommandsOutputFitsTheConsole) {
   ScratchDir dir;
+  sim_test::PlaceEmptyStateFile(dir.path());
   // Long paths and names make the messages that quote them longer than a line.
   const std::string deep = dir.File(std::string(70, 'd'));
   ASSERT_EQ(RunVorlax(dir.path(), {"--blank", "--SOCKET", "18"}).status, 0);

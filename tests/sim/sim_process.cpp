@@ -69,6 +69,8 @@ RunResult RunVorlax(const std::string& dir, const std::vector<std::string>& args
   return result;
 }
 
+void PlaceEmptyStateFile(const std::string& dir) { WriteFile(dir + "/vorlax-sim.ini", ""); }
+
 std::string ReadFile(const std::string& path) { return test_support::ReadFile(path); }
 
 void WriteFile(const std::string& path, const std::string& content) {

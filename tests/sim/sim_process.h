@@ -32,6 +32,10 @@ class ScratchDir {
 RunResult RunVorlax(const std::string& dir, const std::vector<std::string>& args,
                     const std::vector<std::string>& env = {}, const std::string& input = "");
 
+// Puts an empty "vorlax-sim.ini" into dir, as the demo does: a run there keeps its state in it
+// (an empty file stands for the defaults) instead of in the user's state directory.
+void PlaceEmptyStateFile(const std::string& dir);
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 

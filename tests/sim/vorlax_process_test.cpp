@@ -87,6 +87,7 @@ std::string Pic16Program(unsigned config_high = 0x3F) {
 
 class VorlaxProcess : public ::testing::Test {
  protected:
+  VorlaxProcess() { sim_test::PlaceEmptyStateFile(dir_.path()); }
   RunResult Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                 const std::string& input = "") {
     return RunVorlax(dir_.path(), args, env, input);
