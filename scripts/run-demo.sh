@@ -7,6 +7,8 @@ build=$(cd "${1:-$root/build}" && pwd)
 demo="$root/demo-run"
 mkdir -p "$demo/tool"
 cp "$build/sim/vorlax" "$demo/tool/vorlax"
+# The simulator keeps its state beside itself when a state file is there (empty: the defaults).
+[ -e "$demo/tool/vorlax-sim.ini" ] || : > "$demo/tool/vorlax-sim.ini"
 [ -f "$demo/info.txt" ] || cp "$root/demo/info.txt" "$demo/info.txt"
 [ -f "$demo/blink.hex" ] || cp "$root/demo/blink.hex" "$demo/blink.hex"
 [ -f "$demo/picDB.ini" ] || cp "$root/demo/picDB.ini" "$demo/picDB.ini"

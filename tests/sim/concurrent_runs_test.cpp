@@ -1,9 +1,7 @@
 // Concurrent runs of the vorlax binary against one state file in the user's state directory:
 // every run changes its own socket, so a lost update shows as a socket that still holds an
 // earlier round's chip or data, and a half-written file shows as one that no longer parses.
-#include <fcntl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -20,32 +18,12 @@ namespace {
 using sim_test::HexRecordLine;
 using sim_test::ReadFile;
 using sim_test::ScratchDir;
+using sim_test::StartVorlax;
 using sim_test::WriteFile;
 using vorlax_sim::SimState;
 using vorlax_sim::SocketState;
 
 const char kEnd[] = ":00000001FF\n";
-
-// Starts vorlax in dir with output and errors going to files under log_prefix, and
-// state_home as its XDG state directory.
-pid_t StartVorlax(const std::string& dir, const std::vector<std::string>& args,
-                  const std::string& log_prefix, const std::string& state_home) {
-  pid_t pid = fork();
-  if (pid != 0) return pid;
-  setenv("XDG_STATE_HOME", state_home.c_str(), 1);
-  int in = open("/dev/null", O_RDONLY);
-  int out = open((log_prefix + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int err = open((log_prefix + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(127);
-  dup2(in, 0);
-  dup2(out, 1);
-  dup2(err, 2);
-  std::vector<char*> argv = {const_cast<char*>(SIM_BINARY)};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  execv(SIM_BINARY, argv.data());
-  _exit(127);
-}
 
 // One run of a round: what it is given and where its output goes.
 struct PlannedRun {

@@ -106,6 +106,24 @@ TEST(SimState, CorruptFilesAreRejectedWithTheLine) {
   }
 }
 
+// A state file cut at any line boundary still parses line by line, but would lose the sockets
+// after the cut: only the whole file is accepted.
+TEST(SimState, FileCutAtAnyLineBoundaryIsRefused) {
+  SimState state = DefaultState();
+  FindSocket(state, "40")->memory[0][3] = 0x1234;
+  const std::string text = FormatState(state);
+  SimState back;
+  std::string error;
+  ASSERT_TRUE(ParseState(text, back, error)) << error;
+  int cuts = 0;
+  for (size_t end = text.find('\n'); end + 1 < text.size(); end = text.find('\n', end + 1)) {
+    ++cuts;
+    EXPECT_FALSE(ParseState(text.substr(0, end + 1), back, error)) << "cut after byte " << end;
+    EXPECT_NE(error.find("cut off"), std::string::npos) << error;
+  }
+  EXPECT_GT(cuts, 10);
+}
+
 TEST(SimState, SaveReplacesTheFileKeepsItsModeAndLeavesNoTemporary) {
   sim_test::ScratchDir dir;
   const std::string path = dir.File("vorlax-sim.ini");
