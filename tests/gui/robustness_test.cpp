@@ -24,6 +24,7 @@
 #include "app/termination.h"
 #include "app/widget_ids.h"
 #include "app/widgets.h"
+#include "../support/peak_memory.h"
 #include "gui_fixture.h"
 #include "selection/autodetect.h"
 #include "selection/device_sync.h"
@@ -278,17 +279,6 @@ TEST_F(RobustnessTest, ChildKeepingThePipeOpenEndsTheRunWhenTheOutputEnds) {
   EXPECT_EQ(LastLines(5), "early|late||||");
 }
 
-// The process's peak resident memory in kB since the last ResetPeakMemory().
-long PeakMemoryKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
-
-void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
 // Oversized lines from the tool: the last line of a listing of 100,000,000 characters without
 // a line feed, a name of 5 MB in a listing, a name of 5 MB reported by autodetection. Each is
 // shown cut and becomes no device: the lists, the question and the database never see it, and
@@ -324,7 +314,7 @@ TEST_F(RobustnessTest, OversizedToolLinesAreShownCutAndStayWithinTheMemoryBound)
     UseTool(c.tool);
     dialogs_.answers.push_back(true);  // a question would take the name over
     ClearEventQueue();
-    ResetPeakMemory();
+    test_support::ResetPeakResident();
     gtk_button_clicked(GTK_BUTTON(WidgetHandle(c.button)));
     PumpAndDispatch();
     EXPECT_EQ(dialogs_.Count(DialogCall::kQuestion), 0);
@@ -338,7 +328,7 @@ TEST_F(RobustnessTest, OversizedToolLinesAreShownCutAndStayWithinTheMemoryBound)
     for (const std::string& line : ConsoleLines()) console += line;
     EXPECT_NE(console.find(std::string(80, '7') + kCutLineMark), std::string::npos);
     EXPECT_LT(console.size(), 2 * kMaxToolLine);
-    const long peak_kb = PeakMemoryKb();
+    const long peak_kb = test_support::PeakResidentKb();
     ASSERT_GT(peak_kb, 0);
     EXPECT_LT(peak_kb, bound_kb) << "peak resident memory " << peak_kb / 1024 << " MB";
     RecordProperty("peak_kb_case_" + std::to_string(&c - cases), static_cast<int>(peak_kb));
