@@ -17,7 +17,7 @@ class WindowTest : public GuiTest {};
 
 TEST_F(WindowTest, TitleJoinsPrefixAndVersionWithoutBlank) {
   BuildWindowOnly();
-  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(MainWindow())), "vorlaxGUI Vers.0.6");
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(MainWindow())), "vorlaxGUI Vers." VORLAX_VERSION);
 }
 
 TEST_F(WindowTest, OpensAtStoredPositionWithFixedSize) {
