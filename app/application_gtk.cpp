@@ -240,8 +240,8 @@ bool FinishStandardOutput() {
   const bool flushed = std::fflush(stdout) == 0;
   if (flushed && !failed_before) return true;
   const int error = flushed ? 0 : errno;
-  std::fprintf(stderr, "vorlaxgui: standard output could not be written%s%s\n",
-               error ? ": " : "", error ? std::strerror(error) : "");
+  std::fprintf(stderr, "vorlaxgui: standard output could not be written%s%s\n", error ? ": " : "",
+               error ? std::strerror(error) : "");
   return false;
 }
 
@@ -270,15 +270,13 @@ int ParseCommandLine(int& argc, char**& argv, CommandLineRequest& request) {
   gchar** files = nullptr;
   const std::string config_folder_help = "Work in " + ConfigFolder() + " (made when missing)";
   const GOptionEntry entries[] = {
-      {"version", 'V', 0, G_OPTION_ARG_NONE, &show_version, "Show the version and exit",
+      {"version", 'V', 0, G_OPTION_ARG_NONE, &show_version, "Show the version and exit", nullptr},
+      {"config-folder", 0, 0, G_OPTION_ARG_NONE, &use_config_folder, config_folder_help.c_str(),
        nullptr},
-      {"config-folder", 0, 0, G_OPTION_ARG_NONE, &use_config_folder,
-       config_folder_help.c_str(), nullptr},
       {G_OPTION_REMAINING, 0, 0, G_OPTION_ARG_FILENAME_ARRAY, &files, nullptr, nullptr},
       {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
   };
-  std::unique_ptr<GOptionContext, OptionContextDeleter> context(
-      g_option_context_new("[FILE...]"));
+  std::unique_ptr<GOptionContext, OptionContextDeleter> context(g_option_context_new("[FILE...]"));
   g_option_context_set_summary(
       context.get(),
       "The front end of the vorlax PIC programmer tool. Start it in the directory that holds\n"

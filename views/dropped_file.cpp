@@ -73,7 +73,7 @@ DroppedFile CheckDroppedUri(const std::string &uri) {
   return result;
 }
 
-std::string FileArgumentUri(const std::string &argument, const std::string &start_directory) {
+std::string FileArgumentUri(const std::string& argument, const std::string& start_directory) {
   GCharPtr path(g_path_is_absolute(argument.c_str())
                     ? g_strdup(argument.c_str())
                     : g_build_filename(start_directory.c_str(), argument.c_str(), nullptr));

@@ -18,6 +18,6 @@ DroppedFile CheckDroppedUri(const std::string &uri);
 // A FILE argument of the command line as the URI of a drop of it: a path (relative ones
 // taken from `start_directory`, the working directory the program was started in), or a URI
 // ("file:///x.hex", as a launcher's "%u" gives it) unless a file of that name is there.
-std::string FileArgumentUri(const std::string &argument, const std::string &start_directory);
+std::string FileArgumentUri(const std::string& argument, const std::string& start_directory);
 
 }  // namespace vorlax

@@ -229,8 +229,8 @@ TEST_F(ChooserTest, ANewAccountKeepsTheRecentlyUsedListQuietly) {
   gchar* err = nullptr;
   gint status = 0;
   GError* error = nullptr;
-  const bool ran = g_spawn_sync(dir_.c_str(), argv, envp, G_SPAWN_DEFAULT, nullptr, nullptr,
-                                &out, &err, &status, &error);
+  const bool ran = g_spawn_sync(dir_.c_str(), argv, envp, G_SPAWN_DEFAULT, nullptr, nullptr, &out,
+                                &err, &status, &error);
   g_strfreev(envp);
   GCharPtr owned_out(out), owned_err(err);
   const std::string why = error ? error->message : "";

@@ -67,8 +67,8 @@ TEST_F(DemoDatabaseTest, ShippedDatabaseIsTheSimulatorsSynchronisedListing) {
 class DemoFirstViewTest : public GuiTest {};
 
 TEST_F(DemoFirstViewTest, SelectsTheDeviceOfTheDemosHexFile) {
-  const std::string prepare = std::string("bash '") + kPrepareDemo + "' '" + dir_ + "' '" +
-                              SIM_BINARY "'";
+  const std::string prepare =
+      std::string("bash '") + kPrepareDemo + "' '" + dir_ + "' '" + SIM_BINARY "'";
   ASSERT_EQ(std::system(prepare.c_str()), 0);
   StartProgram();
   EXPECT_EQ(GetText(kFamilyCombo), "PIC16");

@@ -107,15 +107,15 @@ TEST_F(DroppedFileTest, FileArgumentsBecomeTheUrisOfTheirDrop) {
     std::string argument;
     std::string uri;
   } cases[] = {
-      {"a.hex", Uri(plain)},                   // relative: from the start directory
+      {"a.hex", Uri(plain)},  // relative: from the start directory
       {"./sub/../a.hex", Uri(dir_ + "/./sub/../a.hex")},
       {plain, Uri(plain)},
       {"x:y.hex", Uri(colon)},
       {"my file #1.hex", Uri(dir_ + "/my file #1.hex")},  // missing: the drop says so
-      {"file:///tmp/b.hex", "file:///tmp/b.hex"},  // a launcher's %u
+      {"file:///tmp/b.hex", "file:///tmp/b.hex"},         // a launcher's %u
       {"http://example.org/c.hex", "http://example.org/c.hex"},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.argument);
     EXPECT_EQ(FileArgumentUri(c.argument, dir_), c.uri);
   }
