@@ -6,6 +6,7 @@
 #include "selection/autodetect_rules.h"
 #include "selection/selection.h"
 #include "storage/device_listing.h"
+#include "tool/device_arguments.h"
 #include "tool/process.h"
 #include "tool/reading_loop.h"
 #include "tool/tool_runner.h"
