@@ -43,7 +43,7 @@ gchar* Utf8Copy(const std::string& latin9) {
   return g_strndup(utf8.data(), utf8.size());
 }
 
-// Sentences are taken as lines: the tool prints one message a line.
+// Sentences and paragraphs are taken as lines: the tool prints one message a line.
 TextUnit UnitOf(AtkTextBoundary boundary) {
   switch (boundary) {
     case ATK_TEXT_BOUNDARY_CHAR:
@@ -55,6 +55,17 @@ TextUnit UnitOf(AtkTextBoundary boundary) {
     case ATK_TEXT_BOUNDARY_SENTENCE_END:
     case ATK_TEXT_BOUNDARY_LINE_END:
       return TextUnit::kLineEnd;
+    default:
+      return TextUnit::kLineStart;
+  }
+}
+
+TextUnit UnitOf(AtkTextGranularity granularity) {
+  switch (granularity) {
+    case ATK_TEXT_GRANULARITY_CHAR:
+      return TextUnit::kCharacter;
+    case ATK_TEXT_GRANULARITY_WORD:
+      return TextUnit::kWordStart;
     default:
       return TextUnit::kLineStart;
   }
@@ -85,6 +96,10 @@ gchar* GetTextAfterOffset(AtkText*, gint offset, AtkTextBoundary boundary, gint*
                           gint* end) {
   return PieceText(ReaderText().UnitAfter(FromOffset(offset), UnitOf(boundary)), start, end);
 }
+gchar* GetStringAtOffset(AtkText*, gint offset, AtkTextGranularity granularity, gint* start,
+                        gint* end) {
+  return PieceText(ReaderText().UnitAt(FromOffset(offset), UnitOf(granularity)), start, end);
+}
 // The caret stays at the end, where the next text arrives.
 gint GetCharacterCount(AtkText*) { return ToOffset(ReaderText().CharacterCount()); }
 gint GetCaretOffset(AtkText* text) { return GetCharacterCount(text); }
@@ -102,6 +117,7 @@ void TextInterfaceInit(gpointer interface, gpointer) {
   text->get_text_at_offset = GetTextAtOffset;
   text->get_text_before_offset = GetTextBeforeOffset;
   text->get_text_after_offset = GetTextAfterOffset;
+  text->get_string_at_offset = GetStringAtOffset;
   text->get_character_count = GetCharacterCount;
   text->get_caret_offset = GetCaretOffset;
   text->set_caret_offset = SetCaretOffset;
