@@ -243,8 +243,10 @@ if unnamed:
     fail("controls without a name: %s" % unnamed)
 
 for label_name, control_name in LABELS:
-    label = next(n for n in nodes if n.name == label_name)
+    label = next((n for n in nodes if n.name == label_name), None)
     control = find("text", control_name)
+    if label is None or control is None:
+        continue  # reported above
     targets = [r.getTarget(i) for r in label.getRelationSet()
                if r.getRelationType() == pyatspi.RELATION_LABEL_FOR
                for i in range(r.getNTargets())]
