@@ -16,10 +16,14 @@ struct ReaderName {
   const char* name;
 };
 const ReaderName kReaderNames[] = {
-    {kSourceFileEntry, "Source file"},  {kTypeCombo, "Type"},
-    {kFamilyCombo, "Family"},           {kSocketCombo, "Socket"},
-    {kConsoleScrollbar, "Console position"}, {kToolPathEntry, "Tool directory"},
-    {kOwnerEntry, "Owner"},             {kInfoEditor, "Info"},
+    {kSourceFileEntry, "Source file"},
+    {kTypeCombo, "Type"},
+    {kFamilyCombo, "Family"},
+    {kSocketCombo, "Socket"},
+    {kConsoleScrollbar, "Console position"},
+    {kToolPathEntry, "Tool directory"},
+    {kOwnerEntry, "Owner"},
+    {kInfoEditor, "Info"},
 };
 
 // A label or frame drawn beside or around the control that it names.

@@ -92,12 +92,11 @@ gchar* GetTextBeforeOffset(AtkText*, gint offset, AtkTextBoundary boundary, gint
                            gint* end) {
   return PieceText(ReaderText().UnitBefore(FromOffset(offset), UnitOf(boundary)), start, end);
 }
-gchar* GetTextAfterOffset(AtkText*, gint offset, AtkTextBoundary boundary, gint* start,
-                          gint* end) {
+gchar* GetTextAfterOffset(AtkText*, gint offset, AtkTextBoundary boundary, gint* start, gint* end) {
   return PieceText(ReaderText().UnitAfter(FromOffset(offset), UnitOf(boundary)), start, end);
 }
 gchar* GetStringAtOffset(AtkText*, gint offset, AtkTextGranularity granularity, gint* start,
-                        gint* end) {
+                         gint* end) {
   return PieceText(ReaderText().UnitAt(FromOffset(offset), UnitOf(granularity)), start, end);
 }
 // The caret stays at the end, where the next text arrives.

@@ -23,9 +23,7 @@ enum class TextUnit { kCharacter, kWordStart, kWordEnd, kLineStart, kLineEnd };
 struct TextSpan {
   size_t start = 0;
   size_t end = 0;
-  bool operator==(const TextSpan& other) const {
-    return start == other.start && end == other.end;
-  }
+  bool operator==(const TextSpan& other) const { return start == other.start && end == other.end; }
 };
 
 // Follows a log that only grows: every query first takes in the lines appended since the last

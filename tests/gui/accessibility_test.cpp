@@ -80,10 +80,14 @@ TEST_F(AccessibilityTest, ControlsWithoutALabelAreNamed) {
     int number;
     const char* name;
   } names[] = {
-      {kSourceFileEntry, "Source file"},  {kTypeCombo, "Type"},
-      {kFamilyCombo, "Family"},           {kSocketCombo, "Socket"},
-      {kConsoleScrollbar, "Console position"}, {kToolPathEntry, "Tool directory"},
-      {kOwnerEntry, "Owner"},             {kInfoEditor, "Info"},
+      {kSourceFileEntry, "Source file"},
+      {kTypeCombo, "Type"},
+      {kFamilyCombo, "Family"},
+      {kSocketCombo, "Socket"},
+      {kConsoleScrollbar, "Console position"},
+      {kToolPathEntry, "Tool directory"},
+      {kOwnerEntry, "Owner"},
+      {kInfoEditor, "Info"},
       {kConsoleImage, "Console"},
   };
   for (const auto& row : names) EXPECT_EQ(NameOf(row.number), row.name) << row.number;
@@ -92,8 +96,9 @@ TEST_F(AccessibilityTest, ControlsWithoutALabelAreNamed) {
 TEST_F(AccessibilityTest, LabelsAndFramesStandForTheirControls) {
   const struct {
     int label, control;
-  } pairs[] = {
-      {kSourceFrame, kSourceFileEntry}, {kToolPathFrame, kToolPathEntry}, {kOwnerLabel, kOwnerEntry}};
+  } pairs[] = {{kSourceFrame, kSourceFileEntry},
+               {kToolPathFrame, kToolPathEntry},
+               {kOwnerLabel, kOwnerEntry}};
   for (const auto& pair : pairs) {
     EXPECT_TRUE(HasRelation(pair.label, ATK_RELATION_LABEL_FOR, pair.control)) << pair.label;
     EXPECT_TRUE(HasRelation(pair.control, ATK_RELATION_LABELLED_BY, pair.label)) << pair.control;
@@ -105,9 +110,14 @@ TEST_F(AccessibilityTest, HexViewsAreNamedAfterTheirFile) {
   WriteFile("first.hex", ":00000001FF\n");
   Window& window = MainWindowInterface();
   window.AppendFileTab("first.hex", dir_ + "/first.hex");
-  window.AppendFileTab("gr\xFC\xDF" "e.hex", dir_ + "/missing.hex");  // ISO-8859-15 text
+  window.AppendFileTab(
+      "gr\xFC\xDF"
+      "e.hex",
+      dir_ + "/missing.hex");  // ISO-8859-15 text
   EXPECT_EQ(NameOf(kFirstHexEditor), "first.hex");
-  EXPECT_EQ(NameOf(kFirstHexEditor + 1), "gr\xC3\xBC\xC3\x9F" "e.hex");
+  EXPECT_EQ(NameOf(kFirstHexEditor + 1),
+            "gr\xC3\xBC\xC3\x9F"
+            "e.hex");
 }
 
 TEST_F(AccessibilityTest, TheConsoleIsAReadOnlyTextOfTheWholeLog) {
@@ -126,7 +136,7 @@ TEST_F(AccessibilityTest, TheConsoleIsAReadOnlyTextOfTheWholeLog) {
   FlushConsole();
   std::string expected = LogText();
   for (char& c : expected)
-    if (c == '\t') c = ' ';  // shown as a blank, as in the picture
+    if (c == '\t') c = ' ';                                  // shown as a blank, as in the picture
   expected.replace(expected.size() - 1, 1, "\xE2\x82\xAC");  // the euro sign in UTF-8
   EXPECT_EQ(ConsoleReadText(), expected);
   AtkText* text = ATK_TEXT(console);

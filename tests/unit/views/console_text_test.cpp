@@ -110,8 +110,8 @@ TEST(ConsoleTextTest, PiecesAroundAnOffset) {
 TEST(ConsoleTextTest, AnEmptyLogHasNoPieces) {
   ConsoleLog log;
   ConsoleText text(log);
-  for (TextUnit unit : {TextUnit::kCharacter, TextUnit::kWordStart, TextUnit::kLineStart,
-                        TextUnit::kLineEnd}) {
+  for (TextUnit unit :
+       {TextUnit::kCharacter, TextUnit::kWordStart, TextUnit::kLineStart, TextUnit::kLineEnd}) {
     EXPECT_EQ(text.UnitAt(5, unit), TextSpan{});
     EXPECT_EQ(text.UnitBefore(0, unit), TextSpan{});
     EXPECT_EQ(text.UnitAfter(0, unit), TextSpan{});
