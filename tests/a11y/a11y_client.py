@@ -115,9 +115,10 @@ def a11y_bus_address():
     if launcher.poll() is not None:
         stop("the accessibility stack cannot start: at-spi-bus-launcher ended")
     session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    # Not started by D-Bus on demand: the launcher started above is the one to answer.
     reply = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
-                              None, GLib.VariantType.new("(s)"), Gio.DBusCallFlags.NONE, 2000,
-                              None)
+                              None, GLib.VariantType.new("(s)"),
+                              Gio.DBusCallFlags.NO_AUTO_START, 2000, None)
     return reply.unpack()[0]
 
 
