@@ -153,7 +153,8 @@ vorlax::UniqueFd OpenOutput(const std::string& path) {
   struct stat info;
   if (!fd.valid() || ::fstat(fd.get(), &info) != 0)
     Fail(kExitBadInput, "cannot write '" + path + "'");
-  if (!S_ISREG(info.st_mode)) Fail(kExitBadInput, "cannot write '" + path + "': not a regular file");
+  if (!S_ISREG(info.st_mode))
+    Fail(kExitBadInput, "cannot write '" + path + "': not a regular file");
   if (::ftruncate(fd.get(), 0) != 0) Fail(kExitBadInput, "cannot write '" + path + "'");
   return fd;
 }

@@ -59,7 +59,8 @@ void EndOpenLine() {
 void WriteLine(std::FILE* stream, const std::string& line) {
   Pause();
   if (stream == stdout) EndOpenLine();
-  else EndPromptLine();
+  else
+    EndPromptLine();
   std::string text;
   for (const std::string& part : FitToWidth(line, kLineWidth)) {
     if (!text.empty()) text += '\n';

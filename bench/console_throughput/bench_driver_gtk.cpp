@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
   const double cpu = ProcessorSeconds() - cpu_start;
 
   std::printf("wall %.6f\ncpu %.6f\nlines %zu\ndevices %zu\npeak_kb %ld\n", wall, cpu,
-              vorlax::Console().LineCount(), vorlax::App().devices.size(), test_support::PeakResidentKb());
+              vorlax::Console().LineCount(), vorlax::App().devices.size(),
+              test_support::PeakResidentKb());
   vorlax::DestroyMainWindow();
   vorlax::ReleaseConsole();
   vorlax::ReleaseDisplayFont();

@@ -92,8 +92,7 @@ TEST_F(DemoFirstViewTest, SimulatorKeepsItsStateInTheDemoFolder) {
                           "/home' XDG_STATE_HOME='" + dir_ +
                           "/state' ./vorlax --sim-insert PIC16F684 --SOCKET 14 >/dev/null";
   ASSERT_EQ(std::system(run.c_str()), 0);
-  EXPECT_NE(Contents(dir_ + "/tool/vorlax-sim.ini").find("device = PIC16F684"),
-            std::string::npos);
+  EXPECT_NE(Contents(dir_ + "/tool/vorlax-sim.ini").find("device = PIC16F684"), std::string::npos);
   EXPECT_NE(access((dir_ + "/state").c_str(), F_OK), 0);
 }
 

@@ -92,8 +92,7 @@ TEST_F(ConcurrentRuns, NoUpdateIsLostAndTheStateAlwaysParses) {
     runs.push_back({{"--auto", "--SOCKET", "18"}, "", -1});  // a reader among the writers
     for (size_t i = 0; i < runs.size(); ++i) {
       runs[i].log_prefix = logs_.File("run" + std::to_string(i));
-      runs[i].pid =
-          StartVorlax(work_.path(), runs[i].args, runs[i].log_prefix, state_home_.path());
+      runs[i].pid = StartVorlax(work_.path(), runs[i].args, runs[i].log_prefix, state_home_.path());
       ASSERT_GT(runs[i].pid, 0);
     }
     for (const PlannedRun& run : runs) {

@@ -187,7 +187,8 @@ TEST(LineWidth, PromptsWithTheirAnswersAndErrorsFitTheConsole) {
       EXPECT_FALSE(shown->find("[y/N] Error") != std::string::npos ||
                    shown->find("): Error") != std::string::npos ||
                    shown->find("... Error") != std::string::npos)
-          << what << ":\n" << *shown;
+          << what << ":\n"
+          << *shown;
     }
   }
 }

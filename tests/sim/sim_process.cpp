@@ -76,7 +76,8 @@ RunResult RunVorlaxWith(const std::string& dir, const std::vector<std::string>& 
   const std::string err_file = files + "-err";
   const std::string in_file = files + "-in";
   WriteFile(in_file, options.input);
-  std::string command = "cd " + ShellQuote(dir) + " && env -u VORLAX_SIM_DELAY_MS "
+  std::string command = "cd " + ShellQuote(dir) +
+                        " && env -u VORLAX_SIM_DELAY_MS "
                         "-u VORLAX_SIM_EXTRA_LINES -u VORLAX_SIM_FAULT -u VORLAX_SIM_ARGLOG "
                         "-u XDG_STATE_HOME";
   for (const std::string& entry : options.env) command += " " + ShellQuote(entry);
@@ -103,8 +104,10 @@ pid_t StartVorlax(const std::string& dir, const std::vector<std::string>& args,
   ExecArguments argv(args);
   pid_t pid = fork();
   if (pid != 0) return pid;
-  if (state_home.empty()) unsetenv("XDG_STATE_HOME");
-  else setenv("XDG_STATE_HOME", state_home.c_str(), 1);
+  if (state_home.empty())
+    unsetenv("XDG_STATE_HOME");
+  else
+    setenv("XDG_STATE_HOME", state_home.c_str(), 1);
   int in = open("/dev/null", O_RDONLY);
   int out = open((log_prefix + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int err = open((log_prefix + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -39,13 +39,19 @@ TEST(StateLocation, WorkingDirectoryWithAStateFileElseTheUserStateDirectory) {
     std::vector<std::string> env;  // "ROOT" stands for the scratch directory
     const char* state_file;        // where the state must end up, under the scratch directory
   } cases[] = {
-      {"XDG_STATE_HOME", false, {"HOME=ROOT/home", "XDG_STATE_HOME=ROOT/xdg"},
+      {"XDG_STATE_HOME",
+       false,
+       {"HOME=ROOT/home", "XDG_STATE_HOME=ROOT/xdg"},
        "xdg/vorlaxgui/vorlax-sim.ini"},
       {"HOME alone", false, {"HOME=ROOT/home"}, "home/.local/state/vorlaxgui/vorlax-sim.ini"},
       // The base directory rules ignore a relative XDG_STATE_HOME.
-      {"relative XDG_STATE_HOME", false, {"HOME=ROOT/home", "XDG_STATE_HOME=xdg"},
+      {"relative XDG_STATE_HOME",
+       false,
+       {"HOME=ROOT/home", "XDG_STATE_HOME=xdg"},
        "home/.local/state/vorlaxgui/vorlax-sim.ini"},
-      {"state file here", true, {"HOME=ROOT/home", "XDG_STATE_HOME=ROOT/xdg"},
+      {"state file here",
+       true,
+       {"HOME=ROOT/home", "XDG_STATE_HOME=ROOT/xdg"},
        "run/vorlax-sim.ini"},
   };
   for (const auto& c : cases) {
@@ -108,8 +114,7 @@ TEST(StateLocation, InstalledSimulatorWorksForAUserWhoCannotWriteWhereItIs) {
   ASSERT_EQ(chmod(hex.c_str(), 0644), 0);
   RunResult written = RunVorlaxWith(prefix, {"--write", "--SOCKET", "18", "--IN", hex}, options);
   EXPECT_EQ(written.status, 0) << written.err;
-  RunResult compared =
-      RunVorlaxWith(prefix, {"--compare", "--SOCKET", "18", "--IN", hex}, options);
+  RunResult compared = RunVorlaxWith(prefix, {"--compare", "--SOCKET", "18", "--IN", hex}, options);
   EXPECT_EQ(compared.status, 0) << compared.out << compared.err;
   EXPECT_EQ(Entries(prefix), std::vector<std::string>{"vorlax"});
   const std::string state = home + "/.local/state/vorlaxgui/vorlax-sim.ini";

@@ -374,8 +374,8 @@ TEST_F(VorlaxProcess, OutputThatIsNoRegularFileIsBadInputBeforeAnythingWaits) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   std::filesystem::create_symlink(fifo, Path("link to fifo.hex"));
   std::filesystem::create_directory(Path("directory.hex"));
-  for (const std::string& out : {fifo, Path("link to fifo.hex"), Path("directory.hex"),
-                                 std::string("/dev/null")}) {
+  for (const std::string& out :
+       {fifo, Path("link to fifo.hex"), Path("directory.hex"), std::string("/dev/null")}) {
     RunResult r = Run({"--read", "--SOCKET", "18", "--OUT", out});
     EXPECT_EQ(r.status, 2) << out;
     EXPECT_EQ(Messages(r.err).size(), 1u) << r.err;

@@ -89,7 +89,8 @@ TEST_F(AutodetectRunTest, EveryUnknownErrorLineGetsTheBoxAfterItsLine) {
 // bound is none: no question for either, whatever else the lines hold.
 TEST_F(AutodetectRunTest, OversizedDetectionLinesAreShownCutAndAskNothing) {
   const std::string long_name(kMaxDeviceName + 1, 'N');
-  Tool("echo 'detected Type: " + long_name + " Revision: 01'\n"
+  Tool("echo 'detected Type: " + long_name +
+       " Revision: 01'\n"
        "printf 'detected Type: PIC16F628A'; head -c 3000 /dev/zero | tr '\\000' x; "
        "echo ' Revision: 01'\n"
        "head -c 3000 /dev/zero | tr '\\000' u >&2; echo ' unknown' >&2\n");

@@ -269,7 +269,7 @@ TEST(LineSplitterTest, LinesLongerThanTheLimitAreCutAndMarked) {
       {{"abcde\n"}, {"abcde"}},
       {{"ab", "cdefg", "hij\nxy\n"}, {cut, "xy"}},
       {{"abcdefgh\nabcdefgh\n"}, {cut, cut}},
-      {{"abc", "de", "f"}, {cut}},         // the last line without a line feed
+      {{"abc", "de", "f"}, {cut}},  // the last line without a line feed
       {{"abcde", "\n", "\n"}, {"abcde", ""}},
       {{"abcdef", "ghijkl", "\nz"}, {cut, "z"}},
   };
