@@ -67,7 +67,7 @@ std::vector<Option> OptionTable() {
       OperationOption("-f", Operation::Firmware, kIn, 0, "update the firmware"),
       Filling(OperationOption("--sim-insert", Operation::SimInsert, kSocket, 0,
                               "insert an erased chip"),
-              kDevice, &Invocation::insert_device, Value::kWord, "NAME"),
+              kDevice, &Invocation::insert_device, Value::kName, "NAME"),
       OperationOption("--sim-remove", Operation::SimRemove, kSocket, 0, "empty the socket"),
 
       // The parameters, in the order the usage writes them.
@@ -152,7 +152,7 @@ bool TakeValue(const Option& option, const std::vector<std::string>& args, size_
     case Value::kOptionalWord:
       if (IsWord(args, i + 1)) target = args[++i];
       return true;
-    case Value::kWord:
+    case Value::kName:
       if (!IsWord(args, i + 1)) break;
       target = args[++i];
       return true;

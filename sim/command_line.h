@@ -55,8 +55,8 @@ enum class Value {
   kNone,          // no value
   kItself,        // the option is its own value (the family switches)
   kOptionalWord,  // the next argument, unless there is none or it is empty or starts with "-"
-  kWord,          // the same, but it must be there
-  kPath,          // the next argument whatever it holds, which must be there
+  kName,          // a device name: the same, but it must be there
+  kPath,          // a file name: the next argument whatever it holds, which must be there
 };
 
 // One option of the command line. An operation selects what the run does and names the
