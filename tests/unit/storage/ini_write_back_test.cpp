@@ -66,6 +66,27 @@ std::vector<std::string> SortedNames(const TempDir& dir, const std::string& sub)
   return names;
 }
 
+// The backup that a rewrite in place of `path` from `old_content` to `new_content` keeps.
+IniBackup BackupFor(const std::string& path, const std::string& old_content,
+                    const std::string& new_content) {
+  const struct stat st = StatOf(path);
+  IniBackup backup;
+  backup.device = st.st_dev;
+  backup.inode = st.st_ino;
+  backup.name = path.substr(path.rfind('/') + 1);
+  backup.old_content = old_content;
+  backup.new_content = new_content;
+  return backup;
+}
+
+// Puts `backup` beside `name` in `dir` as the program names it, mode 0600.
+std::string PlantBackup(const TempDir& dir, const std::string& name, const IniBackup& backup) {
+  const std::string backup_path = dir.File("." + name + ".backup");
+  WriteFile(backup_path, FormatIniBackup(backup));
+  ::chmod(backup_path.c_str(), 0600);
+  return backup_path;
+}
+
 class IniWriteBackTest : public ::testing::Test {
  protected:
   TempDir dir_;
@@ -229,15 +250,19 @@ TEST_F(IniWriteBackTest, StartRemovesOnlyOurTemporaryFiles) {
 
 TEST_F(IniWriteBackTest, StartPutsBackTheOldContentOfAnInterruptedRewrite) {
   const std::string path = dir_.File("picDB.ini");
-  WriteFile(path, "[PIC16]\nPIC16F6");  // half written
+  const std::string old_content = "[PIC12]\nPIC12F675 = 8\n";
+  const std::string new_content = "[PIC16]\nPIC16F628A = 18\n";
+  WriteFile(path, new_content.substr(0, 10) + old_content.substr(10));  // half written
   ASSERT_EQ(::link(path.c_str(), dir_.File("other-name").c_str()), 0);
-  WriteFile(dir_.File(".picDB.ini.backup"), "[PIC12]\nPIC12F675 = 8\n");
+  PlantBackup(dir_, "picDB.ini", BackupFor(path, old_content, new_content));
   const ino_t inode = StatOf(path).st_ino;
-  RecoverIniWriteBack(path);
-  EXPECT_EQ(ReadFile(path), "[PIC12]\nPIC12F675 = 8\n");
-  EXPECT_EQ(ReadFile(dir_.File("other-name")), "[PIC12]\nPIC12F675 = 8\n");
+  const std::vector<std::string> notes = RecoverIniWriteBack(path);
+  EXPECT_EQ(ReadFile(path), old_content);
+  EXPECT_EQ(ReadFile(dir_.File("other-name")), old_content);
   EXPECT_EQ(StatOf(path).st_ino, inode);
   EXPECT_FALSE(testing::Exists(dir_.File(".picDB.ini.backup")));
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("put back"), std::string::npos) << notes[0];
 }
 
 // A write-back killed at any moment, followed by a start: the file holds the old or the new
