@@ -209,11 +209,16 @@ bool WriteBackup(const std::string& dir, const std::string& base, const struct s
   UniqueFd temp(::mkostemp(temp_name.data(), O_CLOEXEC));
   if (!temp.valid()) return false;
   // The file's group where we may give it, so that its group can read the backup as it reads
-  // the file; other users read it only where they read the file.
+  // the file. Anyone may read the backup of a file that anyone may read; otherwise no one but
+  // the file's group.
   [[maybe_unused]] int ignored = ::fchown(temp.get(), static_cast<uid_t>(-1), file.st_gid);
   struct stat now {};
-  mode_t mode = 0600 | (file.st_mode & S_IROTH);
-  if (::fstat(temp.get(), &now) == 0 && now.st_gid == file.st_gid) mode |= file.st_mode & S_IRGRP;
+  mode_t mode = 0600;
+  if ((file.st_mode & S_IROTH) != 0) {
+    mode |= S_IRGRP | S_IROTH;
+  } else if (::fstat(temp.get(), &now) == 0 && now.st_gid == file.st_gid) {
+    mode |= file.st_mode & S_IRGRP;
+  }
   bool ok = ::fchmod(temp.get(), mode) == 0 && WriteAllAt(temp.get(), FormatIniBackup(backup), 0) &&
             ::fsync(temp.get()) == 0;
   ok = temp.Close() && ok;
