@@ -83,6 +83,7 @@ std::string BackupName(const std::string& dir, const std::string& base) {
 bool IsTemporaryName(const std::string& name, const std::string& base) {
   const std::string prefix = "." + base + ".";
   if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+  if (name.compare(prefix.size(), 6, "backup") == 0) return false;  // the backup's own name
   for (size_t i = prefix.size(); i < name.size(); ++i)
     if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
   return true;

@@ -226,7 +226,7 @@ TEST_F(IniWriteBackTest, StartRemovesOnlyOurTemporaryFiles) {
   const std::vector<std::string> ours = {".picDB.ini.Ab12Cd", ".picDB.ini.zzzzzz"};
   const std::vector<std::string> others = {".picDB.ini.Ab12C", ".picDB.ini.Ab12Cd.x",
                                            "picDB.ini.Ab12Cd", ".vorlaxGUI.ini.Ab12Cd",
-                                           ".picDB.ini.Ab-2Cd"};
+                                           ".picDB.ini.Ab-2Cd", ".picDB.ini.backup"};
   for (const std::string& name : ours) WriteFile(dir_.File(name), "half");
   for (const std::string& name : others) WriteFile(dir_.File(name), "not ours");
   ASSERT_EQ(::mkdir(dir_.File(".picDB.ini.Dir123").c_str(), 0755), 0);
