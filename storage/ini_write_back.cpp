@@ -21,7 +21,6 @@
 #include <cstring>
 #include <memory>
 
-#include "app/glib_memory.h"
 #include "storage/bounded_read.h"
 #include "storage/ini_file.h"
 
