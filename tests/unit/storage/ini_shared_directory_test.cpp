@@ -246,7 +246,7 @@ TEST_F(SharedDirectoryTest, KilledSaveOfAnotherUsersFileLeavesBothAFileThatLoads
       auto save_as_b = [&](std::chrono::microseconds kill_after) {
         const pid_t writer = ::fork();
         if (writer == 0) {
-          if (!b_.Become()) ::_exit(testing::kCannotDropPrivileges);
+          if (!b_.Become()) ::_exit(test_support::kCannotDropPrivileges);
           IniFile ini;
           ini.OpenIni(file);
           ini.SelectGroup("Misc");

@@ -30,11 +30,10 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
+using test_support::kNobody;
+using test_support::kNogroup;
 using testing::kCannotDropPrivileges;
 using testing::RunAsUser;
-
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNogroup = 65534;
 
 // Opens `path`, sets one key and closes: 0 when the save was reported as done.
 int SetKey(const std::string& path, const std::string& key, const std::string& value) {

@@ -1,30 +1,23 @@
 // Helpers of the storage tests: scratch directories, whole-file reads and writes, small
-// tmpfs mounts and the immutable flag, each undone when the helper goes out of scope; test
-// users and running a piece of a test as one of them.
+// tmpfs mounts and the immutable flag, each undone when the helper goes out of scope.
 #pragma once
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <thread>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../../support/files.h"
+#include "../../support/privileges.h"
 
 namespace vorlax::testing {
 
@@ -107,78 +100,9 @@ class TempDir {
   std::vector<std::string> immutable_;
 };
 
-constexpr int kCannotDropPrivileges = 99;
-
-// Makes this process `uid`/`gid` with exactly the supplementary `groups`, for good.
-inline bool BecomeUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups) {
-  return ::setgroups(groups.size(), groups.data()) == 0 && ::setresgid(gid, gid, gid) == 0 &&
-         ::setresuid(uid, uid, uid) == 0;
-}
-
-// Runs `body` in a child process as `uid`/`gid` with exactly the supplementary `groups` (as
-// `setpriv --reuid --regid --groups` would); returns the child's exit status (the result of
-// `body`), kCannotDropPrivileges, or -1 when the child died or had not ended after 30 s (it is
-// killed then: a start that hangs on a planted file fails instead of stopping the test run).
-inline int RunAsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
-                     const std::function<int()>& body) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (!BecomeUser(uid, gid, groups)) ::_exit(kCannotDropPrivileges);
-    ::_exit(body());
-  }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  int status = 0;
-  while (::waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-inline int RunAsUser(uid_t uid, gid_t gid, const std::function<int()>& body) {
-  return RunAsUser(uid, gid, {}, body);
-}
-
-// A user of the system, with the groups a login gives it.
-struct TestUser {
-  uid_t uid = 0;
-  gid_t gid = 0;
-  std::vector<gid_t> groups;
-  int Run(const std::function<int()>& body) const { return RunAsUser(uid, gid, groups, body); }
-  bool Become() const { return BecomeUser(uid, gid, groups); }
-};
-
-// Two users of the system that share the group `shared`, as two people sharing a project
-// directory do: "vorlaxtest-a" and "vorlaxtest-b" in "vorlaxtest-share", created when missing
-// (which needs root). False when they are not there and cannot be made.
-inline bool SharedTestUsers(TestUser& a, TestUser& b, gid_t& shared) {
-  auto look_up = [&]() {
-    const struct group* group = ::getgrnam("vorlaxtest-share");
-    const struct passwd* first = ::getpwnam("vorlaxtest-a");
-    if (!group || !first) return false;
-    shared = group->gr_gid;
-    a = TestUser{first->pw_uid, first->pw_gid, {first->pw_gid, shared}};
-    const struct passwd* second = ::getpwnam("vorlaxtest-b");
-    if (!second) return false;
-    b = TestUser{second->pw_uid, second->pw_gid, {second->pw_gid, shared}};
-    return true;
-  };
-  // Tests run in parallel: another one may be making them at the same moment.
-  for (int attempt = 0; attempt < 10 && ::geteuid() == 0; ++attempt) {
-    if (look_up()) return true;
-    [[maybe_unused]] int ignored =
-        std::system("getent group vorlaxtest-share >/dev/null || "
-                    "groupadd --system vorlaxtest-share >/dev/null 2>&1; "
-                    "for u in vorlaxtest-a vorlaxtest-b; do getent passwd $u >/dev/null || "
-                    "useradd --system --no-create-home --home-dir /nonexistent "
-                    "--shell /usr/sbin/nologin --user-group --groups vorlaxtest-share $u "
-                    ">/dev/null 2>&1; done");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
-  }
-  return look_up();
-}
+using test_support::kCannotDropPrivileges;
+using test_support::RunAsUser;
+using test_support::SharedTestUsers;
+using test_support::TestUser;
 
 }  // namespace vorlax::testing
