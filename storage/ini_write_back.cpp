@@ -586,11 +586,11 @@ void RecoverBackup(const std::string& dir, const std::string& base,
     return finish(base + " was saved since");
   }
   // The file as the cut-short write left it. The new content, when it is all there, is the
-  // newest complete one; any other state gets the old content back.
+  // newest complete one; any other state gets the old content back, as a save would write it:
+  // where that replaces the file, a backup that we may not remove names a file that is gone.
   if (current != backup.new_content && current != backup.old_content) {
     if (!writable) return leave(base + " cannot be written: " + error);
-    if (!RewriteInPlace(file.get(), static_cast<off_t>(current.size()), backup.old_content,
-                        error)) {
+    if (!SaveIniContent(file.get(), path, backup.old_content, error)) {
       return leave(base + " could not be put back: " + error);
     }
     notes.push_back(path + ": the content before a cut-short save was put back from " + name);

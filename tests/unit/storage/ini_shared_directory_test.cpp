@@ -314,7 +314,7 @@ TEST_F(SharedDirectoryTest, KilledSaveOfAnotherUsersFileLeavesBothAFileThatLoads
 
 // Every state a cut-short rewrite of A's file by B can leave, with B's backup beside it: A's
 // start puts the old content back, B's start then removes the backup, and a later save of A's
-// is never undone by it.
+// is never undone by it, whatever its bytes.
 TEST_F(SharedDirectoryTest, EveryCutShortStateIsPutBackForTheOwner) {
   const std::string old_content = SettingsNaming("/old/", 300);
   const std::string new_content = SettingsNaming("/new/", 500);
@@ -347,6 +347,16 @@ TEST_F(SharedDirectoryTest, EveryCutShortStateIsPutBackForTheOwner) {
       if (i % 2 == 0) {
         // A saves again: B's start must not take that back.
         EXPECT_EQ(a_.Run([&] { return SaveToolDirectory(file, "/later/"); }), 0) << label;
+      } else {
+        // A later save in place whose bytes happen to be old and new ones at their places:
+        // B's backup, which A could not remove, no longer names this file.
+        const std::string later = states[(i + 1) % states.size()];
+        EXPECT_EQ(a_.Run([&] {
+          WriteFile(file, later);
+          return ReadFile(file) == later ? 0 : 9;
+        }),
+                  0)
+            << label;
       }
       const std::string expected = ReadFile(file);
       EXPECT_EQ(b_.Run([&] { return StartAndLoad(file).empty() ? 8 : 0; }), 0) << label;
