@@ -32,8 +32,8 @@ std::string ErrorText(int error) { return std::strerror(error); }
 bool WriteAllAt(int fd, std::string_view data, off_t offset) {
   size_t done = 0;
   while (done < data.size()) {
-    ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done,
-                         offset + static_cast<off_t>(done));
+    ssize_t n =
+        ::pwrite(fd, data.data() + done, data.size() - done, offset + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -232,8 +232,7 @@ bool WriteBackup(const std::string& dir, const std::string& base, const struct s
 }
 
 bool RewriteKeepingCopy(int fd, const struct stat& old, const std::string& dir,
-                        const std::string& base, const std::string& content,
-                        std::string& error) {
+                        const std::string& base, const std::string& content, std::string& error) {
   // The old content, kept in memory and (where the directory allows) beside the file until the
   // new content is on disk; a start after a kill puts it back (RecoverIniWriteBack).
   IniBackup backup;
@@ -253,8 +252,7 @@ bool RewriteKeepingCopy(int fd, const struct stat& old, const std::string& dir,
   if (!ok) {
     // Put the old content back; the backup stays where that fails too.
     std::string ignored;
-    old_is_back =
-        RewriteInPlace(fd, static_cast<off_t>(content.size()), old_content, ignored);
+    old_is_back = RewriteInPlace(fd, static_cast<off_t>(content.size()), old_content, ignored);
   }
   if (has_backup && old_is_back) {
     ::unlink(BackupName(dir, base).c_str());
@@ -313,8 +311,7 @@ bool UserInGroup(uid_t user, gid_t group) {
   std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
   struct passwd entry {};
   struct passwd* found = nullptr;
-  if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
-    return false;
+  if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return false;
   if (found->pw_gid == group) return true;
   int count = 32;
   std::vector<gid_t> groups(static_cast<size_t>(count));
@@ -329,7 +326,7 @@ bool UserInGroup(uid_t user, gid_t group) {
 
 std::string Checksum(std::string_view header, const IniBackup& backup) {
   std::unique_ptr<GChecksum, void (*)(GChecksum*)> sum(g_checksum_new(G_CHECKSUM_SHA256),
-                                                      g_checksum_free);
+                                                       g_checksum_free);
   auto add = [&](std::string_view bytes) {
     g_checksum_update(sum.get(), reinterpret_cast<const guchar*>(bytes.data()),
                       static_cast<gssize>(bytes.size()));
@@ -353,7 +350,8 @@ std::string BackupHeader(const IniBackup& backup) {
 }
 
 // Reads "<word> <decimal>" and the character after it from `in`.
-bool TakeNumber(std::string_view& in, std::string_view word, char after, unsigned long long& value) {
+bool TakeNumber(std::string_view& in, std::string_view word, char after,
+                unsigned long long& value) {
   if (in.substr(0, word.size()) != word || in.size() <= word.size() || in[word.size()] != ' ')
     return false;
   in.remove_prefix(word.size() + 1);
@@ -439,8 +437,8 @@ bool IniFileCreation::Commit(const std::string& content, std::string& error) {
     ok = false;
   }
   // Never over a file that appeared meanwhile.
-  if (ok && ::renameat2(AT_FDCWD, temp_name_.c_str(), AT_FDCWD, target_.c_str(),
-                        RENAME_NOREPLACE) != 0) {
+  if (ok &&
+      ::renameat2(AT_FDCWD, temp_name_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0) {
     if (errno == EINVAL && ::link(temp_name_.c_str(), target_.c_str()) == 0) {
       ::unlink(temp_name_.c_str());
     } else {
@@ -479,8 +477,7 @@ bool ParseIniBackup(std::string_view bytes, IniBackup& backup) {
   in.remove_prefix(kBackupMagic.size());
   unsigned long long device = 0, inode = 0, name_size = 0, old_size = 0, new_size = 0;
   if (!TakeNumber(in, "device", '\n', device) || !TakeNumber(in, "inode", '\n', inode) ||
-      !TakeNumber(in, "name", ' ', name_size) || name_size >= in.size() ||
-      in[name_size] != '\n') {
+      !TakeNumber(in, "name", ' ', name_size) || name_size >= in.size() || in[name_size] != '\n') {
     return false;
   }
   IniBackup parsed;

@@ -29,8 +29,8 @@ constexpr char kBackup[] = ".vorlaxGUI.ini.backup";
 
 // A settings file naming a tool directory, long enough that a save takes a while.
 std::string SettingsNaming(const std::string& tool_directory, size_t filler) {
-  return "[vorlax]\nPath2vorlax = " + tool_directory + "\n[Misc]\nNotes = " +
-         std::string(filler, 'n') + "\n";
+  return "[vorlax]\nPath2vorlax = " + tool_directory +
+         "\n[Misc]\nNotes = " + std::string(filler, 'n') + "\n";
 }
 
 // What a start does before it reads the settings: the recovery, then the load.
@@ -190,8 +190,8 @@ TEST_F(SharedDirectoryTest, NothingPlantedBesideTheFileIsApplied) {
   for (const SharedDirectory& where : kSharedDirectories) {
     for (const Plant& plant : plants) {
       const std::string label = std::string(where.label) + ", " + plant.kind;
-      const std::string sub = MakeShared(where, "s" + std::to_string(&plant - plants.data()) +
-                                                    (where.group_owned ? "g" : "t"));
+      const std::string sub = MakeShared(
+          where, "s" + std::to_string(&plant - plants.data()) + (where.group_owned ? "g" : "t"));
       const std::string file = sub + "/" + kFile;
       const std::string backup = sub + "/" + kBackup;
       WriteFile(file, half);
