@@ -357,7 +357,8 @@ bool TakeNumber(std::string_view& in, std::string_view word, char after,
   in.remove_prefix(word.size() + 1);
   size_t digits = 0;
   value = 0;
-  while (digits < in.size() && digits < 20 && in[digits] >= '0' && in[digits] <= '9')
+  // At most 19 digits: no overflow (the header written back must match anyway).
+  while (digits < in.size() && digits < 19 && in[digits] >= '0' && in[digits] <= '9')
     value = value * 10 + static_cast<unsigned>(in[digits++] - '0');
   if (digits == 0 || digits >= in.size() || in[digits] != after) return false;
   in.remove_prefix(digits + 1);
@@ -498,7 +499,7 @@ bool ParseIniBackup(std::string_view bytes, IniBackup& backup) {
   in.remove_prefix(kCheck.size() + check_size);
   if (in.substr(0, 2) != "\n\n") return false;
   in.remove_prefix(2);
-  if (in.size() != old_size + new_size) return false;
+  if (old_size > in.size() || in.size() - old_size != new_size) return false;
   parsed.old_content.assign(in.substr(0, old_size));
   parsed.new_content.assign(in.substr(old_size));
   if (Checksum(header, parsed) != check || BackupHeader(parsed) != header) return false;

@@ -348,6 +348,14 @@ TEST(IniBackupFormat, RoundTripsAndRefusesEveryDamage) {
   EXPECT_FALSE(ParseIniBackup(bytes + "x", read));
   EXPECT_FALSE(ParseIniBackup("", read));
   EXPECT_FALSE(ParseIniBackup(backup.old_content, read));  // the headerless copy of old
+  // Sizes that add up to the length only by overflowing, or that do not fit at all.
+  for (const char* sizes : {"old 18446744073709551615\nnew 23\n", "old 99\nnew 1\n",
+                            "old 9999999999999999999\nnew 9999999999999999999\n"}) {
+    std::string forged = bytes;
+    const size_t at = forged.find("old ");
+    forged.replace(at, forged.find("check ") - at, sizes);
+    EXPECT_FALSE(ParseIniBackup(forged, read)) << sizes;
+  }
 }
 
 TEST(IniInterruptedRewrite, TellsTheStatesOfACutShortWriteFromLaterSaves) {
