@@ -575,8 +575,9 @@ void RecoverBackup(const std::string& dir, const std::string& base,
       !ParseIniBackup(bytes, backup)) {
     return leave("not a backup that vorlaxGUI made");
   }
-  if (backup.device != file_st.st_dev || backup.inode != file_st.st_ino || backup.name != base) {
-    return finish("it was made for another file");
+  if (backup.name != base) return finish("it was made for another file");
+  if (backup.device != file_st.st_dev || backup.inode != file_st.st_ino) {
+    return finish(base + " was replaced since");
   }
   std::string current;
   if (!ReadUpTo(file.get(), kIniReadLimit, current, complete) || !complete ||
