@@ -31,6 +31,7 @@
 #include "selection/selection.h"
 #include "storage/device_database.h"
 #include "storage/device_listing.h"
+#include "storage/ini_write_back.h"
 #include "tool/command_line.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"
@@ -430,8 +431,18 @@ TEST_F(RobustnessTest, NonRegularFilesInPlaceOfTheThreeFiles) {
 TEST_F(RobustnessTest, StartAfterAKilledExitLeavesNoTemporaryFile) {
   WriteFile("vorlaxGUI.ini", "[Misc]\nOwner = me\n");
   WriteFile(".vorlaxGUI.ini.k1LLed", "[Misc]\nOwn");
-  WriteFile("picDB.ini", "[PIC16]\nPIC16F8");
-  WriteFile(".picDB.ini.backup", "[PIC16]\nPIC16F84A = 18\n");
+  // The database half rewritten from one PIC16 device to one PIC12 device, and the backup that
+  // rewrite keeps beside it.
+  IniBackup backup;
+  backup.old_content = "[PIC16]\nPIC16F84A = 18\n";
+  backup.new_content = "[PIC12]\nPIC12F675 = 8\n";
+  WriteFile("picDB.ini", backup.new_content.substr(0, 13) + backup.old_content.substr(13));
+  struct stat database {};
+  ASSERT_EQ(stat("picDB.ini", &database), 0);
+  backup.device = database.st_dev;
+  backup.inode = database.st_ino;
+  backup.name = "picDB.ini";
+  WriteFile(".picDB.ini.backup", FormatIniBackup(backup));
   WriteFile(".picDB.ini.a1B2c3", "[PIC16]\nPIC16F84A = 18\nPIC16F6");
   WriteFile(".info.txt.a1B2c3", "not ours");
   StartProgram();
