@@ -331,6 +331,9 @@ int RunApplication(int argc, char** argv) {
                  error.c_str());
     return 1;
   }
+  // Before the toolkit opens the display: a termination request from the moment the program
+  // has a window (the toolkit's first one comes with the display) ends it in order.
+  WatchTermination();
   // The toolkit; without a display nothing is loaded or written.
   if (!gtk_init_check(&argc, &argv)) {
     // The display named by --display, else by DISPLAY: which one failed.
@@ -342,7 +345,6 @@ int RunApplication(int argc, char** argv) {
       std::fprintf(stderr, "vorlaxgui: cannot open the display (is DISPLAY set?)\n");
     return 1;
   }
-  WatchTermination();
   App().simulator_folder = SimulatorBesideProgram();
   if (!StartUp()) {
     std::fprintf(stderr, "vorlaxgui: the main window could not be created\n");
