@@ -8,6 +8,7 @@
 #include "app/text.h"
 #include "app/widget_ids.h"
 #include "app/widgets.h"
+#include "views/line_reader.h"
 
 namespace vorlax {
 
@@ -216,7 +217,7 @@ bool BuildMainWindow(const WindowSetup& setup) {
   // The Info tab, filled from the info file.
   AppendTab("Info");
   CreateTextView(kInfoEditor, kInfoTab, 10, 10, 550, 450);
-  AppendFileLines(kInfoEditor, setup.info_file);
+  AppendFileLines(kInfoEditor, setup.info_file, kInfoReadLimit);
 
   // Escape, bound to the whole window.
   GtkAccelGroup* accelerators = gtk_accel_group_new();

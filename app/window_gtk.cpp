@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "app/widget_ids.h"
 #include "app/widgets.h"
+#include "views/line_reader.h"
 #include "app/window.h"
 #include "views/console_view.h"
 
@@ -32,7 +33,7 @@ class ToolkitWindow : public Window {
     int number = kInfoEditor + ++App().hex_view_counter;
     int tab = AppendTab(label);
     CreateTextView(number, tab, 10, 10, 500, 450);
-    AppendFileLines(number, path);
+    AppendFileLines(number, path, kHexReadLimit);
   }
   void RemoveTab(int index) override { vorlax::RemoveTab(index); }
 

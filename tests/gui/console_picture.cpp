@@ -43,7 +43,8 @@ std::string InkedRows(GdkPixbuf* picture) {
   for (int row = 0; row < 12; ++row) {
     bool dark = false;
     for (int y = row * kConsoleRowHeight + 4; y <= row * kConsoleRowHeight + 10 && !dark; ++y)
-      for (int x = 0; x < kConsoleWidth && !dark; ++x) dark = IsDarkPixel(PicturePixel(picture, x, y));
+      for (int x = 0; x < kConsoleWidth && !dark; ++x)
+        dark = IsDarkPixel(PicturePixel(picture, x, y));
     rows += dark ? 'X' : '_';
   }
   return rows;
