@@ -121,11 +121,13 @@ int main(int argc, char** argv) {
     std::printf("HEX tab of a 16 MiB file: the tab does not show the whole file\n");
     return 1;
   }
-  std::printf("HEX tab of a 16 MiB file: %.2f s, %.2fx a bare GtkTextView filled with the same "
-              "text (%.2f s) (target: at most 1.5x)\n",
-              ours.total_ms / 1000, ours.total_ms / bare.total_ms, bare.total_ms / 1000);
-  std::printf("HEX tab of a 16 MiB file: the window answers within %.0f ms at any time while it "
-              "is built (the bare view's one insert: %.0f ms) (target: under 100 ms)\n",
-              ours.longest_pause_ms, bare.longest_pause_ms);
+  std::printf(
+      "HEX tab of a 16 MiB file: %.2f s, %.2fx a bare GtkTextView filled with the same "
+      "text (%.2f s) (target: at most 1.5x)\n",
+      ours.total_ms / 1000, ours.total_ms / bare.total_ms, bare.total_ms / 1000);
+  std::printf(
+      "HEX tab of a 16 MiB file: the window answers within %.0f ms at any time while it "
+      "is built (the bare view's one insert: %.0f ms) (target: under 100 ms)\n",
+      ours.longest_pause_ms, bare.longest_pause_ms);
   return 0;
 }

@@ -35,8 +35,8 @@ std::vector<std::string> SplitTextLines(std::string_view content) {
   return lines;
 }
 
-ReadResult ReadTextFile(const std::string& path, size_t limit, std::string& content,
-                        bool& complete, std::string& error) {
+ReadResult ReadTextFile(const std::string& path, size_t limit, std::string& content, bool& complete,
+                        std::string& error) {
   content.clear();
   error.clear();
   complete = true;
@@ -90,8 +90,8 @@ void CutLongLines(std::vector<std::string>& lines) {
 
 }  // namespace
 
-ReadResult ReadTextFileLines(const std::string& path, size_t limit,
-                             std::vector<std::string>& lines, std::string& error) {
+ReadResult ReadTextFileLines(const std::string& path, size_t limit, std::vector<std::string>& lines,
+                             std::string& error) {
   lines.clear();
   std::string content;
   bool complete = true;
@@ -118,8 +118,7 @@ std::string ViewTextToAppend(bool view_holds_text, const std::vector<std::string
   return text;
 }
 
-FileViewText::FileViewText(std::string content, bool complete, size_t limit,
-                           bool view_holds_text)
+FileViewText::FileViewText(std::string content, bool complete, size_t limit, bool view_holds_text)
     : content_(std::move(content)),
       limit_(limit),
       holds_text_(view_holds_text),

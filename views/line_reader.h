@@ -39,13 +39,13 @@ std::string TruncationNotice(size_t limit);
 // gives its whole lines within them and then TruncationNotice(limit).
 // `lines` is cleared first and stays empty unless kRead. `error` is set to the system's text
 // for the failure when kUnreadable and cleared otherwise.
-ReadResult ReadTextFileLines(const std::string& path, size_t limit,
-                             std::vector<std::string>& lines, std::string& error);
+ReadResult ReadTextFileLines(const std::string& path, size_t limit, std::vector<std::string>& lines,
+                             std::string& error);
 
 // The reading part of ReadTextFileLines: the bytes of whole lines within `limit`, and whether
 // they are the whole file (`complete` false: the notice is to follow them).
-ReadResult ReadTextFile(const std::string& path, size_t limit, std::string& content,
-                        bool& complete, std::string& error);
+ReadResult ReadTextFile(const std::string& path, size_t limit, std::string& content, bool& complete,
+                        std::string& error);
 
 // The text that appending `lines` to a read-only text view adds to it. Each line is preceded
 // by a line break when the view holds text by then, so a view never ends with a line break and

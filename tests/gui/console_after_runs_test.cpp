@@ -47,8 +47,9 @@ struct Arrival {
 };
 const Arrival kArrivals[] = {
     {"all at once", "cat \"$dir/out.txt\"\n"},
-    {"line by line", "while IFS= read -r l; do printf '%s\\n' \"$l\"; sleep 0.02; done "
-                     "< \"$dir/out.txt\"\n"},
+    {"line by line",
+     "while IFS= read -r l; do printf '%s\\n' \"$l\"; sleep 0.02; done "
+     "< \"$dir/out.txt\"\n"},
     {"lines split over writes",
      "while IFS= read -r l; do h=${l%???}; printf '%s' \"$h\"; sleep 0.01;"
      " printf '%s\\n' \"${l#\"$h\"}\"; done < \"$dir/out.txt\"\n"},
@@ -102,8 +103,8 @@ class ConsoleAfterRunsTest : public GuiTest {
 
 struct RunKind {
   const char* what;
-  int button;        // -1: the start-up probe
-  Lines header;      // what the tool prints before the twenty lines
+  int button;          // -1: the start-up probe
+  Lines header;        // what the tool prints before the twenty lines
   Lines shown_before;  // what the console shows before them
   Lines shown_after;   // and after them
 };
@@ -113,8 +114,11 @@ TEST_F(ConsoleAfterRunsTest, EveryKindOfRunLeavesTheLastTwelveLinesOnTheScreen) 
       {"device operation", kBlankButton, {}, {}, {"", ""}},  // two empty lines close a run
       {"start-up probe", -1, {}, {"Searching for vorlax ..."}, {}},
       // The line after the header is not shown; the blank lines are no devices.
-      {"synchronisation", kSyncDbButton, {"Database listing", "----------------"},
-       {"Database listing"}, {}},
+      {"synchronisation",
+       kSyncDbButton,
+       {"Database listing", "----------------"},
+       {"Database listing"},
+       {}},
       {"autodetection", kAutodetectButton, {}, {}, {}},
   };
   for (const RunKind& kind : kinds) {

@@ -64,8 +64,8 @@ GdkPixbuf* ShownConsolePicture() {
     FinishToolkitWork();
     gdk_window_process_all_updates();
     gdk_display_sync(gdk_display_get_default());
-    GdkPixbuf* shown = gdk_pixbuf_get_from_drawable(
-        nullptr, gtk_widget_get_window(image), nullptr, x, y, 0, 0, kConsoleWidth, kConsoleHeight);
+    GdkPixbuf* shown = gdk_pixbuf_get_from_drawable(nullptr, gtk_widget_get_window(image), nullptr,
+                                                    x, y, 0, 0, kConsoleWidth, kConsoleHeight);
     if (SamePixels(shown, gtk_image_get_pixbuf(GTK_IMAGE(image)))) return shown;
     if (shown) g_object_unref(shown);
     g_usleep(10000);

@@ -226,8 +226,7 @@ TEST_F(HexViewTest, UnreadableFileGetsTabWithOneLineSayingWhy) {
 // Runs the main loop until the view has all its text (for at most 60 s).
 void WaitUntilFilled(int number) {
   const gint64 deadline = g_get_monotonic_time() + 60 * G_USEC_PER_SEC;
-  while (ViewBeingFilled(number) && g_get_monotonic_time() < deadline)
-    gtk_main_iteration_do(FALSE);
+  while (ViewBeingFilled(number) && g_get_monotonic_time() < deadline) gtk_main_iteration_do(FALSE);
 }
 
 TEST_F(HexViewTest, ASixteenMebibyteFileIsShownWholeWhileTheWindowKeepsWorking) {
@@ -242,8 +241,7 @@ TEST_F(HexViewTest, ASixteenMebibyteFileIsShownWholeWhileTheWindowKeepsWorking) 
   ClearEventQueue();
   PutKeyPress(GDK_Escape);
   const gint64 deadline = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
-  while (QueuedEventCount() == 0 && g_get_monotonic_time() < deadline)
-    gtk_main_iteration_do(FALSE);
+  while (QueuedEventCount() == 0 && g_get_monotonic_time() < deadline) gtk_main_iteration_do(FALSE);
   ASSERT_EQ(QueuedEventCount(), 1);
   EXPECT_TRUE(ViewBeingFilled(35)) << "the key press waited until the tab was complete";
   // What is appended meanwhile comes after the file's text.

@@ -203,14 +203,12 @@ TEST_F(LineReaderFileTest, HugeFileIsReadUpToTheBoundInWholeLines) {
     while (exact.size() < bound.limit) exact += record;
     exact.resize(bound.limit);
     std::ofstream(dir_ + "/exact.txt", std::ios::binary) << exact;
-    ASSERT_EQ(ReadTextFileLines(dir_ + "/exact.txt", bound.limit, lines, error),
-              ReadResult::kRead);
+    ASSERT_EQ(ReadTextFileLines(dir_ + "/exact.txt", bound.limit, lines, error), ReadResult::kRead);
     EXPECT_EQ(lines.size(), (bound.limit + record.size() - 1) / record.size());
     EXPECT_NE(lines.back(), bound.notice);
     // One line of exactly the bound: read whole (and cut at the line bound), without the notice.
     std::ofstream(dir_ + "/line.txt", std::ios::binary) << std::string(bound.limit, 'x');
-    ASSERT_EQ(ReadTextFileLines(dir_ + "/line.txt", bound.limit, lines, error),
-              ReadResult::kRead);
+    ASSERT_EQ(ReadTextFileLines(dir_ + "/line.txt", bound.limit, lines, error), ReadResult::kRead);
     EXPECT_TRUE(lines.size() == 1 && lines[0].size() == kTextLineLimit + 6);
   }
 }
