@@ -83,7 +83,7 @@ void CutLongLines(std::vector<std::string>& lines) {
   for (std::string& line : lines) {
     if (line.size() > kTextLineLimit) {
       line.resize(kTextLineLimit);
-      line += " [...]";
+      line += kCutLineMark;
     }
   }
 }

@@ -30,6 +30,8 @@ std::vector<std::string> SplitTextLines(std::string_view content);
 constexpr size_t kInfoReadLimit = size_t{1} << 20;
 constexpr size_t kHexReadLimit = size_t{16} << 20;
 constexpr size_t kTextLineLimit = size_t{16} << 10;
+// What follows the kept part of a line that was cut at a bound.
+constexpr char kCutLineMark[] = " [...]";
 
 // The line that ends the lines of a file cut at `limit` bytes.
 std::string TruncationNotice(size_t limit);
