@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "app/widget_ids.h"
 #include "app/widgets.h"
+#include "views/line_reader.h"
 #include "app/window.h"
 #include "views/console_view.h"
 
@@ -34,7 +35,7 @@ class ToolkitWindow : public Window {
     int tab = AppendTab(label);
     CreateTextView(number, tab, 10, 10, 500, 450);
     NameForReaders(number, label);  // readers hear which file the view shows
-    AppendFileLines(number, path);
+    AppendFileLines(number, path, kHexReadLimit);
   }
   void RemoveTab(int index) override { vorlax::RemoveTab(index); }
 

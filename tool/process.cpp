@@ -103,6 +103,8 @@ struct ChildState {
   std::mutex mutex;
   std::condition_variable changed;
   bool ended = false;
+  // The signal that ended the child, 0 when it exited (set with `ended`).
+  int end_signal = 0;
   UniqueFd exit_read{-1};
   UniqueFd exit_write{-1};
 };
@@ -117,8 +119,10 @@ void* WatchChild(void* arg) {
          errno == EINTR) {
   }
   std::lock_guard<std::mutex> lock(state.mutex);
-  while (waitpid(state.pid, nullptr, 0) < 0 && errno == EINTR) {
+  int status = 0;
+  while (waitpid(state.pid, &status, 0) < 0 && errno == EINTR) {
   }
+  state.end_signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   state.ended = true;
   state.changed.notify_all();
   if (state.exit_write.get() >= 0) {
@@ -657,6 +661,12 @@ bool StreamAtEnd(const ChildProcess& child, Stream stream) {
 int ExitFd(const ChildProcess& child) { return child.state->exit_read.get(); }
 
 bool HasExited(ChildProcess& child) { return HasEnded(*child.state); }
+
+int EndSignal(ChildProcess& child) {
+  ChildState& state = *child.state;
+  std::lock_guard<std::mutex> lock(state.mutex);
+  return state.ended ? state.end_signal : 0;
+}
 
 bool SignalGroup(ChildProcess& child, int signal_number) {
   ChildState& state = *child.state;

@@ -111,6 +111,8 @@ bool StreamAtEnd(const ChildProcess& child, Stream stream);
 int ExitFd(const ChildProcess& child);
 // The child has ended and been collected. Never waits.
 bool HasExited(ChildProcess& child);
+// The signal that ended the collected child; 0 when it exited by itself or is not yet collected.
+int EndSignal(ChildProcess& child);
 // Sends a signal to the child's process group, only while that group can hold nothing but our
 // descendants: before the child is collected, or while members of its group are left.
 bool SignalGroup(ChildProcess& child, int signal_number);
