@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "app/app_state.h"
+#include "app/application.h"
 #include "app/dialogs.h"
 #include "app/events.h"
 #include "app/main_window.h"
@@ -39,7 +40,11 @@ class ToolkitWindow : public Window {
   void AppendText(std::string_view text) override { vorlax::AppendText(text); }
   void AppendLine(std::string_view line) override { vorlax::AppendLine(line); }
 
-  void DiscardPendingEvents() override { DrainEvents(); }
+  int DiscardPendingEvents() override {
+    const int close_requests = DrainEvents();
+    RememberShownSettings();
+    return close_requests;
+  }
   int WindowSystemFd() override {
     GdkDisplay* display = gdk_display_get_default();
     return display ? ConnectionNumber(GDK_DISPLAY_XDISPLAY(display)) : -1;

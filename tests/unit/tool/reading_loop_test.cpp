@@ -185,39 +185,33 @@ TEST_F(ReadingLoopTest, TerminationEndsToolsThatNeverEnd) {
   }
 }
 
-// A descendant that leaves the tool's group keeps the pipes open: once the tool has ended the
-// run ends without it (and a termination request ends it too), and that process is left alone.
-TEST_F(ReadingLoopTest, DescendantOutsideTheGroupDoesNotHoldTheRun) {
+// A process that the tool started in a session of its own keeps the pipes open: the run waits
+// for what it prints and for the pipes' end, however long after the tool it comes; only a
+// termination request ends such a run early, and that process is left alone.
+TEST_F(ReadingLoopTest, DescendantOutsideTheGroupKeepsTheRunOpen) {
+  Collected late = Run(Tool("echo before\nsetsid sh -c 'sleep 1; echo late' &\nexit 0\n"), true);
+  EXPECT_EQ(late.end, RunEnd::kEnded);
+  EXPECT_EQ(late.output, "before\nlate\n");
+
   const std::string outsider_file = dir_ + "/outsider";
-  const std::string body = "echo before\nsetsid sleep 300 &\necho $! > '" + outsider_file +
-                           "'\n";
-  const struct {
-    const char* name;
-    std::string body;
-    bool terminate;
-    RunEnd end;
-  } cases[] = {
-      {"tool ends", body, false, RunEnd::kAbandoned},
-      {"tool runs on, termination requested", body + "trap '' TERM\nwhile :; do sleep 1; done\n",
-       true, RunEnd::kTerminated},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    unlink(outsider_file.c_str());
-    // The request comes once the outsider has left the group.
-    auto outsider_left = [&] {
-      const int outsider = atoi(ReadFile(outsider_file).c_str());
-      return outsider > 0 && getsid(outsider) == outsider;
-    };
-    Collected result = Run(Tool(c.body), true, true,
-                           [&] { return c.terminate && outsider_left(); });
-    EXPECT_EQ(result.end, c.end);
-    EXPECT_EQ(result.output, "before\n");
-    const int outsider = atoi(ReadFile(outsider_file).c_str());
-    ASSERT_GT(outsider, 0);
-    EXPECT_TRUE(ProcessExists(outsider)) << "the outsider was not ours to end";
-    kill(outsider, SIGKILL);
-  }
+  int pid = 0;
+  bool asked_after_the_tool_ended = false;
+  Collected held = Run(
+      Tool("echo before\nsetsid sleep 300 &\necho $! > '" + outsider_file + "'\n"), true, true,
+      [&] {
+        // The request comes once the tool has been collected and only the outsider is left.
+        if (pid <= 0 || kill(pid, 0) == 0) return false;
+        asked_after_the_tool_ended = true;
+        return true;
+      },
+      &pid);
+  EXPECT_TRUE(asked_after_the_tool_ended) << "the run ended while the pipes were held";
+  EXPECT_EQ(held.end, RunEnd::kTerminated);
+  EXPECT_EQ(held.output, "before\n");
+  const int outsider = atoi(ReadFile(outsider_file).c_str());
+  ASSERT_GT(outsider, 0);
+  EXPECT_TRUE(ProcessExists(outsider)) << "the outsider was not ours to end";
+  kill(outsider, SIGKILL);
 }
 
 // A descendant that stays in the group and writes later is still waited for.
