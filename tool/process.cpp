@@ -316,10 +316,13 @@ class ChildProcess {
 
   // Takes the terminal's foreground back for our own group (with SIGTTOU ignored, as we are in
   // the background while the child's group holds it) and ends the hand-over. Only from the
-  // child's group: a shell that took the foreground meanwhile (our job was stopped) keeps it.
+  // child's group, also once it is gone: a shell that took the foreground meanwhile (our job
+  // was stopped) keeps it.
   void ReturnTerminal() {
     if (terminal.get() < 0) return;
-    if (tcgetpgrp(terminal.get()) == state->pid) tcsetpgrp(terminal.get(), getpgrp());
+    const pid_t foreground = tcgetpgrp(terminal.get());
+    const bool group_gone = foreground <= 0 || (kill(-foreground, 0) != 0 && errno == ESRCH);
+    if (foreground == state->pid || group_gone) tcsetpgrp(terminal.get(), getpgrp());
     sigaction(SIGTTOU, &saved_ttou, nullptr);
     terminal.reset();
   }
