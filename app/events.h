@@ -45,7 +45,7 @@ AppEvent PollEvent();
 // close requests.
 int DrainEvents();
 
-// Number of queued events (for tests).
+// Number of queued events.
 int QueuedEventCount();
 
 // Empties the queue without processing toolkit work (tests only).

@@ -41,8 +41,10 @@ class ToolkitWindow : public Window {
   void AppendLine(std::string_view line) override { vorlax::AppendLine(line); }
 
   int DiscardPendingEvents() override {
+    // Only work of the toolkit (input among it) can change what the widgets show.
+    const bool any_work = QueuedEventCount() > 0 || gtk_events_pending();
     const int close_requests = DrainEvents();
-    RememberShownSettings();
+    if (any_work) RememberShownSettings();
     return close_requests;
   }
   int WindowSystemFd() override {
