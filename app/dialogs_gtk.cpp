@@ -162,10 +162,8 @@ std::string RealChoose(const ChooserRequest& request) {
       // A file that is not there cannot be selected: its folder, with the name filled in.
       gtk_file_chooser_set_current_folder(chooser, Absolute(ToSystem(preset.folder)).c_str());
       gtk_file_chooser_set_current_name(chooser, ToUtf8(preset.name).c_str());
-    } else if (request.mode == ChooserMode::kSave) {
-      // Selected in its folder, and in save mode also filled in as the name to save under.
-      gtk_file_chooser_set_filename(chooser, file.c_str());
     } else {
+      // Selected in its folder; in save mode also filled in as the name to save under.
       gtk_file_chooser_set_filename(chooser, file.c_str());
     }
   }
