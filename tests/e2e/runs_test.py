@@ -89,6 +89,12 @@ def write_tool(directory, body):
     return directory
 
 
+def wait_for(path):
+    """Shell text that waits (30 s at most) until the file exists."""
+    return ("n=0; while [ ! -e \"%s\" ] && [ $n -lt 3000 ]; do sleep 0.01; n=$((n+1)); done"
+            % path)
+
+
 def tool_pids(tool_dir):
     try:
         with open(os.path.join(tool_dir, "tool.pids")) as f:
@@ -275,8 +281,11 @@ def close_twice(server):
 def output_after_the_tool(server):
     """A process that the tool started in a session of its own keeps the run open until it has
     printed its line and closed the pipes; a press meanwhile starts nothing."""
+    release = os.path.join(WORK, "release-outsider")
+    outsider_pid = os.path.join(WORK, "outsider.pid")
     tool = write_tool(os.path.join(WORK, "outsider-tool"),
-                      "echo EARLY\nsetsid sh -c 'sleep 2; echo LATE; sleep 1' &\nexit 0\n")
+                      "echo EARLY\nsetsid sh -c 'echo $$ > %s; sleep 1; echo LATE; %s' &\n"
+                      "exit 0\n" % (outsider_pid, wait_for(release)))
     directory = work_dir("outsider", tool)
     gui = start_gui(server, directory, "outsider")
     pid = start_run(gui, tool)
@@ -284,7 +293,11 @@ def output_after_the_tool(server):
     time.sleep(0.5)
     gui.click(ERASE)  # while only the outsider holds the pipes
     wait_until("the late line to be drawn", lambda: gui.inked_rows().startswith("XXX"))
-    time.sleep(2)  # the outsider holds the pipes one more second; room for a wrong second run
+    time.sleep(1)  # room for a wrongly kept press to start the tool again
+    open(release, "w").close()
+    outsider = int(read(outsider_pid))
+    wait_until("the outsider to end", lambda: not alive(outsider))
+    time.sleep(1)
     if len(tool_pids(tool)) != 1:
         fail("the press during the run started the tool again")
     rows = gui.inked_rows()
@@ -309,7 +322,16 @@ def lost_display():
     time.sleep(0.3)
     gui.click(OWNER_ENTRY)
     gui.type("lastowner")
-    time.sleep(0.5)
+    # Drawn, the typed text has been taken by the window.
+    x, y, w, h = OWNER_ENTRY
+    ink = lambda: int(gui.xhelper("dark", str(gui.px + x), str(gui.py + y), str(w), str(h),
+                                  "100") or "0")
+    counts = [-1]
+
+    def steady():
+        counts.append(ink())
+        return counts[-1] > 100 and counts[-1] == counts[-2]
+    wait_until("the typed owner to be drawn", lambda: time.sleep(0.3) or steady())
     gui.shoot("lost-display-before")
     server.process.kill()
     server.process.wait()
@@ -382,11 +404,13 @@ def job_control(server):
     reads the terminal while the program runs in the background is ended with a console line."""
     marks = os.path.join(WORK, "marks")
     os.makedirs(marks)
+    resume = os.path.join(marks, "resume")
     tool = write_tool(os.path.join(WORK, "tty-tool"),
                       "case \"$1\" in\n"
-                      "--erase) echo running; sleep 2; touch \"%s/finished.$$\"; echo finished ;;\n"
+                      "--erase) echo running; %s; touch \"%s/finished.$$\"; echo finished ;;\n"
+                      "--remove) echo running; sleep 300; touch \"%s/finished.$$\" ;;\n"
                       "--blank) read line; echo \"$line\" > \"%s/read.$$\" ;;\n"
-                      "esac\n" % (marks, marks))
+                      "esac\n" % (wait_for(resume), marks, marks, marks))
     directory = work_dir("job-control", tool)
     shell = Shell(server, directory)
     try:
@@ -397,14 +421,19 @@ def job_control(server):
         pid = start_run(gui, tool)
         until(shell, "the tool to hold the terminal",
               lambda: tty_foreground(pid) == pid)
-        shell.send("\x1a")  # Ctrl-Z
+        shell.send("\x1a")  # Ctrl-Z, while the tool waits: stopped, it would wait for ever
+        time.sleep(1)
+        open(resume, "w").close()
         until(shell, "the tool to be continued and finish",
               lambda: os.path.exists(os.path.join(marks, "finished.%d" % pid)), 20)
         until(shell, "the run to end", lambda: not group_members(pid))
         if not alive(gui.pid):
             fail("the program ended after Ctrl-Z")
         # Ctrl-C reaches the tool and only the tool.
-        pid = start_run(gui, tool)
+        before = len(tool_pids(tool))
+        gui.click((290, 250, 120, 25))  # Remove CP: the tool sleeps
+        wait_until("the tool to start", lambda: len(tool_pids(tool)) > before)
+        pid = tool_pids(tool)[-1]
         until(shell, "the tool to hold the terminal", lambda: tty_foreground(pid) == pid)
         shell.send("\x03")
         until(shell, "Ctrl-C to end the tool", lambda: not group_members(pid), 20)
