@@ -164,12 +164,15 @@ TEST_F(ReadingLoopTest, SilentPhaseAfterTheOutputClosedIsPumped) {
 // with everything it started in its group.
 TEST_F(ReadingLoopTest, TerminationEndsToolsThatNeverEnd) {
   const std::string ready = dir_ + "/ready";
+  // Written whole before it appears under its name: the request comes once the file is there.
+  const std::string write_ready = "echo $! > '" + ready + ".new'; mv '" + ready + ".new' '" +
+                                  ready + "'\n";
   const struct {
     const char* name;
     std::string body;
   } cases[] = {
-      {"sleeper", "sleep 300 &\necho $! > '" + ready + "'\nwait\n"},
-      {"ignores SIGTERM", "trap '' TERM\nsleep 300 &\necho $! > '" + ready + "'\n"
+      {"sleeper", "sleep 300 &\n" + write_ready + "wait\n"},
+      {"ignores SIGTERM", "trap '' TERM\nsleep 300 &\n" + write_ready +
                           "while :; do sleep 1; done\n"},
   };
   for (const auto& c : cases) {
