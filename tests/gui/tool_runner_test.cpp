@@ -373,8 +373,9 @@ TEST_F(ToolRunnerTest, SecondCloseRequestEndsAHungRunOfEveryKind) {
     SetTerminationRequested(false);
     App().devices = {DeviceEntry{"PIC16F84A", 18, "PIC16"}};
     unlink("tool.pid");
-    WriteTool("echo $$ > tool.pid.new && mv tool.pid.new tool.pid\necho running\n"
-              "sleep 300 &\nwait\n");
+    WriteTool(
+        "echo $$ > tool.pid.new && mv tool.pid.new tool.pid\necho running\n"
+        "sleep 300 &\nwait\n");
     Conductor conductor({
         {[] { return ConsoleHasLine("running"); }, PutCloseRequest},
         {[] { return ConsoleHasLine(kCloseAgainText); }, PutCloseRequest},

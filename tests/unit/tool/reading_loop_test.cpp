@@ -165,15 +165,15 @@ TEST_F(ReadingLoopTest, SilentPhaseAfterTheOutputClosedIsPumped) {
 TEST_F(ReadingLoopTest, TerminationEndsToolsThatNeverEnd) {
   const std::string ready = dir_ + "/ready";
   // Written whole before it appears under its name: the request comes once the file is there.
-  const std::string write_ready = "echo $! > '" + ready + ".new'; mv '" + ready + ".new' '" +
-                                  ready + "'\n";
+  const std::string write_ready =
+      "echo $! > '" + ready + ".new'; mv '" + ready + ".new' '" + ready + "'\n";
   const struct {
     const char* name;
     std::string body;
   } cases[] = {
       {"sleeper", "sleep 300 &\n" + write_ready + "wait\n"},
-      {"ignores SIGTERM", "trap '' TERM\nsleep 300 &\n" + write_ready +
-                          "while :; do sleep 1; done\n"},
+      {"ignores SIGTERM",
+       "trap '' TERM\nsleep 300 &\n" + write_ready + "while :; do sleep 1; done\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -276,7 +276,7 @@ std::string RunOnTerminal(const std::string& tool, const std::string& dir, Foreg
     int slave = open(slave_name.c_str(), O_RDWR);  // becomes the controlling terminal
     if (slave < 0) _exit(3);
     dup2(slave, 0);
-    pid_t shell = fork();      // stands for the shell that holds the foreground meanwhile
+    pid_t shell = fork();  // stands for the shell that holds the foreground meanwhile
     if (shell == 0) {
       setpgid(0, 0);
       pause();
@@ -377,17 +377,17 @@ TEST_F(ReadingLoopTest, ToolStoppedBySigstopIsLeftToWhoeverStoppedIt) {
   int pid = 0;
   const auto start = Clock::now();
   bool was_stopped = false;
-  Collected result = Run(Tool("kill -STOP $$\necho after\n"), true, true,
-                         [&] {
-                           if (pid <= 0) return false;
-                           const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-                           const size_t paren = stat.rfind(')');
-                           if (paren != std::string::npos && stat.compare(paren, 4, ") T ") == 0)
-                             was_stopped = true;
-                           // Still stopped a while later: nothing continued it.
-                           return was_stopped && Clock::now() - start > std::chrono::seconds(1);
-                         },
-                         &pid);
+  Collected result = Run(
+      Tool("kill -STOP $$\necho after\n"), true, true,
+      [&] {
+        if (pid <= 0) return false;
+        const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+        const size_t paren = stat.rfind(')');
+        if (paren != std::string::npos && stat.compare(paren, 4, ") T ") == 0) was_stopped = true;
+        // Still stopped a while later: nothing continued it.
+        return was_stopped && Clock::now() - start > std::chrono::seconds(1);
+      },
+      &pid);
   EXPECT_TRUE(was_stopped);
   EXPECT_EQ(result.end, RunEnd::kTerminated);
   EXPECT_EQ(result.output, "");

@@ -43,12 +43,21 @@ TEST_F(ToolRunnerTest, TheSecondCloseRequestOfARunStopsItAndTheFirstSaysSo) {
     Lines lines;
     bool termination;
   } cases[] = {
-      {"one close, the tool ends by itself", "echo running\nsleep 1\necho done\n", {1},
-       {"running", kCloseAgainText, "done", "", ""}, false},
-      {"two closes, the tool never ends", "echo running\nexec sleep 300\n", {1, 0, 1},
-       {"running", kCloseAgainText, "", ""}, true},
-      {"a double click on the close button", "echo running\nexec sleep 300\n", {2},
-       {"running", kCloseAgainText, "", ""}, true},
+      {"one close, the tool ends by itself",
+       "echo running\nsleep 1\necho done\n",
+       {1},
+       {"running", kCloseAgainText, "done", "", ""},
+       false},
+      {"two closes, the tool never ends",
+       "echo running\nexec sleep 300\n",
+       {1, 0, 1},
+       {"running", kCloseAgainText, "", ""},
+       true},
+      {"a double click on the close button",
+       "echo running\nexec sleep 300\n",
+       {2},
+       {"running", kCloseAgainText, "", ""},
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
