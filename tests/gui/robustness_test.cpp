@@ -31,6 +31,7 @@
 #include "selection/selection.h"
 #include "storage/device_database.h"
 #include "storage/device_listing.h"
+#include "storage/ini_write_back.h"
 #include "tool/command_line.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"
@@ -368,15 +369,17 @@ TEST_F(RobustnessTest, HugeInfoAndHexFilesAreShownUpToTheBound) {
   StartProgram();
   ProcessToolkitWork();
   const std::string info = ViewText(kInfoEditor);
-  EXPECT_LE(info.size(), kTextReadLimit + TruncationNotice().size() + 1);
-  EXPECT_EQ(info.substr(info.rfind('\n') + 1), TruncationNotice());
+  EXPECT_LE(info.size(), kInfoReadLimit + TruncationNotice(kInfoReadLimit).size() + 1);
+  EXPECT_EQ(info.substr(info.rfind('\n') + 1), TruncationNotice(kInfoReadLimit));
   ShowHexFile(MainWindowInterface(), dir_ + "/big.hex");
   ShowHexFile(MainWindowInterface(), dir_ + "/line.hex");
-  ProcessToolkitWork();
+  // The big tab gets its text a piece at a time (its layout goes on afterwards).
+  const gint64 deadline = g_get_monotonic_time() + 60 * G_USEC_PER_SEC;
+  while (ViewBeingFilled(35) && g_get_monotonic_time() < deadline) gtk_main_iteration_do(FALSE);
   const std::string hex = ViewText(35);
-  EXPECT_EQ(hex.substr(hex.rfind('\n') + 1), TruncationNotice());
+  EXPECT_EQ(hex.substr(hex.rfind('\n') + 1), TruncationNotice(kHexReadLimit));
   const std::string line = ViewText(36);
-  EXPECT_EQ(line, std::string(kTextLineLimit, 'L') + " [...]\n" + TruncationNotice());
+  EXPECT_EQ(line, std::string(kTextLineLimit, 'L') + " [...]\n" + TruncationNotice(kHexReadLimit));
   // The time and memory this takes are benchmark figures (bench/startup_exit.sh).
 }
 
@@ -430,8 +433,18 @@ TEST_F(RobustnessTest, NonRegularFilesInPlaceOfTheThreeFiles) {
 TEST_F(RobustnessTest, StartAfterAKilledExitLeavesNoTemporaryFile) {
   WriteFile("vorlaxGUI.ini", "[Misc]\nOwner = me\n");
   WriteFile(".vorlaxGUI.ini.k1LLed", "[Misc]\nOwn");
-  WriteFile("picDB.ini", "[PIC16]\nPIC16F8");
-  WriteFile(".picDB.ini.backup", "[PIC16]\nPIC16F84A = 18\n");
+  // The database half rewritten from one PIC16 device to one PIC12 device, and the backup that
+  // rewrite keeps beside it.
+  IniBackup backup;
+  backup.old_content = "[PIC16]\nPIC16F84A = 18\n";
+  backup.new_content = "[PIC12]\nPIC12F675 = 8\n";
+  WriteFile("picDB.ini", backup.new_content.substr(0, 13) + backup.old_content.substr(13));
+  struct stat database {};
+  ASSERT_EQ(stat("picDB.ini", &database), 0);
+  backup.device = database.st_dev;
+  backup.inode = database.st_ino;
+  backup.name = "picDB.ini";
+  WriteFile(".picDB.ini.backup", FormatIniBackup(backup));
   WriteFile(".picDB.ini.a1B2c3", "[PIC16]\nPIC16F84A = 18\nPIC16F6");
   WriteFile(".info.txt.a1B2c3", "not ours");
   StartProgram();
