@@ -3,6 +3,7 @@
 #include "selection/device_sync.h"
 
 #include "app/app_state.h"
+#include "app/text.h"
 #include "app/window.h"
 #include "storage/device_sync_rules.h"
 #include "tool/process.h"
@@ -26,7 +27,8 @@ bool SyncDeviceDatabase(Window& window) {
   }
   ListingReader listing;
   ReadingHooks hooks = ToolRunHooks(window, true);
-  hooks.output_line = [&listing, &window](std::string_view line) {
+  hooks.output_line = [&listing, &window](std::string_view bytes) {
+    const std::string line = ToolLineToText(bytes);
     if (listing.TakeLine(line)) window.AppendLine(line);
   };
   const bool cut_short = ReadUntilEnd(*child, hooks) == RunEnd::kTerminated;

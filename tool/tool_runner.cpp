@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/glib_memory.h"
+#include "app/text.h"
 #include "app/termination.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
@@ -33,12 +34,18 @@ std::string CannotStartLine(const StartFailure& failure) {
 
 namespace {
 
-// Output in the chunks it arrives in, every non-empty error line on a line of its own.
+// Output in the chunks it arrives in, every non-empty error line on a line of its own; each
+// line taken as UTF-8 or ISO-8859-15.
 RunEnd EchoUntilEnd(Window& window, ChildProcess& child, bool keep_window_painted) {
   ReadingHooks hooks = ToolRunHooks(window, keep_window_painted);
-  hooks.output_chunk = [&window](std::string_view chunk) { window.AppendText(chunk); };
+  ToolTextDecoder output;
+  auto append = [&window](std::string_view text) {
+    if (!text.empty()) window.AppendText(text);
+  };
+  hooks.output_chunk = [&output, append](std::string_view chunk) { append(output.Take(chunk)); };
+  hooks.output_ended = [&output, append] { append(output.Finish()); };
   hooks.error_line = [&window](std::string_view line) {
-    if (!line.empty()) window.AppendLine(line);
+    if (!line.empty()) window.AppendLine(ToolLineToText(line));
   };
   return ReadUntilEnd(child, hooks);
 }

@@ -28,6 +28,20 @@ TEST_F(ToolRunnerTest, ARunEchoesOutputAndNonEmptyErrorLinesThenTwoEmptyLines) {
   EXPECT_GT(window_.pumps, 0);
 }
 
+TEST_F(ToolRunnerTest, OutputAndErrorLinesAreTakenAsUtf8OrIso8859_15EachOnItsOwn) {
+  // One UTF-8 line and one ISO-8859-15 line on each stream; the UTF-8 output line comes in two
+  // writes that cut its "ü" in half.
+  dir_.WriteTool(
+      "printf 'Read OK into /t/read \\303'; sleep 0.2; printf '\\274.hex\\n'\n"
+      "printf 'Gr\\366\\337e\\n'\n"
+      "printf 'Fehler: \\303\\244\\n' >&2; sleep 0.2\n"
+      "printf 'Fehler: \\344\\n' >&2\n");
+  RunTool(window_, CommandLine("--x"));
+  EXPECT_EQ(window_.ConsoleLines(),
+            (Lines{"Read OK into /t/read \xFC.hex", "Gr\xF6\xDF" "e", "Fehler: \xE4",
+                   "Fehler: \xE4", "", ""}));
+}
+
 TEST_F(ToolRunnerTest, TheProbeLeavesTheWindowAloneAndSaysWhenTheToolIsMissing) {
   dir_.WriteTool("echo 'vorlax 1.0'\n");
   ProbeTool(window_);
