@@ -163,10 +163,17 @@ HeldText Join(const HeldText& first, const HeldText& second) {
   return joined;
 }
 
-HeldText StillHeld(std::string_view widget_utf8, const HeldText& given) {
-  HeldText now = HoldUtf8(widget_utf8);
+HeldText StillHeld(const HeldText& now, const HeldText& given) {
   if (!now.Lossy() && now.text == given.text) return given;
   return now;
+}
+
+HeldText HoldSystem(const std::string& system_bytes) {
+  gsize written = 0;
+  GCharPtr utf8(g_filename_to_utf8(system_bytes.c_str(), static_cast<gssize>(system_bytes.size()),
+                                   nullptr, &written, nullptr));
+  if (!utf8) return HoldUtf8(system_bytes);
+  return HoldUtf8(std::string_view(utf8.get(), written));
 }
 
 std::string ToolLineToText(std::string_view line) {

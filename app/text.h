@@ -56,9 +56,12 @@ std::string ExactUtf8(const HeldText& held);
 std::string ExactSystem(const HeldText& held);
 // The two texts one after the other.
 HeldText Join(const HeldText& first, const HeldText& second);
-// What a widget holds now, given as UTF-8, against the value it was given: while it shows that
-// value's program text unchanged, the value itself (with its exact bytes); else what it holds.
-HeldText StillHeld(std::string_view widget_utf8, const HeldText& given);
+// What a widget holds now (HoldUtf8 of its text) against the value it was given: while it shows
+// that value's program text unchanged, the value itself (with its exact bytes); else what it
+// holds.
+HeldText StillHeld(const HeldText& now, const HeldText& given);
+// A file name or other text in the system's file name encoding, held as program text.
+HeldText HoldSystem(const std::string& system_bytes);
 
 // A line printed by a tool to program text: a line that is valid UTF-8 with non-ASCII
 // characters is taken as UTF-8 (characters ISO-8859-15 lacks become "?"), any other line as

@@ -1,12 +1,13 @@
 // The process facility: finding programs, starting them with captured output or detached, and
 // reading what they print. Texts are the program's 8-bit text; they are converted to the
-// system's encoding when handed to the operating system.
+// system's encoding when handed to the operating system (held texts as their exact bytes).
 #pragma once
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/text.h"
 #include "tool/command_line.h"
 
 namespace vorlax {
@@ -14,11 +15,11 @@ namespace vorlax {
 // Program lookup: a text with "/" is checked directly; otherwise every PATH entry is tried. The
 // check passes for an existing non-directory file of size > 0 that the user may execute.
 // Returns false when the program is not found; `found` gets the file that passed the check.
-bool FindProgram(const std::string& program, std::string* found = nullptr);
+bool FindProgram(const HeldText& program, std::string* found = nullptr);
 
 // The tool executable path for a tool directory: "" gives "vorlax", "." gives "./vorlax",
 // "/opt/x/" gives "/opt/x/vorlax", "/opt/x" gives "/opt/x/vorlax".
-std::string ToolExecutablePath(const std::string& tool_directory);
+HeldText ToolExecutablePath(const HeldText& tool_directory);
 
 enum StartOption : int {
   kCaptureOutput = 1,
@@ -46,13 +47,13 @@ struct StartFailure {
 // (or ReturnTerminal), so that the tool can read the terminal. Returns null when the lookup
 // fails, no pipe or process can be made, or the found file cannot be executed (it ended at
 // once with status 1 then); `failure` says which.
-ChildHandle StartProgram(const std::string& program, const CommandLine& params,
-                         const std::string& directory, int options,
+ChildHandle StartProgram(const HeldText& program, const CommandLine& params,
+                         const HeldText& directory, int options,
                          StartFailure* failure = nullptr);
 
 // Starts a program that the front end never waits for and that never lingers as its child.
-bool StartDetached(const std::string& program, const CommandLine& params,
-                   const std::string& directory);
+bool StartDetached(const HeldText& program, const CommandLine& params,
+                   const HeldText& directory);
 
 // True while output is buffered or its pipe has not reached end-of-file; once the output is
 // exhausted, waits until the child has ended and returns false. Without captured output: true

@@ -52,19 +52,20 @@ RunEnd EchoUntilEnd(Window& window, ChildProcess& child, bool keep_window_painte
 
 }  // namespace
 
-const std::string& ToolDirectory() { return App().tool_directory; }
+const HeldText& ToolDirectory() { return App().tool_directory; }
 
-void SetToolDirectory(const std::string& directory) { App().tool_directory = directory; }
+void SetToolDirectory(const HeldText& directory) { App().tool_directory = directory; }
 
-std::string EffectiveToolDirectory() {
-  const std::string& directory = ToolDirectory();
-  if (directory.empty() || directory == "." || g_path_is_absolute(directory.c_str()))
-    return directory;
+HeldText EffectiveToolDirectory() {
+  const HeldText& directory = ToolDirectory();
+  const std::string& text = directory.text;
+  if (text.empty() || text == "." || g_path_is_absolute(text.c_str())) return directory;
+  // Our working directory is in the system's encoding.
   GCharPtr cwd(g_get_current_dir());
-  return std::string(cwd.get()) + "/" + directory;
+  return Join(Join(HoldSystem(cwd.get()), "/"), directory);
 }
 
-std::string ToolProgram() { return ToolExecutablePath(EffectiveToolDirectory()); }
+HeldText ToolProgram() { return ToolExecutablePath(EffectiveToolDirectory()); }
 
 void RunTool(Window& window, const CommandLine& params) {
   StartFailure failure;
@@ -117,12 +118,19 @@ void SelectToolDirectory(Window& window) {
   request.mode = ChooserMode::kFolder;
   request.title = "Please select the path to vorlax!";
   // A folder preset ends in "/", so the chooser opens the folder itself.
-  const std::string& directory = ToolDirectory();
-  if (!directory.empty()) request.preset = directory.back() == '/' ? directory : directory + "/";
+  const HeldText& directory = ToolDirectory();
+  if (!directory.text.empty())
+    request.preset = directory.text.back() == '/' ? directory : Join(directory, "/");
   std::string folder = ChoosePath(window, request);
   if (folder.empty()) return;
   window.SetText(kToolPathEntry, folder);
   SetToolDirectory(folder);
+}
+
+void CheckTypedToolDirectory(Window& window) {
+  HeldText typed;
+  if (!TypedText(window, kToolPathEntry, "path", ToolDirectory(), typed))
+    window.SetText(kToolPathEntry, ToolDirectory().text);
 }
 
 }  // namespace vorlax

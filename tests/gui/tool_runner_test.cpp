@@ -433,7 +433,7 @@ TEST_F(ToolRunnerTest, FirmwareUpdateRunsTheToolInATerminal) {
   StartFirmwareUpdate(MainWindowInterface());
   EXPECT_EQ(App().settings.last_firmware, "/data/new \"firmware\".hex");
   EXPECT_EQ(WaitForXtermStarts(1),
-            (Lines{tools + "\n-hold\n-e\n" + ToolProgram() +
+            (Lines{tools + "\n-hold\n-e\n" + ToolProgram().text +
                    "\n-f\n--IN\n/data/new \"firmware\".hex\n"}));
   EXPECT_EQ(MessageCount(), 0);
   EXPECT_EQ(dialogs_.calls[1].request.preset, "/old/fw.hex");

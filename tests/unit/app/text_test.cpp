@@ -37,12 +37,12 @@ TEST(HeldTextTest, KeepsTheExactBytesOnlyWhereTheProgramsTextLosesSomething) {
 TEST(HeldTextTest, AWidgetThatStillShowsTheValueGivesItsExactBytes) {
   const HeldText read = HoldUtf8("/opt/\xCE\xA9mega/tool/");
   // Untouched: the widget shows the "?" form it was given.
-  EXPECT_EQ(StillHeld("/opt/?mega/tool/", read), read);
+  EXPECT_EQ(StillHeld(HoldUtf8("/opt/?mega/tool/"), read), read);
   // Changed, to something the program's text holds or to something it does not.
-  EXPECT_EQ(StillHeld("/opt/other/", read), HeldText("/opt/other/"));
-  EXPECT_EQ(StillHeld("/opt/\xD0\xB6/", read), HoldUtf8("/opt/\xD0\xB6/"));
+  EXPECT_EQ(StillHeld(HoldUtf8("/opt/other/"), read), HeldText("/opt/other/"));
+  EXPECT_EQ(StillHeld(HoldUtf8("/opt/\xD0\xB6/"), read), HoldUtf8("/opt/\xD0\xB6/"));
   // A value without lost characters is what the widget shows.
-  EXPECT_EQ(StillHeld("/opt/a/", HeldText("/opt/a/")), HeldText("/opt/a/"));
+  EXPECT_EQ(StillHeld(HoldUtf8("/opt/a/"), HeldText("/opt/a/")), HeldText("/opt/a/"));
 }
 
 TEST(HeldTextTest, JoiningKeepsTheExactBytesOfEitherPart) {

@@ -54,7 +54,7 @@ TEST(ChoosePathTest, PathsInTheProgramsTextPassAndOthersAreRefusedByName) {
 
 TEST(ChooseHexFileTest, StartsAtTheRememberedFileAndRemembersTheChosenOne) {
   RecordingWindow window;
-  std::string remembered = "/old/file.hex";
+  HeldText remembered = "/old/file.hex";
   window.chosen.push_back("/new/file.hex");
   EXPECT_EQ(ChooseHexFile(window, ChooserMode::kSave, "Where?", remembered, 1), "/new/file.hex");
   EXPECT_EQ(remembered, "/new/file.hex");
@@ -70,7 +70,7 @@ TEST(ChooseHexFileTest, StartsAtTheRememberedFileAndRemembersTheChosenOne) {
 TEST(ChooseHexFileTest, CancelAndRefusalKeepTheRememberedFile) {
   for (const std::string& answer : {std::string(), std::string("/x/\xCE\xA9.hex")}) {
     RecordingWindow window;
-    std::string remembered = "/old/file.hex";
+    HeldText remembered = "/old/file.hex";
     window.chosen.push_back(answer);
     EXPECT_EQ(ChooseHexFile(window, ChooserMode::kOpen, "Which?", remembered), "");
     EXPECT_EQ(remembered, "/old/file.hex");

@@ -119,7 +119,7 @@ TEST_F(ActionsTest, ReadChoosesRemembersRunsHandsOverShowsAndSwitchesInThatOrder
   window_.SetState(kShowAfterReadCheck, 1);
   window_.chosen = {target};
   std::vector<std::string> remembered_during_run;
-  window_.on_pump = [&] { remembered_during_run.push_back(App().settings.last_write_hex); };
+  window_.on_pump = [&] { remembered_during_run.push_back(App().settings.last_write_hex.text); };
   ReadPic(window_);
 
   ASSERT_EQ(window_.chooser_requests.size(), 1u);
