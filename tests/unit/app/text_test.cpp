@@ -62,7 +62,8 @@ TEST(ToolTextTest, ALineIsTakenAsUtf8WhenItIsValidUtf8WithNonAscii) {
     std::string text;
   } cases[] = {
       {"ASCII", "Read OK", "Read OK"},
-      {"UTF-8 within the set", "Read OK into /t/read \xC3\xBC.hex", "Read OK into /t/read \xFC.hex"},
+      {"UTF-8 within the set", "Read OK into /t/read \xC3\xBC.hex",
+       "Read OK into /t/read \xFC.hex"},
       {"UTF-8 beyond the set", "\xE6\x97\xA5 \xE2\x82\xAC", "? \xA4"},
       {"ISO-8859-15", "Read OK into /t/read \xFC.hex", "Read OK into /t/read \xFC.hex"},
       {"UTF-8 then a stray byte", "\xC3\xBC \xFC", "\xC3\xBC \xFC"},

@@ -103,8 +103,8 @@ TEST(KeptBytes, ALatin9FileThatMustTakeSuchAValueBecomesUtf8AsAWhole) {
   EXPECT_EQ(ini.Encoding(), IniEncoding::kUtf8);
   EXPECT_EQ(ini.ReadText("Stra\xDF" "e", ""), "s\xFC\xDF");  // the program's texts are the same
   ASSERT_TRUE(ini.CloseIni());
-  EXPECT_EQ(ReadFile(path), "; Gr\xC3\xBC\xC3\x9F" "e\n[M\xC3\xBCnchen]\nStra\xC3\x9F" "e = s\xC3\xBC\xC3\x9F\n"
-                            "Path = " + kOmegaPath + "\n");
+  EXPECT_EQ(ReadFile(path), "; Gr\xC3\xBC\xC3\x9F" "e\n[M\xC3\xBCnchen]\n"
+                            "Stra\xC3\x9F" "e = s\xC3\xBC\xC3\x9F\nPath = " + kOmegaPath + "\n");
   // Read back as UTF-8, the value exact again.
   ini.OpenIni(path);
   ini.SelectGroup("M\xFCnchen");
