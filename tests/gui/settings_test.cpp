@@ -199,5 +199,14 @@ TEST_F(SettingsTest, AValueChangedInItsEntryIsWrittenAsItIsNow) {
   EXPECT_NE(saved.find("Owner = \xD0\xB4\xD0\xBC\n"), std::string::npos) << saved;
 }
 
+TEST_F(SettingsTest, AFontNamedOutsideTheProgramsTextIsAskedForByItsExactName) {
+  // A family name in Chinese, as fontconfig knows many.
+  WriteFile("vorlaxGUI.ini", "[Misc]\nFont = \xE6\x96\x87\xE6\xB3\x89 Sans, 9\n");
+  StartProgram();
+  EXPECT_STREQ(pango_font_description_get_family(DisplayFont()),
+               "\xE6\x96\x87\xE6\xB3\x89 Sans");
+  EXPECT_EQ(pango_font_description_get_size(DisplayFont()), 9 * PANGO_SCALE);
+}
+
 }  // namespace
 }  // namespace vorlax::testing

@@ -49,6 +49,11 @@ TEST(ChoosePathTest, PathsInTheProgramsTextPassAndOthersAreRefusedByName) {
     EXPECT_NE(messages[0].find("\" holds characters that this program cannot handle. "
                                "Please choose another one!"),
               std::string::npos);
+    // The box names the path as the system gave it, not in the program's "?" form.
+    ASSERT_EQ(window.messages_utf8.size(), 1u);
+    const std::string named = c.system_path == "/data/\xFF" ? "/data/\xEF\xBF\xBD" : c.system_path;
+    EXPECT_EQ(window.messages_utf8[0].rfind("The path \"" + named + "\" holds", 0), 0u)
+        << window.messages_utf8[0];
   }
 }
 
