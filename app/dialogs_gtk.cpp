@@ -165,10 +165,8 @@ std::string RealChoose(const ChooserRequest& request) {
       gtk_file_chooser_set_current_folder(chooser,
                                           Absolute(Utf8ToSystem(preset.folder)).c_str());
       gtk_file_chooser_set_current_name(chooser, preset.name.c_str());
-    } else if (request.mode == ChooserMode::kSave) {
-      // Selected in its folder, and in save mode also filled in as the name to save under.
-      gtk_file_chooser_set_filename(chooser, file.c_str());
     } else {
+      // Selected in its folder; in save mode also filled in as the name to save under.
       gtk_file_chooser_set_filename(chooser, file.c_str());
     }
   }

@@ -11,7 +11,7 @@
 
 namespace vorlax {
 
-const char* const kVersionText = "0.6";
+const char* const kVersionText = VORLAX_VERSION;
 
 namespace {
 

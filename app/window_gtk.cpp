@@ -30,7 +30,7 @@ class ToolkitWindow : public Window {
   std::string TabLabel(int index) override { return vorlax::TabLabel(index); }
   void AppendFileTab(const std::string& label, const std::string& path) override {
     // Every view gets a widget number of its own, never reused within the run.
-    int number = kInfoEditor + ++App().hex_view_counter;
+    int number = kFirstHexEditor + App().hex_view_counter++;
     int tab = AppendTab(label);
     CreateTextView(number, tab, 10, 10, 500, 450);
     AppendFileLines(number, path);
