@@ -162,8 +162,7 @@ std::string RealChoose(const ChooserRequest& request) {
     std::string file = Absolute(Utf8ToSystem(preset_utf8));
     if (request.mode == ChooserMode::kSave && !g_file_test(file.c_str(), G_FILE_TEST_EXISTS)) {
       // A file that is not there cannot be selected: its folder, with the name filled in.
-      gtk_file_chooser_set_current_folder(chooser,
-                                          Absolute(Utf8ToSystem(preset.folder)).c_str());
+      gtk_file_chooser_set_current_folder(chooser, Absolute(Utf8ToSystem(preset.folder)).c_str());
       gtk_file_chooser_set_current_name(chooser, preset.name.c_str());
     } else {
       // Selected in its folder; in save mode also filled in as the name to save under.

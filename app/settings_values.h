@@ -33,9 +33,9 @@ struct SettingsFromWindow {
   int32_t type_index = -1;
   int32_t family_index = -1;
   int32_t socket_index = -1;
-  HeldText tool_path;  // ToolPathEntry
+  HeldText tool_path;           // ToolPathEntry
   int32_t show_after_read = 0;  // ShowAfterReadCheck: 1 or 0
-  HeldText owner;      // OwnerEntry
+  HeldText owner;               // OwnerEntry
 };
 
 }  // namespace vorlax

@@ -38,7 +38,7 @@ std::string Utf8ToSystem(const std::string& utf8);
 struct HeldText {
   HeldText() = default;
   HeldText(std::string program_text) : text(std::move(program_text)) {}  // NOLINT: exact text
-  HeldText(const char* program_text) : text(program_text) {}              // NOLINT: exact text
+  HeldText(const char* program_text) : text(program_text) {}             // NOLINT: exact text
   std::string text;
   std::string exact;
   bool Lossy() const { return !exact.empty(); }

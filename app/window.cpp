@@ -12,10 +12,9 @@ HeldText HeldEntryText(Window& window, int number) { return HoldUtf8(window.Utf8
 
 void RefuseText(Window& window, const std::string& what, const std::string& utf8) {
   const HeldText named = HoldUtf8(utf8);
-  window.ShowMessage("Error!",
-                     Join(Join("The " + what + " \"", named),
-                          "\" holds characters that this program cannot handle. "
-                          "Please choose another one!"));
+  window.ShowMessage("Error!", Join(Join("The " + what + " \"", named),
+                                    "\" holds characters that this program cannot handle. "
+                                    "Please choose another one!"));
 }
 
 bool TypedText(Window& window, int number, const std::string& what, const HeldText& given,

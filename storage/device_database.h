@@ -26,8 +26,7 @@ bool LoadDeviceDatabase(DeviceList& list, const std::string& path = "picDB.ini",
 // written in `encoding` (that of the file loaded at start), in UTF-8 where a name needs it.
 // False when the file could not be written; `error` then says why.
 bool SaveDeviceDatabase(const DeviceList& list, const std::string& path = "picDB.ini",
-                        std::string* error = nullptr,
-                        IniEncoding encoding = IniEncoding::kLatin9);
+                        std::string* error = nullptr, IniEncoding encoding = IniEncoding::kLatin9);
 
 // The device database as it was loaded: the list, whether only its first part was read, and
 // which file it was. At exit it tells whether the list needs writing at all.

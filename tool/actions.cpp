@@ -26,8 +26,8 @@ void Run(Window& window, Action action) {
   ActionInputs inputs = InputsFromWindow(window);
   // The remembered path while the entry shows it unchanged, with its exact bytes; a typed path
   // that the program's text cannot hold is refused, as the chooser refuses it.
-  if (UsesSourceFile(action) && !TypedText(window, kSourceFileEntry, "path",
-                                           RememberedSourcePath(), inputs.source_file))
+  if (UsesSourceFile(action) &&
+      !TypedText(window, kSourceFileEntry, "path", RememberedSourcePath(), inputs.source_file))
     return;
   RunTool(window, ActionCommand(action, inputs));
 }

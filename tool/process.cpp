@@ -252,8 +252,8 @@ std::string SystemErrorText(int error_number) {
   return FromUtf8Lossy(g_strerror(error_number));
 }
 
-bool PrepareStart(const HeldText& program, const CommandLine& params,
-                  const HeldText& directory, ExecPlan& plan) {
+bool PrepareStart(const HeldText& program, const CommandLine& params, const HeldText& directory,
+                  ExecPlan& plan) {
   if (!FindProgram(program)) return false;
   const std::string system_program = ExactSystem(program);
   if (program.text.find('/') != std::string::npos) {
@@ -415,8 +415,7 @@ DetachedStartObserver& DetachedStartObserverSlot() {
   return observer;
 }
 
-bool SpawnDetached(const HeldText& program, const CommandLine& params,
-                   const HeldText& directory) {
+bool SpawnDetached(const HeldText& program, const CommandLine& params, const HeldText& directory) {
   ExecPlan plan;
   if (!PrepareStart(program, params, directory, plan)) return false;
   GError* error = nullptr;
@@ -433,8 +432,7 @@ bool SpawnDetached(const HeldText& program, const CommandLine& params,
 
 }  // namespace
 
-bool StartDetached(const HeldText& program, const CommandLine& params,
-                   const HeldText& directory) {
+bool StartDetached(const HeldText& program, const CommandLine& params, const HeldText& directory) {
   const bool started = SpawnDetached(program, params, directory);
   if (const DetachedStartObserver& observer = DetachedStartObserverSlot())
     observer(DetachedStart{program.text, params.Arguments(), directory.text, started});

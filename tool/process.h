@@ -49,12 +49,10 @@ struct StartFailure {
 // fails, no pipe or process can be made, or the found file cannot be executed (it ended at
 // once with status 1 then); `failure` says which.
 ChildHandle StartProgram(const HeldText& program, const CommandLine& params,
-                         const HeldText& directory, int options,
-                         StartFailure* failure = nullptr);
+                         const HeldText& directory, int options, StartFailure* failure = nullptr);
 
 // Starts a program that the front end never waits for and that never lingers as its child.
-bool StartDetached(const HeldText& program, const CommandLine& params,
-                   const HeldText& directory);
+bool StartDetached(const HeldText& program, const CommandLine& params, const HeldText& directory);
 
 // A detached start as it was asked for: what a test sees without waiting for the program.
 struct DetachedStart {

@@ -435,9 +435,8 @@ TEST_F(ToolRunnerTest, FirmwareUpdateRunsTheToolInATerminal) {
   dialogs_.chosen.push_back("/data/new \"firmware\".hex");
   StartFirmwareUpdate(MainWindowInterface());
   EXPECT_EQ(App().settings.last_firmware, "/data/new \"firmware\".hex");
-  EXPECT_EQ(WaitForXtermStarts(1),
-            (Lines{tools + "\n-hold\n-e\n" + ToolProgram().text +
-                   "\n-f\n--IN\n/data/new \"firmware\".hex\n"}));
+  EXPECT_EQ(WaitForXtermStarts(1), (Lines{tools + "\n-hold\n-e\n" + ToolProgram().text +
+                                          "\n-f\n--IN\n/data/new \"firmware\".hex\n"}));
   EXPECT_EQ(MessageCount(), 0);
   EXPECT_EQ(dialogs_.calls[1].request.preset, "/old/fw.hex");
 }
