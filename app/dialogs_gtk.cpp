@@ -102,7 +102,7 @@ void RememberAsRecent(const gchar* system_path) {
   GtkRecentData data = {};
   data.mime_type = mime_type.get();
   data.app_name = const_cast<gchar*>("vorlaxGUI");
-  data.app_exec = const_cast<gchar*>("vorlaxgui");
+  data.app_exec = const_cast<gchar*>("vorlaxgui %u");
   gtk_recent_manager_add_full(gtk_recent_manager_get_default(), uri.get(), &data);
 }
 
@@ -123,7 +123,12 @@ bool RealAskYesNo(const std::string& title, const std::string& text) {
   return RunDialog(dialog.get(), GTK_RESPONSE_NO) == GTK_RESPONSE_YES;
 }
 
+// GTK keeps its recently-used list in the user's data folder (~/.local/share), which a new
+// account lacks: without it each chosen file is a warning on standard error and is not kept.
+void MakeRecentListFolder() { g_mkdir_with_parents(g_get_user_data_dir(), 0700); }
+
 std::string RealChoose(const ChooserRequest& request) {
+  MakeRecentListFolder();
   GtkFileChooserAction action = GTK_FILE_CHOOSER_ACTION_OPEN;
   const char* accept = GTK_STOCK_OPEN;
   if (request.mode == ChooserMode::kSave) {

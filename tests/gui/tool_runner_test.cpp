@@ -272,7 +272,9 @@ TEST_F(ToolRunnerTest, ToolFilesThatAreNoProgramCountAsNotFound) {
 
 TEST_F(ToolRunnerTest, ProbeReportsMissingToolInTheConsoleOnly) {
   ProbeTool(MainWindowInterface());
-  EXPECT_EQ(ConsoleLines(), (Lines{"vorlax not found!", ""}));
+  EXPECT_EQ(ConsoleLines(),
+            (Lines{"vorlax not found!",
+                   "Set the folder that holds vorlax with \"Select\" on the Settings tab.", ""}));
   EXPECT_EQ(dialogs_.calls.size(), 0u);
 }
 

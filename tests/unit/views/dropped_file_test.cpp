@@ -100,6 +100,31 @@ TEST_F(DroppedFileTest, EverythingElseSaysWhyInOneLine) {
   }
 }
 
+TEST_F(DroppedFileTest, FileArgumentsBecomeTheUrisOfTheirDrop) {
+  const std::string plain = Make("a.hex");
+  const std::string colon = Make("x:y.hex");  // looks like a URI, but is a file here
+  const struct {
+    std::string argument;
+    std::string uri;
+  } cases[] = {
+      {"a.hex", Uri(plain)},  // relative: from the start directory
+      {"./sub/../a.hex", Uri(dir_ + "/./sub/../a.hex")},
+      {plain, Uri(plain)},
+      {"x:y.hex", Uri(colon)},
+      {"my file #1.hex", Uri(dir_ + "/my file #1.hex")},  // missing: the drop says so
+      {"file:///tmp/b.hex", "file:///tmp/b.hex"},         // a launcher's %u
+      {"http://example.org/c.hex", "http://example.org/c.hex"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument);
+    EXPECT_EQ(FileArgumentUri(c.argument, dir_), c.uri);
+  }
+  // And the drop's check takes them as it takes a drop.
+  EXPECT_EQ(CheckDroppedUri(FileArgumentUri("a.hex", dir_)).path, plain);
+  EXPECT_EQ(CheckDroppedUri(FileArgumentUri("missing.hex", dir_)).problem,
+            "Not loaded, no such file: " + dir_ + "/missing.hex");
+}
+
 // Permissions do not bind root: the check runs in a child that has given up its
 // privileges.
 TEST_F(DroppedFileTest, AFileTheUserMayNotReadIsRefused) {
