@@ -110,7 +110,16 @@ bool IsUtf8WithNonAscii(std::string_view bytes) {
       break;
     }
   }
-  return non_ascii && g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr);
+  if (!non_ascii) return false;
+  // U+0000 is UTF-8 too, which g_utf8_validate refuses: the runs between zero bytes are checked.
+  for (size_t start = 0; start <= bytes.size();) {
+    size_t zero = bytes.find('\0', start);
+    if (zero == std::string_view::npos) zero = bytes.size();
+    if (!g_utf8_validate(bytes.data() + start, static_cast<gssize>(zero - start), nullptr))
+      return false;
+    start = zero + 1;
+  }
+  return true;
 }
 
 std::string ToUtf8(const std::string& latin9) { return Latin9ToUtf8(latin9); }

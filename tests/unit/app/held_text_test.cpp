@@ -69,6 +69,9 @@ TEST(ToolTextTest, ALineIsTakenAsUtf8WhenItIsValidUtf8WithNonAscii) {
       {"UTF-8 then a stray byte", "\xC3\xBC \xFC", "\xC3\xBC \xFC"},
       {"cut sequence at the end", "ab\xC3", "ab\xC3"},
       {"carriage return kept", "\xC3\xA4\r", "\xE4\r"},
+      {"a zero byte is UTF-8 too", std::string("\xC3\xA4\0!", 4), std::string("\xE4\0!", 3)},
+      {"a sequence cut by a zero byte", std::string("\xC3\0\xA4", 3),
+       std::string("\xC3\0\xA4", 3)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -111,6 +111,21 @@ TEST(KeptBytes, ALatin9FileThatMustTakeSuchAValueBecomesUtf8AsAWhole) {
   EXPECT_EQ(ini.ReadHeldText("Path", ""), HoldUtf8(kOmegaPath));
 }
 
+TEST(KeptBytes, AFileWithZeroBytesThatBecameUtf8IsReadBackAsUtf8) {
+  TempDir dir;
+  const std::string path = dir.File("settings.ini");
+  WriteFile(path, std::string("; a\0b\n[M\xFCnchen]\n", 15));
+  IniFile ini;
+  ini.OpenIni(path);
+  ini.SelectGroup("M\xFCnchen");
+  ini.WriteHeldText("Path", HoldUtf8(kOmegaPath));
+  ASSERT_TRUE(ini.CloseIni());
+  ini.OpenIni(path);
+  EXPECT_EQ(ini.Encoding(), IniEncoding::kUtf8);
+  ini.SelectGroup("M\xFCnchen");
+  EXPECT_EQ(ini.ReadHeldText("Path", ""), HoldUtf8(kOmegaPath));
+}
+
 TEST(KeptBytes, SelectingSuchAGroupChangesNothingOnDisk) {
   TempDir dir;
   const std::string path = dir.File("settings.ini");
