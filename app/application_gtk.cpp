@@ -25,7 +25,7 @@
 #include "selection/selection.h"
 #include "storage/device_database.h"
 #include "selection/device_sync.h"
-#include "storage/ini_file.h"
+#include "storage/ini_write_back.h"
 #include "storage/settings.h"
 #include "tool/actions.h"
 #include "tool/first_start.h"
@@ -134,9 +134,12 @@ bool SaveOrReport(const char* file, Save save) {
 bool StartUp() {
   // The device list and the console log exist from the start, empty.
   App().devices.clear();
-  // What a write-back cut short by a kill left beside the two files is undone first.
-  RecoverIniWriteBack(kSettingsFile);
-  RecoverIniWriteBack(kDeviceDatabaseFile);
+  // What a write-back cut short by a kill left beside the two files is undone first; whatever
+  // else lies there under those names is named on standard error and never used.
+  for (const char* file : {kSettingsFile, kDeviceDatabaseFile}) {
+    for (const std::string& note : RecoverIniWriteBack(file))
+      std::fprintf(stderr, "vorlaxgui: %s\n", note.c_str());
+  }
   // The settings, with the display font they name.
   App().settings = LoadSettings(kSettingsFile);
   const Settings& settings = App().settings;

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "app/accessibility.h"
 #include "app/dialogs.h"
 #include "app/file_filters.h"
 #include "app/glib_memory.h"
@@ -106,17 +107,24 @@ void RememberAsRecent(const gchar* system_path) {
   gtk_recent_manager_add_full(gtk_recent_manager_get_default(), uri.get(), &data);
 }
 
+// A message box is named for readers after its kind ("Question", "Error"); they get its title
+// instead, as it shows in the title bar.
+void SetMessageTitle(GtkWidget* dialog, const std::string& title) {
+  gtk_window_set_title(GTK_WINDOW(dialog), ToUtf8(title).c_str());
+  NameForReaders(dialog, title);
+}
+
 void RealMessage(const std::string& title, const HeldText& text) {
   DialogPtr dialog(gtk_message_dialog_new(Parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
                                           GTK_BUTTONS_OK, "%s", ExactUtf8(text).c_str()));
-  gtk_window_set_title(GTK_WINDOW(dialog.get()), ToUtf8(title).c_str());
+  SetMessageTitle(dialog.get(), title);
   RunDialog(dialog.get(), GTK_RESPONSE_OK);
 }
 
 bool RealAskYesNo(const std::string& title, const std::string& text) {
   DialogPtr dialog(gtk_message_dialog_new(Parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
                                           GTK_BUTTONS_YES_NO, "%s", ToUtf8(text).c_str()));
-  gtk_window_set_title(GTK_WINDOW(dialog.get()), ToUtf8(title).c_str());
+  SetMessageTitle(dialog.get(), title);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_YES);
   GtkWidget* yes = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_YES);
   if (yes) gtk_widget_grab_focus(yes);

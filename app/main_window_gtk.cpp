@@ -2,12 +2,14 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
+#include "app/accessibility.h"
 #include "app/display_font.h"
 #include "app/events.h"
 #include "app/main_window.h"
 #include "app/text.h"
 #include "app/widget_ids.h"
 #include "app/widgets.h"
+#include "views/console_accessible.h"
 
 namespace vorlax {
 
@@ -95,8 +97,8 @@ GtkWidget* MakeWidget(const WidgetSpec& row) {
       gtk_misc_set_alignment(GTK_MISC(label), 0.0f, 0.5f);
       return label;
     }
-    case WidgetKind::kImage:
-      return gtk_image_new();
+    case WidgetKind::kImage:  // the console's picture, which readers get as text
+      return NewConsoleImage();
     case WidgetKind::kScrollBar: {
       GtkObject* adjustment = gtk_adjustment_new(0, 0, 0, 1, 12, 1);
       return gtk_vscrollbar_new(GTK_ADJUSTMENT(adjustment));
@@ -217,6 +219,7 @@ bool BuildMainWindow(const WindowSetup& setup) {
   AppendTab("Info");
   CreateTextView(kInfoEditor, kInfoTab, 10, 10, 550, 450);
   AppendFileLines(kInfoEditor, setup.info_file);
+  NameWindowControls();
 
   // Escape, bound to the whole window.
   GtkAccelGroup* accelerators = gtk_accel_group_new();

@@ -3,6 +3,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include "app/accessibility.h"
 #include "app/app_state.h"
 #include "app/dialogs.h"
 #include "app/events.h"
@@ -33,6 +34,7 @@ class ToolkitWindow : public Window {
     int number = kFirstHexEditor + App().hex_view_counter++;
     int tab = AppendTab(label);
     CreateTextView(number, tab, 10, 10, 500, 450);
+    NameForReaders(number, label);  // readers hear which file the view shows
     AppendFileLines(number, path);
   }
   void RemoveTab(int index) override { vorlax::RemoveTab(index); }

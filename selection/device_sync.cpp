@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/text.h"
 #include "app/window.h"
+#include "storage/device_listing.h"
 #include "storage/device_sync_rules.h"
 #include "tool/process.h"
 #include "tool/reading_loop.h"
@@ -27,6 +28,7 @@ bool SyncDeviceDatabase(Window& window) {
   }
   ListingReader listing;
   ReadingHooks hooks = ToolRunHooks(window, true);
+  hooks.line_limit = kMaxToolLine;  // a longer line is shown cut and is no device
   hooks.output_line = [&listing, &window](std::string_view bytes) {
     const std::string line = ToolLineToText(bytes);
     if (listing.TakeLine(line)) window.AppendLine(line);

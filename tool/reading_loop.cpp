@@ -28,29 +28,43 @@ void LineSplitter::Take(std::string_view piece,
     const void* feed = memchr(piece.data() + start, '\n', piece.size() - start);
     if (!feed) break;
     const size_t end = static_cast<size_t>(static_cast<const char*>(feed) - piece.data());
-    if (partial_.empty()) {
-      if (line) line(piece.substr(start, end - start));
+    const std::string_view text = piece.substr(start, end - start);
+    if (partial_.empty() && (limit_ == 0 || text.size() <= limit_)) {
+      if (line) line(text);
     } else {
-      partial_.append(piece.data() + start, end - start);
-      std::string complete;
-      complete.swap(partial_);
-      if (line) line(complete);
+      Keep(text);
+      HandOver(line);
     }
     start = end + 1;
   }
-  partial_.append(piece.data() + start, piece.size() - start);
+  Keep(piece.substr(start));
 }
 
 void LineSplitter::Finish(const std::function<void(std::string_view)>& line) {
   if (partial_.empty()) return;
-  std::string last;
-  last.swap(partial_);
-  if (line) line(last);
+  HandOver(line);
+}
+
+void LineSplitter::Keep(std::string_view text) {
+  if (limit_ != 0 && partial_.size() + text.size() > limit_) {
+    partial_.append(text.substr(0, limit_ - partial_.size()));
+    cut_ = true;
+  } else {
+    partial_.append(text);
+  }
+}
+
+void LineSplitter::HandOver(const std::function<void(std::string_view)>& line) {
+  std::string complete;
+  complete.swap(partial_);
+  if (cut_) complete += kCutLineMark;
+  cut_ = false;
+  if (line) line(complete);
 }
 
 RunEnd ReadUntilEnd(ChildProcess& child, const ReadingHooks& hooks) {
-  LineSplitter output_lines;
-  LineSplitter error_lines;
+  LineSplitter output_lines(hooks.line_limit);
+  LineSplitter error_lines(hooks.line_limit);
   bool terminating = false;
   bool killed = false;
   Clock::time_point termination_start;

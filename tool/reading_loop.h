@@ -3,10 +3,13 @@
 // drained, and hands output chunks or whole lines to the rules of the run. Free of the toolkit:
 // the caller passes in how to keep the window painted.
 #pragma once
+#include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "tool/process.h"
+#include "views/line_reader.h"  // kCutLineMark
 
 namespace vorlax {
 
@@ -28,6 +31,10 @@ struct ReadingHooks {
   // The termination request and a descriptor that becomes readable when it is made.
   std::function<bool()> termination_requested;
   int termination_fd = -1;
+  // When not 0, a line of either stream (not the chunks) longer than this many bytes is handed
+  // over as its first `line_limit` bytes followed by kCutLineMark; the rest of it is read and
+  // dropped, never kept, however long the line is.
+  size_t line_limit = 0;
 };
 
 enum class RunEnd {
@@ -51,16 +58,24 @@ constexpr int kOutsiderSilenceMs = 200;
 // Within one pass output is handed over before errors.
 RunEnd ReadUntilEnd(ChildProcess& child, const ReadingHooks& hooks);
 
-// Splits a byte stream into lines; the partial last line is kept for the next piece.
+// Splits a byte stream into lines; the partial last line is kept for the next piece. With a
+// limit, a longer line keeps only its first `limit` bytes and is handed over with
+// kCutLineMark after them.
 class LineSplitter {
  public:
+  explicit LineSplitter(size_t limit = 0) : limit_(limit) {}
   // Calls `line` for every complete line in `piece` (without the line feed).
   void Take(std::string_view piece, const std::function<void(std::string_view)>& line);
   // Hands over a last line without line feed, if there is one.
   void Finish(const std::function<void(std::string_view)>& line);
 
  private:
+  void Keep(std::string_view text);
+  void HandOver(const std::function<void(std::string_view)>& line);
+
+  size_t limit_;
   std::string partial_;
+  bool cut_ = false;
 };
 
 }  // namespace vorlax

@@ -76,7 +76,7 @@ ReadResult ReadTextFileLines(const std::string& path, std::vector<std::string>& 
   for (std::string& line : lines) {
     if (line.size() > kTextLineLimit) {
       line.resize(kTextLineLimit);
-      line += " [...]";
+      line += kCutLineMark;
     }
   }
   if (more) lines.push_back(TruncationNotice());

@@ -25,6 +25,8 @@ std::vector<std::string> SplitTextLines(const std::string& content);
 // the text view would take seconds to lay it out.
 constexpr size_t kTextReadLimit = size_t{1} << 20;
 constexpr size_t kTextLineLimit = size_t{16} << 10;
+// What follows the kept part of a line that was cut at a bound.
+constexpr char kCutLineMark[] = " [...]";
 
 // The line that ends the lines of a file cut at kTextReadLimit.
 std::string TruncationNotice();

@@ -21,8 +21,10 @@
 #include "tool/device_arguments.h"
 #include "app/termination.h"
 #include "selection/device_sync.h"
+#include "storage/device_listing.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"
+#include "views/line_reader.h"
 
 namespace vorlax::testing {
 namespace {
@@ -301,11 +303,14 @@ TEST_F(SyncTest, HugeListingAndHugeLineDoNotBreakIt) {
   SyncDeviceDatabase(MainWindowInterface());
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  ASSERT_EQ(App().devices.size(), 100001u);
-  EXPECT_EQ(App().devices[99999].name, "PIC16F099999");
-  EXPECT_EQ(App().devices.back().name.size(), 1000006u);
-  EXPECT_EQ(App().devices.back().pins, 28);
-  EXPECT_EQ(App().devices.back().family, "PIC18");
+  // The line of a megabyte is shown cut and is no device.
+  ASSERT_EQ(App().devices.size(), 100000u);
+  EXPECT_EQ(App().devices.back().name, "PIC16F099999");
+  EXPECT_EQ(App().devices.back().pins, 18);
+  const std::vector<std::string> console = ClosedConsoleLines();
+  ASSERT_FALSE(console.empty());
+  const std::string cut = "PIC18F" + std::string(kMaxToolLine - 6, 'x') + kCutLineMark;
+  EXPECT_EQ(console.back(), cut.substr(cut.size() - cut.size() % 80));
   RecordProperty("seconds", std::to_string(seconds));
 }
 

@@ -4,7 +4,10 @@
 
 #include "app/app_state.h"
 #include "selection/device_sync.h"
+#include "storage/device_database.h"
+#include "storage/device_listing.h"
 #include "tool/tool_runner.h"
+#include "views/line_reader.h"
 #include "../support/recording_window.h"
 
 namespace vorlax {
@@ -46,6 +49,21 @@ TEST_F(DeviceSyncTest, ListingLinesAreTakenAsUtf8OrIso8859_15EachOnItsOwn) {
   EXPECT_EQ(window_.ConsoleLines(), (Lines{"vorlax 1.0 f\xFCr Linux", "Database listing",
                                            "PIC12F675 (\xE4)  8", "PIC16F84 (\xE4)  18"}));
   EXPECT_EQ(App().devices, (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC16F84", 18, "PIC16"}}));
+}
+
+// Lines beyond the line bound are shown cut, and names beyond the database's bound are none;
+// the devices around them are taken.
+TEST_F(DeviceSyncTest, OversizedListingLinesAreShownCutAndAreNoDevices) {
+  const std::string long_name = "PIC16F" + std::string(kMaxDeviceName, '9');
+  const std::string long_line = "PIC18F" + std::string(3000, 'K');
+  ToolPrints("Database listing\n---\nPIC12F675   8\n" + long_name + "  18\n" + long_line +
+             "  28\nPIC16F628A  18\n" + long_line);
+  EXPECT_TRUE(SyncDeviceDatabase(window_));
+  const std::string cut = long_line.substr(0, kMaxToolLine) + kCutLineMark;
+  EXPECT_EQ(window_.Calls("line "),
+            (Lines{"line Database listing", "line PIC12F675   8", "line " + long_name + "  18",
+                   "line " + cut, "line PIC16F628A  18", "line " + cut}));
+  EXPECT_EQ(App().devices, (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC16F628A", 18, "PIC16"}}));
 }
 
 TEST_F(DeviceSyncTest, AListingWithoutHeaderOrDevicesKeepsTheListAndSaysWhy) {

@@ -257,6 +257,32 @@ TEST(LineSplitterTest, SplitsAcrossPieces) {
   }
 }
 
+// With a limit, a longer line keeps its first bytes and the mark; the lines around it, and one
+// of exactly the limit, stay whole, wherever the pieces break.
+TEST(LineSplitterTest, LinesLongerThanTheLimitAreCutAndMarked) {
+  const std::string cut = std::string("abcde") + kCutLineMark;
+  const struct {
+    std::vector<std::string> pieces;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{"abcdefgh\n"}, {cut}},
+      {{"abcde\n"}, {"abcde"}},
+      {{"ab", "cdefg", "hij\nxy\n"}, {cut, "xy"}},
+      {{"abcdefgh\nabcdefgh\n"}, {cut, cut}},
+      {{"abc", "de", "f"}, {cut}},  // the last line without a line feed
+      {{"abcde", "\n", "\n"}, {"abcde", ""}},
+      {{"abcdef", "ghijkl", "\nz"}, {cut, "z"}},
+  };
+  for (const auto& c : cases) {
+    LineSplitter splitter(5);
+    std::vector<std::string> lines;
+    auto take = [&](std::string_view line) { lines.emplace_back(line); };
+    for (const std::string& piece : c.pieces) splitter.Take(piece, take);
+    splitter.Finish(take);
+    EXPECT_EQ(lines, c.lines) << c.pieces[0];
+  }
+}
+
 // Started from a terminal whose foreground we hold, a tool can read a line from it; afterwards
 // the foreground is ours again. Runs in a child process that has the pseudo-terminal as its
 // controlling terminal.
