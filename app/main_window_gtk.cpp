@@ -10,6 +10,7 @@
 #include "app/widget_ids.h"
 #include "app/widgets.h"
 #include "views/console_accessible.h"
+#include "views/line_reader.h"
 
 namespace vorlax {
 
@@ -218,7 +219,7 @@ bool BuildMainWindow(const WindowSetup& setup) {
   // The Info tab, filled from the info file.
   AppendTab("Info");
   CreateTextView(kInfoEditor, kInfoTab, 10, 10, 550, 450);
-  AppendFileLines(kInfoEditor, setup.info_file);
+  AppendFileLines(kInfoEditor, setup.info_file, kInfoReadLimit);
   NameWindowControls();
 
   // Escape, bound to the whole window.

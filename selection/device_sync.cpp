@@ -1,5 +1,6 @@
 // The database synchronisation: runs "vorlax --list" and takes every device line after the
-// listing's header, replacing the device list only with a listing read to its end.
+// listing's header, replacing the device list only with a listing read to its end from a tool
+// that ended by itself.
 #include "selection/device_sync.h"
 
 #include "app/app_state.h"
@@ -33,7 +34,9 @@ bool SyncDeviceDatabase(Window& window) {
     const std::string line = ToolLineToText(bytes);
     if (listing.TakeLine(line)) window.AppendLine(line);
   };
-  const bool cut_short = ReadUntilEnd(*child, hooks) == RunEnd::kTerminated;
+  // A tool that crashed or was killed may have stopped anywhere in its listing.
+  const bool cut_short =
+      ReadUntilEnd(*child, hooks) == RunEnd::kTerminated || EndSignal(*child) != 0;
   std::string kept = KeptDatabaseLine(listing, cut_short);
   if (!kept.empty()) {
     window.AppendLine(kept);

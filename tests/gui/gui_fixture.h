@@ -36,6 +36,9 @@ class ScriptedDialogs {
 
 // A key press with no modifier, as the X server delivers it to the main window.
 void PressKey(unsigned keyval);
+// The same key press put at the end of the toolkit's event queue: the main loop handles it
+// when it next takes events.
+void PutKeyPress(unsigned keyval);
 
 // The console's lines, all of them; and without the open last line when it is empty.
 std::vector<std::string> ConsoleLines();

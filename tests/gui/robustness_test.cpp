@@ -369,15 +369,17 @@ TEST_F(RobustnessTest, HugeInfoAndHexFilesAreShownUpToTheBound) {
   StartProgram();
   ProcessToolkitWork();
   const std::string info = ViewText(kInfoEditor);
-  EXPECT_LE(info.size(), kTextReadLimit + TruncationNotice().size() + 1);
-  EXPECT_EQ(info.substr(info.rfind('\n') + 1), TruncationNotice());
+  EXPECT_LE(info.size(), kInfoReadLimit + TruncationNotice(kInfoReadLimit).size() + 1);
+  EXPECT_EQ(info.substr(info.rfind('\n') + 1), TruncationNotice(kInfoReadLimit));
   ShowHexFile(MainWindowInterface(), dir_ + "/big.hex");
   ShowHexFile(MainWindowInterface(), dir_ + "/line.hex");
-  ProcessToolkitWork();
+  // The big tab gets its text a piece at a time (its layout goes on afterwards).
+  const gint64 deadline = g_get_monotonic_time() + 60 * G_USEC_PER_SEC;
+  while (ViewBeingFilled(35) && g_get_monotonic_time() < deadline) gtk_main_iteration_do(FALSE);
   const std::string hex = ViewText(35);
-  EXPECT_EQ(hex.substr(hex.rfind('\n') + 1), TruncationNotice());
+  EXPECT_EQ(hex.substr(hex.rfind('\n') + 1), TruncationNotice(kHexReadLimit));
   const std::string line = ViewText(36);
-  EXPECT_EQ(line, std::string(kTextLineLimit, 'L') + " [...]\n" + TruncationNotice());
+  EXPECT_EQ(line, std::string(kTextLineLimit, 'L') + " [...]\n" + TruncationNotice(kHexReadLimit));
   // The time and memory this takes are benchmark figures (bench/startup_exit.sh).
 }
 

@@ -219,13 +219,14 @@ TEST_F(SyncTest, OutputEndingAfterAPauseAddsNoEmptyLine) {
   EXPECT_EQ(ConsoleLines(), (Lines{"Database listing", "PIC16F84A   18", ""}));
 }
 
-// A listing that is not read to its end keeps the list, the combos and their selection; one
-// console line says why.
+// A listing that is not read to its end, or that a crash may have cut anywhere, keeps the
+// list, the combos and their selection; one console line says why.
 TEST_F(SyncTest, IncompleteListingKeepsListAndSelection) {
   const struct {
     const char* name;
     std::string output;
     Lines console;
+    std::string ending = "";  // what the tool does after printing
   } cases[] = {
       {"an error instead of the listing", "Error: no Brenner8 found\n",
        {"Error: no Brenner8 found",
@@ -238,6 +239,10 @@ TEST_F(SyncTest, IncompleteListingKeepsListAndSelection) {
         "The device database was kept: the listing named no device."}},
       {"header as the last line", "Database listing\n",
        {"Database listing", "The device database was kept: the listing named no device."}},
+      {"a crash after two devices", "Database listing\n---\nPIC12F675   8\nPIC16F84A   18\n",
+       {"Database listing", "PIC12F675   8", "PIC16F84A   18",
+        "The device database was kept: the listing was cut short."},
+       "kill -SEGV $$\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -249,6 +254,7 @@ TEST_F(SyncTest, IncompleteListingKeepsListAndSelection) {
     SetState(kTypeCombo, 0);
     ClearEventQueue();
     ToolPrints(c.output);
+    if (!c.ending.empty()) WriteScript("vorlax", "cat '" + dir_ + "/listing.out'\n" + c.ending);
     gtk_button_clicked(GTK_BUTTON(WidgetHandle(kSyncDbButton)));
     PumpAndDispatch();
     EXPECT_EQ(Devices(), (std::vector<Device>{{"PIC16F628", 18, "PIC16"},

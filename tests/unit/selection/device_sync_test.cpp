@@ -91,6 +91,40 @@ TEST_F(DeviceSyncTest, AListingWithoutHeaderOrDevicesKeepsTheListAndSaysWhy) {
   }
 }
 
+// Only how the tool ended tells a listing that stops after two devices from a complete one.
+TEST_F(DeviceSyncTest, AListingCountsOnlyWhenTheToolEndedByItself) {
+  const std::string listing = "Database listing\n------\nPIC12F675   8\nPIC16F628A   18\n";
+  const struct {
+    const char* what;
+    const char* ending;  // the tool's last command, after it printed the listing
+    bool replaced;
+  } cases[] = {
+      {"crash", "kill -SEGV $$\n", false},
+      {"killed", "kill -KILL $$\n", false},
+      {"hang-up", "kill -HUP $$\n", false},
+      {"exit status 0", "exit 0\n", true},
+      // The status it chose itself is no verdict on what it printed.
+      {"exit status 3", "exit 3\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingWindow window;
+    App().devices = {{"OLD", 8, "PIC12"}};
+    dir_.Write("listing.out", listing);
+    dir_.WriteTool("cat '" + dir_.path() + "/listing.out'\n" + c.ending);
+    EXPECT_EQ(SyncDeviceDatabase(window), c.replaced);
+    Lines console = {"Database listing", "PIC12F675   8", "PIC16F628A   18"};
+    if (c.replaced) {
+      EXPECT_EQ(App().devices,
+                (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC16F628A", 18, "PIC16"}}));
+    } else {
+      console.push_back("The device database was kept: the listing was cut short.");
+      EXPECT_EQ(App().devices, (DeviceList{{"OLD", 8, "PIC12"}}));
+    }
+    EXPECT_EQ(window.ConsoleLines(), console);
+  }
+}
+
 TEST_F(DeviceSyncTest, AMissingToolGivesTheBoxAndLeavesListAndConsole) {
   App().devices = {{"OLD", 8, "PIC12"}};
   SetToolDirectory(dir_.path() + "/");  // no vorlax there
