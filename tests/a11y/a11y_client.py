@@ -192,6 +192,13 @@ def find(role, name):
     return None
 
 
+def find_named(name):
+    for node in everything():
+        if node.name == name:
+            return node
+    return None
+
+
 def top_level(name):
     app = application()
     for i in range(app.childCount):
@@ -231,20 +238,46 @@ main = wait_for("the main window '%s'" % TITLE, lambda: top_level(TITLE))
 wait_for("the start-up probe in the console",
          lambda: "Searching for vorlax ..." in console_text())
 
+def described():
+    """(node, role, name) of every object of the program. Objects come and go while the window
+    settles (a combo box's items are rebuilt when it is filled): one that goes away while it is
+    read is left out."""
+    result = []
+    for node in everything():
+        try:
+            result.append((node, node.getRoleName(), node.name))
+        except Exception:
+            pass
+    return result
+
+
+def missing_controls(nodes):
+    return [(role, name) for role, name in CONTROLS
+            if not any(r == role and n == name for _, r, n in nodes)]
+
+
+def describe_missing():
+    nodes = described()
+    return "\n".join(
+        "no %s named '%s' (with that name: %s)"
+        % (role, name, ["%s '%s'" % (r, n) for _, r, n in nodes if n == name] or "nothing")
+        for role, name in missing_controls(nodes))
+
+
 print("a11y: every control by role and name", flush=True)
-nodes = everything()
-for role, name in CONTROLS:
-    if not any(n.getRoleName() == role and n.name == name for n in nodes):
-        same_name = ["%s '%s'" % (n.getRoleName(), n.name) for n in nodes if n.name == name]
-        fail("no %s named '%s' (with that name: %s)" % (role, name, same_name or "nothing"))
-unnamed = ["%s" % n.getRoleName() for n in nodes
-           if n.getRoleName() in ("text", "combo box", "push button", "check box",
-                                  "scroll bar") and not n.name]
+nodes = wait_for("every control of the window by role and name",
+                 lambda: (lambda found: found if not missing_controls(found) else None)(
+                     described()),
+                 describe_missing)
+unnamed = [role for _, role, name in nodes
+           if role in ("text", "combo box", "push button", "check box", "scroll bar")
+           and not name]
 if unnamed:
     fail("controls without a name: %s" % unnamed)
+nodes = [node for node, _, _ in nodes]
 
 for label_name, control_name in LABELS:
-    label = next((n for n in nodes if n.name == label_name), None)
+    label = wait_for("the label '%s'" % label_name, lambda: find_named(label_name))
     control = find("text", control_name)
     if label is None or control is None:
         continue  # reported above
