@@ -516,6 +516,13 @@ std::string GetText(int number) {
   }
 }
 
+std::string GetUtf8Text(int number) {
+  const WidgetRecord* record = Find(number);
+  if (record && record->kind == WidgetKind::kTextEntry)
+    return gtk_entry_get_text(GTK_ENTRY(record->widget));
+  return ToUtf8(GetText(number));
+}
+
 void SetText(int number, const std::string& text) {
   const WidgetRecord* record = Find(number);
   if (!record) return;

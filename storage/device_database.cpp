@@ -12,43 +12,58 @@ bool IsDeviceGroup(const std::string& name) {
   return name.compare(0, 3, "PIC") == 0 || name.compare(0, 3, "dsP") == 0;
 }
 
+HeldText Held(const std::string& text, const std::string& exact) {
+  HeldText held(text);
+  held.exact = exact;
+  return held;
+}
+
 }  // namespace
 
-bool LoadDeviceDatabase(DeviceList& list, const std::string& path) {
+bool LoadDeviceDatabase(DeviceList& list, const std::string& path, IniEncoding* encoding) {
   IniFile ini;
   ini.OpenIni(path);
   if (ini.BeginGroups()) {
     while (ini.NextGroup()) {
-      const std::string family = ini.GroupName();
-      if (!IsDeviceGroup(family) || !ini.BeginKeys()) continue;
+      HeldText family = ini.HeldGroupName();
+      if (!IsDeviceGroup(family.text) || !ini.BeginKeys()) continue;
       while (ini.NextKey()) {
         DeviceEntry entry;
-        entry.name = ini.KeyName();
-        if (entry.name.size() > kMaxDeviceName) continue;
+        HeldText name = ini.HeldKeyName();
+        if (name.text.size() > kMaxDeviceName) continue;
+        entry.name = std::move(name.text);
+        entry.exact_name = std::move(name.exact);
         entry.pins = static_cast<int32_t>(static_cast<uint32_t>(ReadNumber(ini.KeyValue())));
-        entry.family = family;
+        entry.family = family.text;
+        entry.exact_family = family.exact;
         list.push_back(std::move(entry));
       }
     }
   }
+  if (encoding) *encoding = ini.Encoding();
   const bool whole = !ini.Truncated();
   ini.CloseIni();
   return whole;
 }
 
-bool SaveDeviceDatabase(const DeviceList& list, const std::string& path, std::string* error) {
+bool SaveDeviceDatabase(const DeviceList& list, const std::string& path, std::string* error,
+                        IniEncoding encoding) {
   IniFile ini;
-  if (!ini.CreateIni(path)) {
+  if (!ini.CreateIni(path, encoding)) {
     if (error) *error = ini.LastWriteError();
     return false;
   }
-  std::string previous_family;
+  HeldText previous_family;
   for (const DeviceEntry& entry : list) {
-    if (entry.family != previous_family) {
-      previous_family = entry.family;
-      ini.SelectGroup(previous_family);
+    HeldText family = Held(entry.family, entry.exact_family);
+    if (family != previous_family) {
+      previous_family = std::move(family);
+      ini.SelectHeldGroup(previous_family);
     }
-    ini.WriteInteger(entry.name, entry.pins);
+    if (entry.exact_name.empty())
+      ini.WriteInteger(entry.name, entry.pins);
+    else
+      ini.WriteHeldInteger(Held(entry.name, entry.exact_name), entry.pins);
   }
   const bool saved = ini.CloseIni();
   if (!saved && error) *error = ini.LastWriteError();
@@ -67,7 +82,7 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 LoadedDatabase LoadAndRecordDeviceDatabase(DeviceList& list, const std::string& path) {
   LoadedDatabase loaded;
   loaded.existed = ::stat(path.c_str(), &loaded.identity) == 0;
-  loaded.in_part = !LoadDeviceDatabase(list, path);
+  loaded.in_part = !LoadDeviceDatabase(list, path, &loaded.encoding);
   loaded.devices = list;
   return loaded;
 }

@@ -233,7 +233,7 @@ bool IniFile::OpenIni(const std::string& path) {
   return true;
 }
 
-bool IniFile::CreateIni(const std::string& path) {
+bool IniFile::CreateIni(const std::string& path, IniEncoding encoding) {
   CloseIni();
   path_ = path;
   // An existing file is not emptied here but replaced as a whole at CloseIni, and a missing one
@@ -249,6 +249,7 @@ bool IniFile::CreateIni(const std::string& path) {
     return false;
   }
   state_ = State::kWritable;
+  encoding_ = encoding;
   IndexEntries();
   modified_ = true;  // the file's content is this (empty) list from now on
   return true;
@@ -262,15 +263,42 @@ std::string IniFile::FromStored(const std::string& text) const {
   return encoding_ == IniEncoding::kLatin9 ? text : Utf8ToLatin9Lossy(text);
 }
 
-bool IniFile::SelectGroup(const std::string& name) {
+std::string IniFile::HeldToStored(const HeldText& text) {
+  if (!text.Lossy()) return ToStored(text.text);
+  if (encoding_ == IniEncoding::kLatin9) ConvertToUtf8();
+  return text.exact;
+}
+
+HeldText IniFile::HeldFromStored(std::string_view stored) const {
+  return encoding_ == IniEncoding::kLatin9 ? HeldText(std::string(stored)) : HoldUtf8(stored);
+}
+
+void IniFile::ConvertToUtf8() {
+  for (IniEntry& entry : entries_) {
+    entry.name = Latin9ToUtf8(entry.name);
+    entry.value = Latin9ToUtf8(entry.value);
+  }
+  pending_group_ = Latin9ToUtf8(pending_group_);
+  encoding_ = IniEncoding::kUtf8;
+  // The names' bytes changed: the indexes are built anew (the sections stay where they were,
+  // and so does the walk).
+  const Iter walk = walk_;
+  IndexEntries();
+  walk_ = walk;
+  // Nothing is written for this alone: the texts read from the file stay what they were.
+}
+
+bool IniFile::SelectGroup(const std::string& name) { return SelectHeldGroup(HeldText(name)); }
+
+bool IniFile::SelectHeldGroup(const HeldText& name) {
   if (state_ == State::kClosed) return false;
   has_pending_group_ = false;
   pending_group_.clear();
-  if (name.empty()) {
+  if (name.text.empty()) {
     current_ = 0;
     return true;
   }
-  std::string stored = ToStored(name);
+  std::string stored = HeldToStored(name);
   auto found = group_index_.find(stored);
   if (found != group_index_.end()) {
     current_ = found->second;
@@ -297,6 +325,12 @@ std::string IniFile::ReadText(const std::string& key, const std::string& default
   if (state_ == State::kClosed || has_pending_group_) return default_value;
   Iter it = FindKey(ToStored(key));
   return it == entries_.end() ? default_value : FromStored(std::string(Trim(it->value)));
+}
+
+HeldText IniFile::ReadHeldText(const std::string& key, const HeldText& default_value) {
+  if (state_ == State::kClosed || has_pending_group_) return default_value;
+  Iter it = FindKey(ToStored(key));
+  return it == entries_.end() ? default_value : HeldFromStored(Trim(it->value));
 }
 
 void IniFile::StoreValue(const std::string& key, const std::string& value) {
@@ -331,6 +365,16 @@ void IniFile::WriteText(const std::string& key, const std::string& value) {
   StoreValue(ToStored(key), ToStored(value));
 }
 
+void IniFile::WriteHeldInteger(const HeldText& key, int64_t value) {
+  StoreValue(HeldToStored(key), std::to_string(value));
+}
+
+void IniFile::WriteHeldText(const std::string& key, const HeldText& value) {
+  // The value first: it may turn the file into UTF-8, which the key's stored form must follow.
+  std::string stored_value = HeldToStored(value);
+  StoreValue(ToStored(key), stored_value);
+}
+
 bool IniFile::BeginGroups() {
   if (state_ == State::kClosed) return false;
   current_ = 0;
@@ -350,6 +394,11 @@ bool IniFile::NextGroup() {
 std::string IniFile::GroupName() const {
   if (state_ == State::kClosed || current_ == 0) return "";
   return FromStored(sections_[current_].header->name);
+}
+
+HeldText IniFile::HeldGroupName() const {
+  if (state_ == State::kClosed || current_ == 0) return HeldText();
+  return HeldFromStored(sections_[current_].header->name);
 }
 
 bool IniFile::BeginKeys() {
@@ -378,6 +427,13 @@ std::string IniFile::KeyName() const {
     return "";
   }
   return FromStored(walk_->name);
+}
+
+HeldText IniFile::HeldKeyName() const {
+  if (!walk_on_entry_ || walk_ == entries_.end() || walk_->kind != IniEntry::Kind::kKey) {
+    return HeldText();
+  }
+  return HeldFromStored(walk_->name);
 }
 
 std::string IniFile::KeyValue() const {

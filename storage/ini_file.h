@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/text.h"
 #include "storage/ini_write_back.h"
 #include "storage/unique_fd.h"
 
@@ -71,7 +72,10 @@ class IniFile {
   IniFile& operator=(const IniFile&) = delete;
 
   bool OpenIni(const std::string& path);
-  bool CreateIni(const std::string& path);
+  // A created file starts in `encoding` (a database written back in the encoding it was read in).
+  bool CreateIni(const std::string& path, IniEncoding encoding = IniEncoding::kLatin9);
+  // How the open file's bytes stand for the program's text.
+  IniEncoding Encoding() const { return encoding_; }
   bool SelectGroup(const std::string& name);
   int32_t ReadInteger(const std::string& key, int32_t default_value);
   std::string ReadText(const std::string& key, const std::string& default_value);
@@ -82,6 +86,16 @@ class IniFile {
   const std::string& LastWriteError() const { return write_error_; }
   // The open file was larger than kIniReadLimit: only its first lines were read.
   bool Truncated() const { return truncated_; }
+
+  // The same with held texts: a read gives the exact bytes of a value, name or group whose
+  // program text lost characters; a write or selection of a held text uses its exact bytes.
+  // Such bytes need UTF-8: a file held as ISO-8859-15 becomes UTF-8 (without a mark) first.
+  HeldText ReadHeldText(const std::string& key, const HeldText& default_value);
+  bool SelectHeldGroup(const HeldText& name);
+  void WriteHeldInteger(const HeldText& key, int64_t value);
+  void WriteHeldText(const std::string& key, const HeldText& value);
+  HeldText HeldGroupName() const;
+  HeldText HeldKeyName() const;
 
   bool BeginGroups();
   bool NextGroup();
@@ -110,6 +124,9 @@ class IniFile {
   void IndexEntries();
   std::string ToStored(const std::string& text) const;
   std::string FromStored(const std::string& text) const;
+  std::string HeldToStored(const HeldText& text);
+  HeldText HeldFromStored(std::string_view stored) const;
+  void ConvertToUtf8();
   Iter FindKey(const std::string& stored_key);
   void StoreValue(const std::string& key, const std::string& value);
   bool WriteBack();

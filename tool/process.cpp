@@ -276,18 +276,18 @@ std::string SystemErrorText(int error_number) {
   return FromUtf8Lossy(g_strerror(error_number));
 }
 
-bool PrepareStart(const std::string& program, const CommandLine& params,
-                  const std::string& directory, ExecPlan& plan) {
+bool PrepareStart(const HeldText& program, const CommandLine& params, const HeldText& directory,
+                  ExecPlan& plan) {
   if (!FindProgram(program)) return false;
-  const std::string system_program = ToSystem(program);
-  if (program.find('/') != std::string::npos) {
+  const std::string system_program = ExactSystem(program);
+  if (program.text.find('/') != std::string::npos) {
     plan.files.push_back(system_program);
   } else if (!PathCandidates(system_program, plan.files)) {
     return false;
   }
   plan.args.push_back(system_program);
-  for (const std::string& arg : params.Arguments()) plan.args.push_back(ToSystem(arg));
-  if (!directory.empty()) plan.directory = ToSystem(directory);
+  for (const HeldText& arg : params.HeldArguments()) plan.args.push_back(ExactSystem(arg));
+  if (!directory.text.empty()) plan.directory = ExactSystem(directory);
   for (std::string& arg : plan.args) plan.argv.push_back(arg.data());
   plan.argv.push_back(nullptr);
   for (const std::string& file : plan.files) plan.file_list.push_back(file.c_str());
@@ -341,11 +341,11 @@ class ChildProcess {
 
 void ChildProcessDeleter::operator()(ChildProcess* child) const { delete child; }
 
-bool FindProgram(const std::string& program, std::string* found) {
-  const std::string system_program = ToSystem(program);
-  if (program.find('/') != std::string::npos) {
+bool FindProgram(const HeldText& program, std::string* found) {
+  const std::string system_program = ExactSystem(program);
+  if (program.text.find('/') != std::string::npos) {
     if (!PassesCheck(system_program)) return false;
-    if (found) *found = program;
+    if (found) *found = program.text;
     return true;
   }
   std::vector<std::string> candidates;
@@ -358,14 +358,14 @@ bool FindProgram(const std::string& program, std::string* found) {
   return false;
 }
 
-std::string ToolExecutablePath(const std::string& tool_directory) {
-  if (tool_directory.empty()) return "vorlax";
-  if (tool_directory.back() == '/') return tool_directory + "vorlax";
-  return tool_directory + "/vorlax";
+HeldText ToolExecutablePath(const HeldText& tool_directory) {
+  if (tool_directory.text.empty()) return "vorlax";
+  if (tool_directory.text.back() == '/') return Join(tool_directory, "vorlax");
+  return Join(tool_directory, "/vorlax");
 }
 
-ChildHandle StartProgram(const std::string& program, const CommandLine& params,
-                         const std::string& directory, int options, StartFailure* failure) {
+ChildHandle StartProgram(const HeldText& program, const CommandLine& params,
+                         const HeldText& directory, int options, StartFailure* failure) {
   auto fail = [failure](bool not_found, int error_number) -> ChildHandle {
     if (failure) {
       failure->not_found = not_found;
@@ -449,8 +449,7 @@ DetachedStartObserver& DetachedStartObserverSlot() {
   return observer;
 }
 
-bool SpawnDetached(const std::string& program, const CommandLine& params,
-                   const std::string& directory) {
+bool SpawnDetached(const HeldText& program, const CommandLine& params, const HeldText& directory) {
   ExecPlan plan;
   if (!PrepareStart(program, params, directory, plan)) return false;
   GError* error = nullptr;
@@ -467,11 +466,10 @@ bool SpawnDetached(const std::string& program, const CommandLine& params,
 
 }  // namespace
 
-bool StartDetached(const std::string& program, const CommandLine& params,
-                   const std::string& directory) {
+bool StartDetached(const HeldText& program, const CommandLine& params, const HeldText& directory) {
   const bool started = SpawnDetached(program, params, directory);
   if (const DetachedStartObserver& observer = DetachedStartObserverSlot())
-    observer(DetachedStart{program, params.Arguments(), directory, started});
+    observer(DetachedStart{program.text, params.Arguments(), directory.text, started});
   return started;
 }
 

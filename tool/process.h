@@ -1,6 +1,6 @@
 // The process facility: finding programs, starting them with captured output or detached, and
 // reading what they print. Texts are the program's 8-bit text; they are converted to the
-// system's encoding when handed to the operating system.
+// system's encoding when handed to the operating system (held texts as their exact bytes).
 #pragma once
 #include <cstddef>
 #include <memory>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/text.h"
 #include "tool/command_line.h"
 
 namespace vorlax {
@@ -15,11 +16,11 @@ namespace vorlax {
 // Program lookup: a text with "/" is checked directly; otherwise every PATH entry is tried. The
 // check passes for an existing non-directory file of size > 0 that the user may execute.
 // Returns false when the program is not found; `found` gets the file that passed the check.
-bool FindProgram(const std::string& program, std::string* found = nullptr);
+bool FindProgram(const HeldText& program, std::string* found = nullptr);
 
 // The tool executable path for a tool directory: "" gives "vorlax", "." gives "./vorlax",
 // "/opt/x/" gives "/opt/x/vorlax", "/opt/x" gives "/opt/x/vorlax".
-std::string ToolExecutablePath(const std::string& tool_directory);
+HeldText ToolExecutablePath(const HeldText& tool_directory);
 
 enum StartOption : int {
   kCaptureOutput = 1,
@@ -47,13 +48,11 @@ struct StartFailure {
 // (or ReturnTerminal), so that the tool can read the terminal. Returns null when the lookup
 // fails, no pipe or process can be made, or the found file cannot be executed (it ended at
 // once with status 1 then); `failure` says which.
-ChildHandle StartProgram(const std::string& program, const CommandLine& params,
-                         const std::string& directory, int options,
-                         StartFailure* failure = nullptr);
+ChildHandle StartProgram(const HeldText& program, const CommandLine& params,
+                         const HeldText& directory, int options, StartFailure* failure = nullptr);
 
 // Starts a program that the front end never waits for and that never lingers as its child.
-bool StartDetached(const std::string& program, const CommandLine& params,
-                   const std::string& directory);
+bool StartDetached(const HeldText& program, const CommandLine& params, const HeldText& directory);
 
 // A detached start as it was asked for: what a test sees without waiting for the program.
 struct DetachedStart {
