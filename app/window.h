@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/dialogs.h"
+#include "app/chooser_request.h"
 #include "app/text.h"
 
 namespace vorlax {

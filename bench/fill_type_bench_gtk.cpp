@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/window.h"
 #include "app/app_state.h"
-#include "app/display_font.h"
-#include "app/main_window.h"
 #include "app/widget_ids.h"
-#include "app/widgets.h"
+#include "app/window.h"
+#include "gui/display_font.h"
+#include "gui/main_window.h"
+#include "gui/widgets.h"
 #include "selection/selection.h"
 #include "selection/selection_rules.h"
 

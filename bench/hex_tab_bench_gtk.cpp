@@ -15,11 +15,11 @@
 #include <string>
 
 #include "../tests/support/hex_records.h"
-#include "app/display_font.h"
-#include "app/main_window.h"
 #include "app/widget_ids.h"
-#include "app/widgets.h"
 #include "app/window.h"
+#include "gui/display_font.h"
+#include "gui/main_window.h"
+#include "gui/widgets.h"
 #include "views/hex_view.h"
 #include "views/line_reader.h"
 

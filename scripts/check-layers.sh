@@ -1,9 +1,11 @@
 #!/bin/bash
 # Checks that the folder libraries keep to their layers: the order is that of the
 # vorlax_core_library() declarations in the top-level CMakeLists.txt, from the bottom. Every
-# display-free file of a folder (all but *_gtk.cpp and main.cpp) may include only headers of its
-# own folder and of folders below it that its library is declared to use, and a library may be
-# declared to use only libraries below it. No CMakeLists.txt links a group of libraries.
+# file of a folder library may include only headers of its own folder and of folders below it
+# that its library is declared to use, and a library may be declared to use only libraries below
+# it. The toolkit layer gui/ sits above them all: it may include every folder, no folder library
+# may include it, and toolkit files (*_gtk.cpp) live nowhere else. No CMakeLists.txt links a
+# group of libraries.
 # Usage: check-layers.sh SOURCE_DIR
 set -euo pipefail
 root="${1:?usage: check-layers.sh SOURCE_DIR}"
@@ -30,9 +32,13 @@ for folder in "${folders[@]}"; do
   done
   for file in "$root/$folder"/*.h "$root/$folder"/*.cpp; do
     [ -e "$file" ] || continue
-    case "$file" in *_gtk.cpp | */main.cpp) continue ;; esac
+    case "$file" in *_gtk.cpp) fail "${file#"$root"/} uses the toolkit: it belongs in gui/" ;; esac
     while IFS=: read -r line included; do
       target="${included%%/*}"
+      if [ "$target" = gui ]; then
+        fail "${file#"$root"/}:$line includes $included: no folder library uses the toolkit layer"
+        continue
+      fi
       [ -n "${rank[$target]:-}" ] || continue  # not a folder of the program
       case "${uses[$folder]}" in
         *" $target "*) ;;
@@ -50,4 +56,4 @@ while IFS= read -r lists; do
 done < <(find "$root" -name CMakeLists.txt -not -path '*/build*')
 
 [ "$failures" -eq 0 ] || { echo "$failures layering problem(s)" >&2; exit 1; }
-echo "layers: ${folders[*]} (from the bottom), no cycle"
+echo "layers: ${folders[*]} gui (from the bottom), no cycle"

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The layer check passes on the source tree, and fails on copies of it with an include of a
 # folder above, a library declared to use one above, an include of a folder not declared, and
-# a link group; a file of the GUI library may include any folder.
+# a link group, an include of the toolkit layer from a folder library and a toolkit file outside
+# it; a file of the toolkit layer may include any folder.
 # Usage: layers_test.sh SOURCE_DIR
 set -euo pipefail
 root="$(cd "${1:?usage: layers_test.sh SOURCE_DIR}" && pwd)"
@@ -16,7 +17,7 @@ copy() {  # a fresh copy of the files the check reads
   rm -rf "$work/tree"
   mkdir -p "$work/tree"
   cp "$root/CMakeLists.txt" "$work/tree/"
-  for folder in app storage views tool selection; do
+  for folder in app storage views tool selection gui; do
     mkdir -p "$work/tree/$folder"
     cp "$root/$folder"/*.h "$root/$folder"/*.cpp "$work/tree/$folder/"
   done
@@ -56,8 +57,22 @@ printf 'target_link_libraries(x -Wl,--start-group a b -Wl,--end-group)\n' >> "$w
 expect fail "a link group" "CMakeLists.txt links a group of libraries"
 
 copy
-printf '#include "selection/selection.h"\n' >> "$work/tree/app/widgets_gtk.cpp"
-expect pass "an include in a file of the GUI library" "no cycle"
+printf '#include "gui/widgets.h"\n' >> "$work/tree/app/window.cpp"
+expect fail "an include of the toolkit layer from the lowest folder" \
+  "app/window.cpp:$(wc -l < "$work/tree/app/window.cpp") includes gui/widgets.h: no folder library uses the toolkit layer"
+
+copy
+printf '#include "gui/console_view.h"\n' >> "$work/tree/selection/selection.h"
+expect fail "an include of the toolkit layer from the highest folder" \
+  "selection/selection.h:$(wc -l < "$work/tree/selection/selection.h") includes gui/console_view.h"
+
+copy
+cp "$work/tree/gui/events_gtk.cpp" "$work/tree/views/events_gtk.cpp"
+expect fail "a toolkit file in a folder library" "views/events_gtk.cpp uses the toolkit: it belongs in gui/"
+
+copy
+printf '#include "selection/selection.h"\n' >> "$work/tree/gui/widgets_gtk.cpp"
+expect pass "an include in a file of the toolkit layer" "no cycle"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "the layer check holds and catches each kind of break"

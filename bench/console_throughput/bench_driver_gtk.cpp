@@ -10,16 +10,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/window.h"
-#include "app/display_font.h"
 #include "app/app_state.h"
-#include "app/main_window.h"
+#include "app/window.h"
+#include "gui/console_view.h"
+#include "gui/display_font.h"
+#include "gui/main_window.h"
 #include "selection/autodetect.h"
 #include "selection/device_sync.h"
 #include "tests/support/peak_memory.h"
 #include "tool/command_line.h"
 #include "tool/tool_runner.h"
-#include "views/console_view.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
 #include "app/widget_ids.h"
-#include "app/widgets.h"
 #include "app/window.h"
+#include "gui/console_view.h"
+#include "gui/main_window.h"
+#include "gui/widgets.h"
 #include "gui_fixture.h"
-#include "views/console_view.h"
 
 namespace vorlax::testing {
 namespace {

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "app/window.h"
-#include "app/main_window.h"
 #include "app/app_state.h"
 #include "app/widget_ids.h"
-#include "app/widgets.h"
+#include "app/window.h"
+#include "gui/console_view.h"
+#include "gui/main_window.h"
+#include "gui/widgets.h"
 #include "gui_fixture.h"
 #include "selection/autodetect.h"
 #include "selection/selection.h"
 #include "tool/tool_runner.h"
-#include "views/console_view.h"
 
 namespace vorlax::testing {
 namespace {

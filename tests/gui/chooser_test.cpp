@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "app/window.h"
-#include "app/main_window.h"
-#include "app/dialogs.h"
-#include "app/glib_memory.h"
-#include "app/widgets.h"
-#include "gui_fixture.h"
 #include "../support/files.h"
+#include "app/glib_memory.h"
+#include "app/window.h"
+#include "gui/dialogs.h"
+#include "gui/main_window.h"
+#include "gui/widgets.h"
+#include "gui_fixture.h"
 
 namespace vorlax::testing {
 namespace {

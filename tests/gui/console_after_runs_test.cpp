@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/application.h"
-#include "app/dialogs.h"
-#include "app/main_window.h"
 #include "app/widget_ids.h"
-#include "app/widgets.h"
 #include "console_picture.h"
+#include "gui/application.h"
+#include "gui/console_view.h"
+#include "gui/dialogs.h"
+#include "gui/main_window.h"
+#include "gui/widgets.h"
 #include "gui_fixture.h"
 #include "tool/tool_runner.h"
-#include "views/console_view.h"
 
 namespace vorlax::testing {
 namespace {

@@ -5,12 +5,12 @@
 
 #include <cstring>
 
-#include "app/application.h"
-#include "app/events.h"
-#include "app/main_window.h"
 #include "app/widget_ids.h"
-#include "app/widgets.h"
-#include "views/console_view.h"
+#include "gui/application.h"
+#include "gui/console_view.h"
+#include "gui/events.h"
+#include "gui/main_window.h"
+#include "gui/widgets.h"
 
 namespace vorlax::testing {
 namespace {

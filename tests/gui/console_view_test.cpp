@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <string>
 
-#include "app/events.h"
 #include "app/widget_ids.h"
-#include "app/widgets.h"
 #include "console_picture.h"
+#include "gui/console_view.h"
+#include "gui/events.h"
+#include "gui/widgets.h"
 #include "gui_fixture.h"
-#include "views/console_view.h"
 
 namespace vorlax::testing {
 namespace {

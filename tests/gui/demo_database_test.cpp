@@ -10,14 +10,14 @@
 #include <sstream>
 #include <string>
 
-#include "app/window.h"
-#include "app/main_window.h"
 #include "app/app_state.h"
 #include "app/widget_ids.h"
-#include "app/widgets.h"
+#include "app/window.h"
+#include "gui/main_window.h"
+#include "gui/widgets.h"
 #include "gui_fixture.h"
-#include "storage/device_database.h"
 #include "selection/device_sync.h"
+#include "storage/device_database.h"
 #include "tool/tool_runner.h"
 
 namespace vorlax::testing {

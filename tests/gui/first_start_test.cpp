@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "gui/console_view.h"
 #include "gui_fixture.h"
-#include "views/console_view.h"
 
 namespace vorlax::testing {
 namespace {

@@ -11,14 +11,14 @@
 
 #include "../support/files.h"
 #include "app/app_state.h"
-#include "app/application.h"
-#include "app/display_font.h"
-#include "app/main_window.h"
 #include "app/settings_widgets.h"
 #include "app/termination.h"
-#include "app/widgets.h"
+#include "gui/application.h"
+#include "gui/console_view.h"
+#include "gui/display_font.h"
+#include "gui/main_window.h"
+#include "gui/widgets.h"
 #include "tool/tool_runner.h"
-#include "views/console_view.h"
 
 namespace vorlax::testing {
 

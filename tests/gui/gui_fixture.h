@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
-#include "app/events.h"
+#include "gui/dialogs.h"
+#include "gui/events.h"
 
 namespace vorlax::testing {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "../support/hex_records.h"
-#include "app/window.h"
 #include "app/app_state.h"
-#include "app/main_window.h"
 #include "app/widget_ids.h"
-#include "app/widgets.h"
+#include "app/window.h"
+#include "gui/main_window.h"
+#include "gui/widgets.h"
 #include "gui_fixture.h"
 #include "views/hex_view.h"
 #include "views/line_reader.h"

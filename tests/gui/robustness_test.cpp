@@ -15,16 +15,17 @@
 #include <string>
 #include <thread>
 
-#include "app/window.h"
-#include "app/main_window.h"
+#include "../support/peak_memory.h"
 #include "app/app_state.h"
-#include "app/application.h"
-#include "app/dialogs.h"
-#include "app/events.h"
 #include "app/termination.h"
 #include "app/widget_ids.h"
-#include "app/widgets.h"
-#include "../support/peak_memory.h"
+#include "app/window.h"
+#include "gui/application.h"
+#include "gui/console_view.h"
+#include "gui/dialogs.h"
+#include "gui/events.h"
+#include "gui/main_window.h"
+#include "gui/widgets.h"
 #include "gui_fixture.h"
 #include "selection/autodetect.h"
 #include "selection/device_sync.h"
@@ -34,7 +35,6 @@
 #include "storage/ini_write_back.h"
 #include "tool/command_line.h"
 #include "tool/tool_runner.h"
-#include "views/console_view.h"
 #include "views/hex_view.h"
 #include "views/line_reader.h"
 

@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 
 #include "app/app_state.h"
-#include "app/application.h"
-#include "app/display_font.h"
-#include "app/main_window.h"
 #include "app/widget_ids.h"
-#include "app/widgets.h"
+#include "gui/application.h"
+#include "gui/display_font.h"
+#include "gui/main_window.h"
+#include "gui/widgets.h"
 #include "gui_fixture.h"
 #include "tool/tool_runner.h"
 

@@ -11,19 +11,19 @@
 #include <thread>
 #include <vector>
 
-#include "app/window.h"
-#include "app/main_window.h"
 #include "app/app_state.h"
-#include "app/widget_ids.h"
-#include "app/widgets.h"
-#include "gui_fixture.h"
-#include "selection/selection.h"
-#include "tool/device_arguments.h"
 #include "app/termination.h"
+#include "app/widget_ids.h"
+#include "app/window.h"
+#include "gui/console_view.h"
+#include "gui/main_window.h"
+#include "gui/widgets.h"
+#include "gui_fixture.h"
 #include "selection/device_sync.h"
+#include "selection/selection.h"
 #include "storage/device_listing.h"
+#include "tool/device_arguments.h"
 #include "tool/tool_runner.h"
-#include "views/console_view.h"
 #include "views/line_reader.h"
 
 namespace vorlax::testing {

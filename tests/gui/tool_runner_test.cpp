@@ -15,20 +15,20 @@
 #include <utility>
 #include <vector>
 
-#include "app/window.h"
+#include "../support/detached_starts.h"
 #include "app/app_state.h"
-#include "app/events.h"
-#include "app/main_window.h"
 #include "app/termination.h"
 #include "app/widget_ids.h"
-#include "app/widgets.h"
+#include "app/window.h"
+#include "gui/console_view.h"
+#include "gui/events.h"
+#include "gui/main_window.h"
+#include "gui/widgets.h"
 #include "gui_fixture.h"
-#include "../support/detached_starts.h"
 #include "selection/autodetect.h"
 #include "selection/device_sync.h"
 #include "tool/command_line.h"
 #include "tool/tool_runner.h"
-#include "views/console_view.h"
 
 namespace vorlax::testing {
 namespace {

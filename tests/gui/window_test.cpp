@@ -6,10 +6,10 @@
 #include <set>
 
 #include "app/app_state.h"
-#include "app/application.h"
-#include "app/main_window.h"
 #include "app/widget_ids.h"
-#include "app/widgets.h"
+#include "gui/application.h"
+#include "gui/main_window.h"
+#include "gui/widgets.h"
 #include "gui_fixture.h"
 
 namespace vorlax::testing {

@@ -3,17 +3,17 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
-#include "app/accessibility.h"
 #include "app/app_state.h"
-#include "app/application.h"
-#include "app/dialogs.h"
-#include "app/events.h"
-#include "app/main_window.h"
 #include "app/widget_ids.h"
-#include "app/widgets.h"
-#include "views/line_reader.h"
 #include "app/window.h"
-#include "views/console_view.h"
+#include "gui/accessibility.h"
+#include "gui/application.h"
+#include "gui/console_view.h"
+#include "gui/dialogs.h"
+#include "gui/events.h"
+#include "gui/main_window.h"
+#include "gui/widgets.h"
+#include "views/line_reader.h"
 
 namespace vorlax {
 namespace {

@@ -4,13 +4,13 @@
 
 #include <memory>
 
-#include "app/display_font.h"
 #include "app/text.h"
 #include "app/widget_ids.h"
-#include "app/widgets.h"
-#include "views/console_accessible.h"
+#include "gui/console_accessible.h"
+#include "gui/console_view.h"
+#include "gui/display_font.h"
+#include "gui/widgets.h"
 #include "views/console_text.h"
-#include "views/console_view.h"
 
 namespace vorlax {
 namespace {

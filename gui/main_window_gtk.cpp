@@ -2,14 +2,14 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
-#include "app/accessibility.h"
-#include "app/display_font.h"
-#include "app/events.h"
-#include "app/main_window.h"
 #include "app/text.h"
 #include "app/widget_ids.h"
-#include "app/widgets.h"
-#include "views/console_accessible.h"
+#include "gui/accessibility.h"
+#include "gui/console_accessible.h"
+#include "gui/display_font.h"
+#include "gui/events.h"
+#include "gui/main_window.h"
+#include "gui/widgets.h"
 #include "views/line_reader.h"
 
 namespace vorlax {

@@ -3,13 +3,13 @@
 
 #include <memory>
 
-#include "app/accessibility.h"
-#include "app/dialogs.h"
 #include "app/file_filters.h"
 #include "app/glib_memory.h"
-#include "app/main_window.h"
 #include "app/termination.h"
 #include "app/text.h"
+#include "gui/accessibility.h"
+#include "gui/dialogs.h"
+#include "gui/main_window.h"
 
 namespace vorlax {
 namespace {

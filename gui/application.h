@@ -1,6 +1,6 @@
 // The program: start-up, the event loop with its dispatch table, and the orderly end.
 #pragma once
-#include "app/events.h"
+#include "gui/events.h"
 
 namespace vorlax {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "app/display_font.h"
 #include "app/text.h"
+#include "gui/display_font.h"
 #include "storage/settings.h"
 
 namespace vorlax {

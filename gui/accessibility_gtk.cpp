@@ -3,10 +3,10 @@
 // entries, combo boxes, the scroll bar and the text views show no label and are named here.
 #include <gtk/gtk.h>
 
-#include "app/accessibility.h"
 #include "app/text.h"
 #include "app/widget_ids.h"
-#include "app/widgets.h"
+#include "gui/accessibility.h"
+#include "gui/widgets.h"
 
 namespace vorlax {
 namespace {

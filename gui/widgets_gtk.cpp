@@ -4,11 +4,11 @@
 #include <map>
 #include <memory>
 
-#include "app/display_font.h"
-#include "app/events.h"
 #include "app/text.h"
 #include "app/widget_ids.h"
-#include "app/widgets.h"
+#include "gui/display_font.h"
+#include "gui/events.h"
+#include "gui/widgets.h"
 #include "views/line_reader.h"
 
 namespace vorlax {

@@ -1,4 +1,4 @@
 // Entry point of vorlaxGUI.
-#include "app/application.h"
+#include "gui/application.h"
 
 int main(int argc, char** argv) { return vorlax::RunApplication(argc, argv); }

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/text.h"
-#include "views/console_accessible.h"
+#include "gui/console_accessible.h"
+#include "gui/console_view.h"
 #include "views/console_text.h"
-#include "views/console_view.h"
 
 namespace vorlax {
 namespace {

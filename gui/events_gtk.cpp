@@ -3,7 +3,7 @@
 
 #include <deque>
 
-#include "app/events.h"
+#include "gui/events.h"
 
 namespace vorlax {
 namespace {

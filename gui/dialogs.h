@@ -4,22 +4,10 @@
 #include <functional>
 #include <string>
 
+#include "app/chooser_request.h"
 #include "app/text.h"
 
 namespace vorlax {
-
-enum class ChooserMode { kOpen, kSave, kFolder };
-
-// The filter list of every HEX file chooser: HEX files first, then all files.
-inline constexpr const char* kHexFilterList = "HEX-Files (*.hex)|*.hex|All Files|*.*";
-
-struct ChooserRequest {
-  ChooserMode mode = ChooserMode::kOpen;
-  std::string title;        // program text
-  HeldText preset;          // "" default, ".../" a folder, else a file
-  std::string filter_list;  // "Name|pattern|..." ("" for folders)
-  int active_filter = 0;
-};
 
 struct DialogBackend {
   std::function<void(const std::string& title, const HeldText& text)> message;
