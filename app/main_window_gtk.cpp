@@ -2,12 +2,15 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
+#include <memory>
+
 #include "app/display_font.h"
 #include "app/events.h"
 #include "app/main_window.h"
 #include "app/text.h"
 #include "app/widget_ids.h"
 #include "app/widgets.h"
+#include "app/window_icon_png.h"
 
 namespace vorlax {
 
@@ -170,6 +173,20 @@ void UseListPopupForLongCombos() {
       "widget \"*.vorlax-long-combo\" style \"vorlax-long-combo\"\n");
 }
 
+struct ObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+// The program's icon (the same picture as the installed theme icon), decoded from the PNG built
+// into the program: a look-up by name would load the icon theme first.
+void SetWindowIcon(GtkWindow* window) {
+  std::unique_ptr<GdkPixbufLoader, ObjectUnref> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
+  if (!loader) return;
+  bool written = gdk_pixbuf_loader_write(loader.get(), kWindowIconPng, sizeof kWindowIconPng, nullptr);
+  if (!gdk_pixbuf_loader_close(loader.get(), nullptr) || !written) return;
+  if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader.get())) gtk_window_set_icon(window, icon);
+}
+
 }  // namespace
 
 bool BuildMainWindow(const WindowSetup& setup) {
@@ -184,7 +201,7 @@ bool BuildMainWindow(const WindowSetup& setup) {
   gtk_window_move(GTK_WINDOW(window), setup.x, setup.y);
   gtk_widget_set_size_request(window, kWindowWidth, kWindowHeight);
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
-  gtk_window_set_icon_name(GTK_WINDOW(window), "vorlaxgui");  // the installed theme icon
+  SetWindowIcon(GTK_WINDOW(window));
   g_signal_connect(window, "delete-event", G_CALLBACK(OnDeleteEvent), nullptr);
   g_signal_connect(window, "realize", G_CALLBACK(OnRealize), nullptr);
   GtkTargetEntry uri_list = {const_cast<gchar*>("text/uri-list"), 0, 0};
