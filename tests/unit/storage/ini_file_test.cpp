@@ -283,6 +283,74 @@ TEST_F(IniFileTest, WalkShowsEveryGroupAndKeyInFileOrder) {
   EXPECT_EQ(seen, "[]pre=0;[A]a1=1;a2=2;[b][A]a1=3;[C]c=;");
 }
 
+// What IniFile's walk over groups and keys shows of a file, in the form WalkIniFileKeys
+// reports it: "group/key=value;" for every key of a group, in file order.
+std::string KeysSeenByIniFile(const std::string& path) {
+  IniFile ini;
+  ini.OpenIni(path);
+  std::string seen;
+  if (ini.BeginGroups()) {
+    while (ini.NextGroup()) {
+      const std::string group = ini.GroupName();
+      if (!ini.BeginKeys()) continue;
+      while (ini.NextKey()) seen += group + "/" + ini.KeyName() + "=" + ini.KeyValue() + ";";
+    }
+  }
+  return seen;
+}
+
+std::string KeysSeenByWalk(const std::string& path) {
+  std::string seen;
+  WalkIniFileKeys(path, [&seen](const std::string& group, std::string_view key,
+                                std::string_view value) {
+    seen += group + "/" + std::string(key) + "=" + std::string(value) + ";";
+  });
+  return seen;
+}
+
+TEST_F(IniFileTest, KeyWalkOfAFileSeesWhatTheGroupAndKeyWalkSees) {
+  const std::string contents[] = {
+      "pre=0\n[A]\na1=1\n; c\na2= 2 \n[b]\n[A]\na1=3\n[C]\nc=\n",
+      "",
+      "no group = 1\n;only a comment\n",
+      "\r\n\r\n  [ G ]  \r\n  k  =  v  w \t\r\nflag\n= empty name\n[unclosed\nx=1",
+      "[PIC16]\nPIC16F84A = 18\nPIC16F84A = 20\n[PIC16]\nPIC16F88=$12\n",
+      "\xEF\xBB\xBF[Gr\xC3\xBC\xC3\x9F" "e]\nk\xC3\xA9=\xE2\x82\xAC\n",  // UTF-8 with a mark
+      "[Gr\xC3\xBC\xC3\x9F" "e]\nk\xC3\xA9=\xE2\x82\xAC\n",              // UTF-8 without one
+      "[Gr\xFC\xDF" "e]\nk\xE9=\xA4\n",                                   // Latin-9 bytes
+      std::string("[A]\nk=v\0w\nz=1\n", 14),
+  };
+  for (const std::string& content : contents) {
+    const std::string path = Make("walk.ini", content);
+    EXPECT_EQ(KeysSeenByWalk(path), KeysSeenByIniFile(path)) << "content: " << content;
+  }
+  EXPECT_EQ(KeysSeenByWalk(Make("walk.ini", contents[0])), "A/a1=1;A/a2=2;A/a1=3;C/c=;");
+  EXPECT_EQ(KeysSeenByWalk(Make("walk.ini", contents[5])), "Gr\xFC\xDF" "e/k\xE9=\xA4;");
+}
+
+TEST_F(IniFileTest, KeyWalkOfAMissingOrNonRegularFileSeesNoKeys) {
+  EXPECT_TRUE(WalkIniFileKeys(dir_.File("missing.ini"), [](const std::string&, std::string_view,
+                                                           std::string_view) { FAIL(); }));
+  const std::string fifo = dir_.File("fifo.ini");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  // A FIFO is never opened, so nothing waits for a writer here.
+  EXPECT_TRUE(WalkIniFileKeys(fifo, [](const std::string&, std::string_view, std::string_view) {
+    FAIL();
+  }));
+}
+
+TEST_F(IniFileTest, KeyWalkOfAFileBeyondTheReadBoundStopsAtTheBound) {
+  std::string content = "[A]\nfirst = 1\n";
+  while (content.size() <= kIniReadLimit) content += "filler = " + std::string(100, 'f') + "\n";
+  content += "last = 1\n";
+  const std::string path = Make("big.ini", content);
+  std::string last_key;
+  EXPECT_FALSE(WalkIniFileKeys(path, [&last_key](const std::string&, std::string_view key,
+                                                 std::string_view) { last_key = key; }));
+  EXPECT_EQ(last_key, "filler");
+  EXPECT_EQ(KeysSeenByWalk(path), KeysSeenByIniFile(path));
+}
+
 TEST_F(IniFileTest, ReadingNeverTouchesTheFile) {
   const std::vector<std::string> contents = {"", "\n\n\n", "[A]\r\nx=1\r\n", "  k  =  v  \n"};
   for (const std::string& content : contents) {
