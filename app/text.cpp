@@ -1,6 +1,9 @@
 // Charset conversion through GLib: ISO-8859-15 inside, UTF-8 and the file name encoding outside.
 #include "app/text.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include <glib.h>
 
 #include <string_view>
@@ -89,14 +92,15 @@ std::string Utf8ToLatin9Lossy(std::string_view utf8) {
 }
 
 bool IsUtf8WithNonAscii(std::string_view bytes) {
-  bool non_ascii = false;
-  for (char c : bytes) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      non_ascii = true;
-      break;
-    }
+  // Eight bytes at a time while they are all ASCII (a database of a megabyte is read at start).
+  size_t i = 0;
+  for (uint64_t word = 0; i + sizeof word <= bytes.size(); i += sizeof word) {
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    if (word & UINT64_C(0x8080808080808080)) break;
   }
-  return non_ascii && g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr);
+  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+  return i < bytes.size() &&
+         g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr);
 }
 
 std::string ToUtf8(const std::string& latin9) { return Latin9ToUtf8(latin9); }

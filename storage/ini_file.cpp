@@ -212,13 +212,24 @@ void WalkIniText(std::string_view content, IniEncoding& encoding,
   }
   const char* p = content.data();
   const char* end = p + content.size();
+  // The next line feed and carriage return, each looked for once (memchr) and again only once
+  // passed: a file of lines ended by one kind is not searched to its end for the other at
+  // every line.
+  auto next = [end](const char* from, char c) {
+    const void* found = std::memchr(from, c, static_cast<size_t>(end - from));
+    return found ? static_cast<const char*>(found) : end;
+  };
+  const char* next_lf = p;
+  const char* next_cr = p;
   IniLineView line;
   while (p < end) {
     while (p < end && (*p == '\n' || *p == '\r')) ++p;  // any run of line ends is one
+    if (p == end) break;
+    if (next_lf <= p) next_lf = next(p, '\n');
+    if (next_cr <= p) next_cr = next(p, '\r');
     const char* start = p;
-    while (p < end && *p != '\n' && *p != '\r') ++p;
-    if (p > start && SplitLine(std::string_view(start, static_cast<size_t>(p - start)), line))
-      visit(line);
+    p = std::min(next_lf, next_cr);
+    if (SplitLine(std::string_view(start, static_cast<size_t>(p - start)), line)) visit(line);
   }
 }
 

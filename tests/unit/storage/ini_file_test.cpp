@@ -72,6 +72,8 @@ TEST(IniParse, LinesBecomeEntries) {
       {"a=1\r\nb=2\r\n", {K("a", "1"), K("b", "2")}},
       {"a=1\n\r\n\rb=2", {K("a", "1"), K("b", "2")}},
       {"a=1\rb=2\r", {K("a", "1"), K("b", "2")}},
+      {"a=1\rb=2\nc=3\r\nd=4\r\re=5\n\nf", {K("a", "1"), K("b", "2"), K("c", "3"), K("d", "4"),
+                                        K("e", "5"), K("f", "")}},
       {std::string("k\0y=v\0", 6), {K(std::string("k\0y", 3), std::string("v\0", 2))}},
       {"[G]\nk=v\n[G]\nk=w", {G("G"), K("k", "v"), G("G"), K("k", "w")}},
       {"\xEF\xBB", {K("\xEF\xBB", "")}},
@@ -107,6 +109,13 @@ TEST(IniParse, EncodingWithoutAMark) {
       {"k=\xE2\x82\xAC and \xF6\n", IniEncoding::kLatin9},    // mixed: not UTF-8 as a whole
       {"k=\xE2\x82\n", IniEncoding::kLatin9},                  // cut-off sequence
       {"k=\xED\xA0\x80\n", IniEncoding::kLatin9},              // surrogate
+      // The non-ASCII byte at each place of an eight-byte word, far into the text
+      {std::string(64, 'x') + "\xC3\xB6", IniEncoding::kUtf8},
+      {std::string(65, 'x') + "\xC3\xB6", IniEncoding::kUtf8},
+      {std::string(71, 'x') + "\xC3\xB6", IniEncoding::kUtf8},
+      {std::string(71, 'x') + "\xF6", IniEncoding::kLatin9},
+      {"\xC3\xB6" + std::string(64, 'x') + "\xF6", IniEncoding::kLatin9},
+      {std::string(4096, 'x'), IniEncoding::kLatin9},
   };
   for (const Row& row : rows) {
     IniEncoding encoding = IniEncoding::kUtf8WithMark;
