@@ -173,6 +173,16 @@ void UseListPopupForLongCombos() {
       "widget \"*.vorlax-long-combo\" style \"vorlax-long-combo\"\n");
 }
 
+// The Info text is laid out once its tab is first shown: a text view lays out every line of
+// its text even on a tab that is not shown, which was a large part of start-up's own work.
+// The tab's page is switched to before it is drawn, so the text is there when the page is.
+void ShowInfoTextOnFirstVisit(GtkNotebook* panel, gpointer, guint page_num, gpointer info) {
+  if (gtk_notebook_get_nth_page(panel, static_cast<gint>(page_num)) != TabPage(kInfoTab)) return;
+  gtk_widget_show(GTK_WIDGET(info));
+  g_signal_handlers_disconnect_by_func(panel, reinterpret_cast<gpointer>(ShowInfoTextOnFirstVisit),
+                                       info);
+}
+
 struct ObjectUnref {
   void operator()(gpointer object) const { g_object_unref(object); }
 };
@@ -245,6 +255,10 @@ bool BuildMainWindow(const WindowSetup& setup) {
 
   gtk_widget_show_all(window);
   gtk_notebook_set_current_page(GTK_NOTEBOOK(panel), kBurningTab);
+  if (GtkWidget* info = OuterHandle(kInfoEditor)) {
+    gtk_widget_hide(info);
+    g_signal_connect(panel, "switch-page", G_CALLBACK(ShowInfoTextOnFirstVisit), info);
+  }
   return true;
 }
 

@@ -2,7 +2,8 @@
 # Start-up and exit of the built program with a device database of 20,000 devices in 20
 # families next to an empty database, and with 20,000 families next to 20 families: time from
 # the start to the end of start-up (the window is shown and the process has gone idle), and
-# from the window manager's close request to the end of the process.
+# from the window manager's close request to the end of the process; medians of runs that
+# alternate the two databases.
 # Usage: startup_exit.sh [BUILD_DIR]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -30,34 +31,26 @@ with open(path, "w") as out:
 PY
 }
 
-best_of() {  # directory runs
-  local best_start=999 best_exit=999 s e
-  for _ in $(seq 1 "$2"); do
-    read -r s e _ < <(measure "$1" "$build/vorlaxgui" "vorlaxGUI Vers")
-    best_start=$(echo "if ($s < $best_start) $s else $best_start" | bc -l)
-    best_exit=$(echo "if ($e < $best_exit) $e else $best_exit" | bc -l)
-  done
-  echo "$best_start $best_exit"
-}
-
 mkdir -p "$work/empty" "$work/full" "$work/few" "$work/many"
 make_db "$work/empty" 0 0
 make_db "$work/full" 20000 20
 make_db "$work/few" 20 20
 make_db "$work/many" 20000 20000
-read -r empty_start empty_exit < <(best_of "$work/empty" 7)
-read -r full_start full_exit < <(best_of "$work/full" 7)
-read -r few_start few_exit < <(best_of "$work/few" 5)
-read -r many_start many_exit < <(best_of "$work/many" 5)
-report() {  # what, base name, base seconds, name, seconds
-  awk -v what="$1" -v bn="$2" -v b="$3" -v n="$4" -v v="$5" 'BEGIN {
-    printf "%s, %s: %.3f s; %s: %.3f s; ratio %.2f (target: at most 1.5)\n", what, bn, b, n, v, v / b
+program="$build/vorlaxgui"
+title="vorlaxGUI Vers"
+read -r empty_start empty_exit _ full_start full_exit _ < <(
+  alternate 7 "$work/empty" "$program" "$title" "$work/full" "$program" "$title")
+read -r few_start few_exit _ many_start many_exit _ < <(
+  alternate 9 "$work/few" "$program" "$title" "$work/many" "$program" "$title")
+report() {  # what, base name, base seconds, name, seconds, target
+  awk -v what="$1" -v bn="$2" -v b="$3" -v n="$4" -v v="$5" -v t="$6" 'BEGIN {
+    printf "%s, %s: %.3f s; %s: %.3f s; ratio %.2f (target: at most %s)\n", what, bn, b, n, v, v / b, t
   }'
 }
-report "start-up" "empty database" "$empty_start" "20,000 devices in 20 families" "$full_start"
-report "exit" "empty database" "$empty_exit" "20,000 devices in 20 families" "$full_exit"
-report "start-up" "20 families" "$few_start" "20,000 families" "$many_start"
-report "exit" "20 families" "$few_exit" "20,000 families" "$many_exit"
+report "start-up" "empty database" "$empty_start" "20,000 devices in 20 families" "$full_start" 1.5
+report "exit" "empty database" "$empty_exit" "20,000 devices in 20 families" "$full_exit" 1.5
+report "start-up" "20 families" "$few_start" "20,000 families" "$many_start" 1.3
+report "exit" "20 families" "$few_exit" "20,000 families" "$many_exit" 1.5
 
 # Files as large as they come: a 100 MB info.txt, a 100 MB picDB.ini and a settings file with one
 # line of 50 MB. The program reads each only up to its bound: it is usable within 2 s and stays

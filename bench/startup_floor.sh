@@ -23,23 +23,11 @@ cp "$root/demo/info.txt" "$root/demo/picDB.ini" "$work/demo/"
 cp "$build/sim/vorlax" "$work/demo/tool/vorlax"
 printf '[vorlax]\nPath2vorlax = %s/tool/\n' "$work/demo" > "$work/demo/vorlaxGUI.ini"
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
 compare() {  # directory, what
-  local dir=$1 what=$2 start peak
-  : > "$work/program" && : > "$work/floor"
-  for _ in $(seq 1 "$runs"); do
-    read -r start _ peak < <(measure "$dir" "$baseline" "baseline window")
-    echo "$start $peak" >> "$work/floor"
-    read -r start _ peak < <(measure "$dir" "$build/vorlaxgui" "vorlaxGUI Vers")
-    echo "$start $peak" >> "$work/program"
-  done
-  local floor_start program_start floor_peak program_peak
-  floor_start=$(cut -d' ' -f1 "$work/floor" | median)
-  program_start=$(cut -d' ' -f1 "$work/program" | median)
-  floor_peak=$(cut -d' ' -f2 "$work/floor" | median)
-  program_peak=$(cut -d' ' -f2 "$work/program" | median)
-  awk -v what="$what" -v b="$floor_start" -v v="$program_start" -v bp="$floor_peak" \
+  local floor_start floor_peak program_start program_peak
+  read -r floor_start _ floor_peak program_start _ program_peak < <(
+    alternate "$runs" "$1" "$baseline" "baseline window" "$1" "$build/vorlaxgui" "vorlaxGUI Vers")
+  awk -v what="$2" -v b="$floor_start" -v v="$program_start" -v bp="$floor_peak" \
       -v vp="$program_peak" -v n="$runs" 'BEGIN {
     printf "start-up %s, window with one label: %.3f s; vorlaxGUI: %.3f s; ratio %.2f (target: at most 1.15; median of %d)\n", what, b, v, v / b, n
     printf "peak memory at start %s: window with one label %.1f MB; vorlaxGUI %.1f MB\n", what, bp / 1024, vp / 1024

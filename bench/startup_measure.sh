@@ -46,3 +46,21 @@ measure() {  # directory program title
   ended=$(now)
   echo "$(echo "$idle - $start" | bc -l) $(echo "$ended - $closed" | bc -l) $peak"
 }
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# RUNS runs of A and of B, taking turns so that a change of the machine's load meets both
+# alike: prints the medians "START_A EXIT_A PEAK_A START_B EXIT_B PEAK_B".
+alternate() {  # runs dir_a program_a title_a dir_b program_b title_b
+  local runs=$1 i
+  : > "$work/runs_a" && : > "$work/runs_b"
+  for i in $(seq 1 "$runs"); do
+    measure "$2" "$3" "$4" >> "$work/runs_a"
+    measure "$5" "$6" "$7" >> "$work/runs_b"
+  done
+  local out="" file column
+  for file in "$work/runs_a" "$work/runs_b"; do
+    for column in 1 2 3; do out="$out $(cut -d' ' -f"$column" "$file" | median)"; done
+  done
+  echo $out
+}

@@ -36,6 +36,9 @@ class ScriptedDialogs {
 // A key press with no modifier, as the X server delivers it to the main window.
 void PressKey(unsigned keyval);
 
+// How many dark pixels the X server shows in `window` (a GdkWindow): its drawn text.
+int DarkPixels(void* window);
+
 // The console's lines, all of them; and without the open last line when it is empty.
 std::vector<std::string> ConsoleLines();
 std::vector<std::string> ClosedConsoleLines();

@@ -206,23 +206,7 @@ GtkTreeView* ShownPopup(GtkComboBox* combo, GtkTreeModel* model) {
 
 // How many dark pixels the tree view shows: its drawn text.
 int DarkPixels(GtkTreeView* view) {
-  GdkWindow* bin = gtk_tree_view_get_bin_window(view);
-  gint width = 0, height = 0;
-  gdk_drawable_get_size(GDK_DRAWABLE(bin), &width, &height);
-  GdkPixbuf* shot = gdk_pixbuf_get_from_drawable(nullptr, GDK_DRAWABLE(bin), nullptr, 0, 0, 0, 0,
-                                                 width, height);
-  if (!shot) return 0;
-  int dark = 0;
-  int channels = gdk_pixbuf_get_n_channels(shot);
-  int stride = gdk_pixbuf_get_rowstride(shot);
-  const guchar* pixels = gdk_pixbuf_get_pixels(shot);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const guchar* p = pixels + y * stride + x * channels;
-      if (p[0] + p[1] + p[2] < 3 * 100) ++dark;
-    }
-  g_object_unref(shot);
-  return dark;
+  return vorlax::testing::DarkPixels(gtk_tree_view_get_bin_window(view));
 }
 
 // Fills a combo box with a long list, selects its third item and forgets the events.

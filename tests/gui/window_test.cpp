@@ -282,6 +282,33 @@ TEST_F(WindowTest, InfoTabShowsInfoFileLines) {
   }
 }
 
+// The Info text is laid out only when its tab is first shown; shown, the tab draws it.
+TEST_F(WindowTest, InfoTextIsDrawnWhenItsTabIsShown) {
+  WriteFile("info.txt", "The first line of the info file\nand a second one\n");
+  BuildWindowOnly();
+  ProcessToolkitWork();
+  EXPECT_EQ(ViewText(kInfoEditor), "The first line of the info file\nand a second one");
+  GtkTextView* view = GTK_TEXT_VIEW(WidgetHandle(kInfoEditor));
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit);
+    SetState(kMainPanel, kInfoTab);
+    const gint64 deadline = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+    GdkWindow* text = nullptr;
+    int dark = 0;
+    while (g_get_monotonic_time() < deadline) {
+      ProcessToolkitWork();
+      text = gtk_text_view_get_window(view, GTK_TEXT_WINDOW_TEXT);
+      if (text && gdk_window_is_viewable(text) && (dark = DarkPixels(text)) > 0) break;
+      g_usleep(10000);
+    }
+    EXPECT_GT(dark, 0);
+    EXPECT_EQ(OuterHandle(kInfoEditor)->allocation.width, 550);
+    EXPECT_EQ(OuterHandle(kInfoEditor)->allocation.height, 450);
+    SetState(kMainPanel, kBurningTab);
+    ProcessToolkitWork();
+  }
+}
+
 TEST_F(WindowTest, MissingInfoFileLeavesTabEmptyAndUnreadableOneSaysWhy) {
   BuildWindowOnly();
   EXPECT_EQ(ViewText(kInfoEditor), "");
