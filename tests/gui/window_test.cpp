@@ -3,6 +3,8 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
+#include <cstring>
+
 #include "app/app_state.h"
 #include "app/application.h"
 #include "app/main_window.h"
@@ -105,6 +107,24 @@ TEST_F(WindowTest, EveryWidgetSitsAtItsPlaceWithItsText) {
   EXPECT_EQ(GetState(kForceTypeCheck), 0);
   EXPECT_EQ(GetState(kConsoleScrollbar), 0);
   EXPECT_EQ(ScrollMaximum(kConsoleScrollbar), 0);
+}
+
+// The window's icon is the program's own picture, built into it (no icon theme is asked).
+TEST_F(WindowTest, WindowHasTheProgramsIcon) {
+  BuildWindowOnly();
+  GdkPixbuf* icon = gtk_window_get_icon(GTK_WINDOW(MainWindow()));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(gdk_pixbuf_get_width(icon), 48);
+  EXPECT_EQ(gdk_pixbuf_get_height(icon), 48);
+  GdkPixbuf* installed =
+      gdk_pixbuf_new_from_file(TEST_DATA_DIR "/../../data/icons/vorlaxgui-48.png", nullptr);
+  ASSERT_NE(installed, nullptr);
+  const size_t size = static_cast<size_t>(gdk_pixbuf_get_rowstride(icon)) * 47 +
+                      static_cast<size_t>(48 * gdk_pixbuf_get_n_channels(icon));
+  ASSERT_EQ(gdk_pixbuf_get_rowstride(installed), gdk_pixbuf_get_rowstride(icon));
+  EXPECT_EQ(std::memcmp(gdk_pixbuf_get_pixels(icon), gdk_pixbuf_get_pixels(installed), size), 0)
+      << "the same picture as the installed theme icon";
+  g_object_unref(installed);
 }
 
 TEST_F(WindowTest, SocketComboOffersSixItemsSelectedOnlyByExactText) {
