@@ -11,6 +11,7 @@ root="$(dirname "$here")"
 build="$(cd "${1:-$root/build}" && pwd)"
 . "$here/needs_display.sh" "$build"
 baseline="$(VORLAX_BUILD_DIR="$build" "$here/build_target.sh" baseline_window)"
+window_alone="$(VORLAX_BUILD_DIR="$build" "$here/build_target.sh" window_alone)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export HOME="$work/home"
@@ -24,7 +25,7 @@ cp "$build/sim/vorlax" "$work/demo/tool/vorlax"
 printf '[vorlax]\nPath2vorlax = %s/tool/\n' "$work/demo" > "$work/demo/vorlaxGUI.ini"
 
 compare() {  # directory, what
-  local floor_start floor_peak program_start program_peak
+  local floor_start floor_peak program_start program_peak alone_start
   read -r floor_start _ floor_peak program_start _ program_peak < <(
     alternate "$runs" "$1" "$baseline" "baseline window" "$1" "$build/vorlaxgui" "vorlaxGUI Vers")
   awk -v what="$2" -v b="$floor_start" -v v="$program_start" -v bp="$floor_peak" \
@@ -36,3 +37,11 @@ compare() {  # directory, what
 
 compare "$work/empty" "in an empty directory"
 compare "$work/demo" "in the demo directory"
+
+# Where the floor of this program lies: its window built alone (every widget, no start-up of
+# its own) against the window with one label, both in the demo directory.
+read -r floor_start _ _ alone_start _ _ < <(
+  alternate "$runs" "$work/demo" "$baseline" "baseline window" "$work/demo" "$window_alone" "window alone")
+awk -v b="$floor_start" -v v="$alone_start" 'BEGIN {
+  printf "(for comparison) start-up of the program'"'"'s window built alone: %.3f s, %.2f times the window with one label\n", v, v / b
+}'
