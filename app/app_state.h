@@ -1,5 +1,5 @@
 // The process-wide values of the program: the settings read at start, the device list, the
-// tool directory and the HEX view counter.
+// tool directory, the HEX view counter and the folder of the installed simulator.
 #pragma once
 #include <string>
 
@@ -13,6 +13,8 @@ struct AppState {
   DeviceList devices;
   std::string tool_directory = ".";
   int hex_view_counter = 0;
+  // Named in the console when the start-up probe finds no tool; "" when none is installed.
+  std::string simulator_folder;
 };
 
 AppState& App();

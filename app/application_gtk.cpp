@@ -1,14 +1,20 @@
 // Start-up, the event loop and the orderly end of vorlaxGUI.
 #include <gtk/gtk.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/application.h"
+#include "app/config_folder.h"
 #include "app/display_font.h"
+#include "app/glib_memory.h"
 #include "app/events.h"
 #include "app/main_window.h"
 #include "app/settings_widgets.h"
@@ -22,8 +28,10 @@
 #include "storage/ini_file.h"
 #include "storage/settings.h"
 #include "tool/actions.h"
+#include "tool/first_start.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"
+#include "views/dropped_file.h"
 #include "views/hex_view.h"
 
 namespace vorlax {
@@ -224,49 +232,102 @@ struct ErrorDeleter {
   void operator()(GError* error) const { g_error_free(error); }
 };
 
-// Reads the command line: the toolkit's own options, --help and --version. Nothing here needs
-// a display, so --help and --version work without one. Returns the exit status when the
-// program is to end at once, -1 to go on.
-int ParseCommandLine(int& argc, char**& argv) {
+// True when everything written to standard output got there (not so on a full disk or a
+// closed pipe); otherwise one line on standard error says so.
+bool FinishStandardOutput() {
+  const bool failed_before = std::ferror(stdout);
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  if (flushed && !failed_before) return true;
+  const int error = flushed ? 0 : errno;
+  std::fprintf(stderr, "vorlaxgui: standard output could not be written%s%s\n", error ? ": " : "",
+               error ? std::strerror(error) : "");
+  return false;
+}
+
+// GLib prints the --help texts itself and ends the process with exit(0): a failed write is
+// seen here, while the command line is read, and ends it with status 1 instead.
+bool& HelpMayBePrinted() {
+  static bool may = false;
+  return may;
+}
+void CheckHelpWritten() {
+  if (HelpMayBePrinted() && !FinishStandardOutput()) _exit(1);
+}
+
+// What the command line asks for beyond the toolkit's options.
+struct CommandLineRequest {
+  bool use_config_folder = false;
+  std::vector<std::string> file_uris;  // the FILE arguments, as the URIs of a drop of them
+};
+
+// Reads the command line: the toolkit's own options, --help, --version, --config-folder and
+// the FILE arguments. Nothing here needs a display, so --help and --version work without one.
+// Returns the exit status when the program is to end at once, -1 to go on.
+int ParseCommandLine(int& argc, char**& argv, CommandLineRequest& request) {
   gboolean show_version = FALSE;
+  gboolean use_config_folder = FALSE;
+  gchar** files = nullptr;
+  const std::string config_folder_help = "Work in " + ConfigFolder() + " (made when missing)";
   const GOptionEntry entries[] = {
-      {"version", 'V', 0, G_OPTION_ARG_NONE, &show_version, "Show the version and exit",
+      {"version", 'V', 0, G_OPTION_ARG_NONE, &show_version, "Show the version and exit", nullptr},
+      {"config-folder", 0, 0, G_OPTION_ARG_NONE, &use_config_folder, config_folder_help.c_str(),
        nullptr},
+      {G_OPTION_REMAINING, 0, 0, G_OPTION_ARG_FILENAME_ARRAY, &files, nullptr, nullptr},
       {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
   };
-  std::unique_ptr<GOptionContext, OptionContextDeleter> context(g_option_context_new(""));
+  std::unique_ptr<GOptionContext, OptionContextDeleter> context(g_option_context_new("[FILE...]"));
   g_option_context_set_summary(
       context.get(),
       "The front end of the vorlax PIC programmer tool. Start it in the directory that holds\n"
-      "vorlaxGUI.ini, picDB.ini and info.txt.");
+      "vorlaxGUI.ini, picDB.ini and info.txt, or give --config-folder. Each FILE (a HEX file)\n"
+      "opens in a tab of its own; the last one becomes the source file.");
   g_option_context_add_main_entries(context.get(), entries, nullptr);
   // FALSE: the display is opened afterwards, so that a missing one is reported as such.
   g_option_context_add_group(context.get(), gtk_get_option_group(FALSE));
+  HelpMayBePrinted() = true;
+  std::atexit(CheckHelpWritten);
   GError* raw_error = nullptr;
   bool parsed = g_option_context_parse(context.get(), &argc, &argv, &raw_error);
+  HelpMayBePrinted() = false;
   std::unique_ptr<GError, ErrorDeleter> error(raw_error);
+  std::unique_ptr<gchar*, decltype(&g_strfreev)> owned_files(files, g_strfreev);
   if (!parsed) {
     std::fprintf(stderr, "vorlaxgui: %s (see vorlaxgui --help)\n",
                  error ? error->message : "the command line cannot be read");
     return 2;
   }
-  if (argc > 1) {
-    std::fprintf(stderr, "vorlaxgui: unexpected argument \"%s\" (see vorlaxgui --help)\n",
-                 argv[1]);
-    return 2;
-  }
   if (show_version) {
     std::printf("vorlaxGUI %s (build %s)\n", kVersionText, VORLAX_BUILD_VERSION);
-    return 0;
+    return FinishStandardOutput() ? 0 : 1;
   }
+  request.use_config_folder = use_config_folder;
+  // Relative names mean what they meant where the program was started.
+  GCharPtr start_directory(g_get_current_dir());
+  for (gchar** file = files; file && *file; ++file)
+    request.file_uris.push_back(FileArgumentUri(*file, start_directory.get()));
   return -1;
+}
+
+// The installed simulator beside this program, for the hints of a start without a tool.
+std::string SimulatorBesideProgram() {
+  GCharPtr program(g_file_read_link("/proc/self/exe", nullptr));
+  return program ? InstalledSimulatorFolder(program.get()) : std::string();
 }
 
 }  // namespace
 
 int RunApplication(int argc, char** argv) {
-  int status = ParseCommandLine(argc, argv);
+  CommandLineRequest request;
+  int status = ParseCommandLine(argc, argv, request);
   if (status >= 0) return status;
+  // Before anything is read or written: every file of the program is then in that folder.
+  std::string error;
+  if (request.use_config_folder && !EnterFolder(ConfigFolder(), &error)) {
+    std::fprintf(stderr, "vorlaxgui: cannot work in %s: %s\n", ConfigFolder().c_str(),
+                 error.c_str());
+    return 1;
+  }
   // The toolkit; without a display nothing is loaded or written.
   if (!gtk_init_check(&argc, &argv)) {
     // The display named by --display, else by DISPLAY: which one failed.
@@ -279,10 +340,13 @@ int RunApplication(int argc, char** argv) {
     return 1;
   }
   WatchTermination();
+  App().simulator_folder = SimulatorBesideProgram();
   if (!StartUp()) {
     std::fprintf(stderr, "vorlaxgui: the main window could not be created\n");
     return 1;
   }
+  // The files of the command line, as a drop of them would be taken.
+  if (!request.file_uris.empty()) LoadDroppedFiles(MainWindowInterface(), request.file_uris);
   EventLoop();
   // Once everything is saved the process ends: releasing each widget first would only cost
   // time (seconds for combo boxes of many thousand items), and the window goes with the

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "app/accessibility.h"
 #include "app/dialogs.h"
 #include "app/file_filters.h"
 #include "app/glib_memory.h"
@@ -102,28 +103,40 @@ void RememberAsRecent(const gchar* system_path) {
   GtkRecentData data = {};
   data.mime_type = mime_type.get();
   data.app_name = const_cast<gchar*>("vorlaxGUI");
-  data.app_exec = const_cast<gchar*>("vorlaxgui");
+  data.app_exec = const_cast<gchar*>("vorlaxgui %u");
   gtk_recent_manager_add_full(gtk_recent_manager_get_default(), uri.get(), &data);
+}
+
+// A message box is named for readers after its kind ("Question", "Error"); they get its title
+// instead, as it shows in the title bar.
+void SetMessageTitle(GtkWidget* dialog, const std::string& title) {
+  gtk_window_set_title(GTK_WINDOW(dialog), ToUtf8(title).c_str());
+  NameForReaders(dialog, title);
 }
 
 void RealMessage(const std::string& title, const std::string& text) {
   DialogPtr dialog(gtk_message_dialog_new(Parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
                                           GTK_BUTTONS_OK, "%s", ToUtf8(text).c_str()));
-  gtk_window_set_title(GTK_WINDOW(dialog.get()), ToUtf8(title).c_str());
+  SetMessageTitle(dialog.get(), title);
   RunDialog(dialog.get(), GTK_RESPONSE_OK);
 }
 
 bool RealAskYesNo(const std::string& title, const std::string& text) {
   DialogPtr dialog(gtk_message_dialog_new(Parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
                                           GTK_BUTTONS_YES_NO, "%s", ToUtf8(text).c_str()));
-  gtk_window_set_title(GTK_WINDOW(dialog.get()), ToUtf8(title).c_str());
+  SetMessageTitle(dialog.get(), title);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_YES);
   GtkWidget* yes = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_YES);
   if (yes) gtk_widget_grab_focus(yes);
   return RunDialog(dialog.get(), GTK_RESPONSE_NO) == GTK_RESPONSE_YES;
 }
 
+// GTK keeps its recently-used list in the user's data folder (~/.local/share), which a new
+// account lacks: without it each chosen file is a warning on standard error and is not kept.
+void MakeRecentListFolder() { g_mkdir_with_parents(g_get_user_data_dir(), 0700); }
+
 std::string RealChoose(const ChooserRequest& request) {
+  MakeRecentListFolder();
   GtkFileChooserAction action = GTK_FILE_CHOOSER_ACTION_OPEN;
   const char* accept = GTK_STOCK_OPEN;
   if (request.mode == ChooserMode::kSave) {
@@ -162,10 +175,8 @@ std::string RealChoose(const ChooserRequest& request) {
       // A file that is not there cannot be selected: its folder, with the name filled in.
       gtk_file_chooser_set_current_folder(chooser, Absolute(ToSystem(preset.folder)).c_str());
       gtk_file_chooser_set_current_name(chooser, ToUtf8(preset.name).c_str());
-    } else if (request.mode == ChooserMode::kSave) {
-      // Selected in its folder, and in save mode also filled in as the name to save under.
-      gtk_file_chooser_set_filename(chooser, file.c_str());
     } else {
+      // Selected in its folder; in save mode also filled in as the name to save under.
       gtk_file_chooser_set_filename(chooser, file.c_str());
     }
   }

@@ -8,7 +8,7 @@ namespace vorlax {
 
 class Window;
 
-extern const char* const kVersionText;  // "0.6"
+extern const char* const kVersionText;  // the project's version, from the build
 
 // Where the window opens and what its Info tab shows; the widgets' settings are given to them
 // afterwards (ShowSettings).

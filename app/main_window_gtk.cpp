@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/accessibility.h"
 #include "app/display_font.h"
 #include "app/events.h"
 #include "app/main_window.h"
@@ -11,10 +12,11 @@
 #include "app/widget_ids.h"
 #include "app/widgets.h"
 #include "app/window_icon_png.h"
+#include "views/console_accessible.h"
 
 namespace vorlax {
 
-const char* const kVersionText = "0.6";
+const char* const kVersionText = VORLAX_VERSION;
 
 namespace {
 
@@ -98,8 +100,8 @@ GtkWidget* MakeWidget(const WidgetSpec& row) {
       gtk_misc_set_alignment(GTK_MISC(label), 0.0f, 0.5f);
       return label;
     }
-    case WidgetKind::kImage:
-      return gtk_image_new();
+    case WidgetKind::kImage:  // the console's picture, which readers get as text
+      return NewConsoleImage();
     case WidgetKind::kScrollBar: {
       GtkObject* adjustment = gtk_adjustment_new(0, 0, 0, 1, 12, 1);
       return gtk_vscrollbar_new(GTK_ADJUSTMENT(adjustment));
@@ -244,6 +246,7 @@ bool BuildMainWindow(const WindowSetup& setup) {
   AppendTab("Info");
   CreateTextView(kInfoEditor, kInfoTab, 10, 10, 550, 450);
   AppendFileLines(kInfoEditor, setup.info_file);
+  NameWindowControls();
 
   // Escape, bound to the whole window.
   GtkAccelGroup* accelerators = gtk_accel_group_new();

@@ -39,6 +39,25 @@ enum WidgetId : int {
   kFirstHexEditor = 35,
 };
 
+// Every fixed number, for the checks below and the window's tests.
+constexpr WidgetId kFixedWidgets[] = {
+    kMainPanel,        kSourceFrame,        kSourceFileEntry, kLoadHexButton,  kPicTypeFrame,
+    kTypeCombo,        kFamilyCombo,        kSocketCombo,     kAutodetectButton, kForceTypeCheck,
+    kActionsFrame,     kWriteButton,        kReadButton,      kCompareButton,  kBlankButton,
+    kEraseButton,      kReanimateButton,    kRemoveCpButton,  kRunButton,      kToolPathFrame,
+    kToolPathEntry,    kSelectPathButton,   kSyncDbButton,    kCalibrateButton, kFirmwareButton,
+    kSelectHintText,   kConsoleImage,       kConsoleScrollbar, kShowAfterReadCheck, kOwnerLabel,
+    kOwnerEntry,       kInfoEditor,
+};
+
+constexpr bool FixedWidgetsBelowHexViews() {
+  for (WidgetId id : kFixedWidgets)
+    if (id < 0 || id >= kFirstHexEditor) return false;
+  return true;
+}
+// HEX views are numbered from kFirstHexEditor on, one more for each tab opened.
+static_assert(FixedWidgetsBelowHexViews(), "a fixed widget number lies in the HEX views' range");
+
 // The three fixed tabs of the main panel; HEX tabs follow from index 3 on.
 enum FixedTab : int { kBurningTab = 0, kSettingsTab = 1, kInfoTab = 2, kFirstHexTab = 3 };
 

@@ -468,7 +468,9 @@ void UseOneLineRows(int number) {
 }
 
 void RegisterWidget(int number, WidgetKind kind, GtkWidget* widget, GtkWidget* outer) {
-  Table()[number] = WidgetRecord{kind, widget, outer ? outer : widget};
+  // Two widgets under one number would leave the first unreachable: a fault in the caller.
+  if (!Table().emplace(number, WidgetRecord{kind, widget, outer ? outer : widget}).second)
+    g_error("widget number %d is registered twice", number);
   gpointer data = NumberData(number);
   switch (kind) {
     case WidgetKind::kButton:

@@ -3,6 +3,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include "app/accessibility.h"
 #include "app/app_state.h"
 #include "app/dialogs.h"
 #include "app/events.h"
@@ -29,9 +30,10 @@ class ToolkitWindow : public Window {
   std::string TabLabel(int index) override { return vorlax::TabLabel(index); }
   void AppendFileTab(const std::string& label, const std::string& path) override {
     // Every view gets a widget number of its own, never reused within the run.
-    int number = kInfoEditor + ++App().hex_view_counter;
+    int number = kFirstHexEditor + App().hex_view_counter++;
     int tab = AppendTab(label);
     CreateTextView(number, tab, 10, 10, 500, 450);
+    NameForReaders(number, label);  // readers hear which file the view shows
     AppendFileLines(number, path);
   }
   void RemoveTab(int index) override { vorlax::RemoveTab(index); }

@@ -1,18 +1,11 @@
 #!/usr/bin/env bash
-# Prepares the demo working directory (info.txt, a device database made from the simulator's
-# listing, and a vorlaxGUI.ini pointing at the built simulator) and starts the program there.
+# Prepares the demo working directory demo-run/ (scripts/prepare-demo.sh, with the built
+# simulator as its tool) and starts the program there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 demo="$root/demo-run"
-mkdir -p "$demo/tool"
-cp "$build/sim/vorlax" "$demo/tool/vorlax"
-[ -f "$demo/info.txt" ] || cp "$root/demo/info.txt" "$demo/info.txt"
-[ -f "$demo/blink.hex" ] || cp "$root/demo/blink.hex" "$demo/blink.hex"
-[ -f "$demo/picDB.ini" ] || cp "$root/demo/picDB.ini" "$demo/picDB.ini"
-if [ ! -f "$demo/vorlaxGUI.ini" ]; then
-  printf '[vorlax]\nPath2vorlax = %s/tool/\n' "$demo" > "$demo/vorlaxGUI.ini"
-fi
+bash "$root/scripts/prepare-demo.sh" "$demo" "$build/sim/vorlax"
 if [ -z "${DISPLAY:-}" ]; then
   echo "No DISPLAY is set: start the program from an X session, or under Xvfb with: xvfb-run -a make run"
   exit 1

@@ -5,6 +5,7 @@
 #include "app/window.h"
 #include "selection/autodetect_rules.h"
 #include "selection/selection.h"
+#include "tool/device_arguments.h"
 #include "tool/process.h"
 #include "tool/reading_loop.h"
 #include "tool/tool_runner.h"

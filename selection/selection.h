@@ -1,5 +1,5 @@
 // Family, type and socket selection on the Burning tab: filling the combo boxes from the device
-// list, the type and family handlers, the start-up restore and the current family switch.
+// list, the type and family handlers and the start-up restore.
 #pragma once
 #include <string>
 
@@ -12,8 +12,6 @@ void FillFamilyCombo(Window& window);
 void FillTypeCombo(Window& window, const std::string& family);
 // Sets the socket from the pin count of the device named by the type combo's text.
 void SelectSocketForType(Window& window);
-// The family switch for the family combo's current text.
-std::string CurrentFamilyFlag(Window& window);
 // Start-up: fill the families, select the stored family, fill its types, select the stored type
 // and socket. The change events this queues are left for the caller to drain.
 void RestoreSelection(Window& window, int family_index, int type_index, int socket_index);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what lands where, that the desktop entry,
-# the AppStream metainfo and the manual page pass their validators, and that `cpack -G DEB`
-# makes a package holding the same files with dependencies computed from the libraries.
+# the AppStream metainfo and the manual page pass their validators, that HEX files are offered
+# to the program, and that `cpack -G DEB` makes a package holding the same files with
+# dependencies computed from the libraries, which lintian (where installed) finds clean.
 set -euo pipefail
 build=$1
 scratch=$(mktemp -d)
@@ -9,21 +10,30 @@ trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
 fail() { echo "install: $*"; exit 1; }
 need() { command -v "$1" >/dev/null || fail "$1 is missing (scripts/install-deps.sh installs it)"; }
-for tool in desktop-file-validate appstreamcli groff dpkg-deb dpkg-shlibdeps cpack python3; do
+for tool in desktop-file-validate appstreamcli groff dpkg-deb dpkg-shlibdeps cpack python3 \
+    update-mime-database update-desktop-database gio; do
   need "$tool"
 done
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 [ -x "$prefix/bin/vorlaxgui" ] || fail "bin/vorlaxgui missing"
 [ ! -e "$prefix/bin/vorlax" ] || fail "the simulator must not be on bin/"
-[ -x "$prefix/lib/vorlaxgui/sim/vorlax" ] || fail "simulator missing from lib/vorlaxgui/sim/"
+[ -x "$prefix/libexec/vorlaxgui/vorlax" ] || fail "simulator missing from libexec/vorlaxgui/"
+[ ! -e "$prefix/lib" ] || fail "nothing belongs in lib/: $(cd "$prefix" && find lib)"
 version=$(env -u DISPLAY "$prefix/bin/vorlaxgui" --version) || fail "the installed program's --version failed"
 [[ "$version" == "vorlaxGUI 0.6 "* ]] || fail "installed --version says: $version"
+doc="$prefix/share/doc/vorlaxgui"
+[ -f "$doc/copyright" ] || fail "copyright file missing"
+gzip -dc "$doc/changelog.gz" | head -n 1 | grep -q '^vorlaxgui (0\.6) ' ||
+  fail "changelog.gz does not begin with this version"
 
 # The desktop entry names an icon that the hicolor theme holds, as SVG and as a 48 pixel PNG.
 desktop="$prefix/share/applications/vorlaxgui.desktop"
 [ -f "$desktop" ] || fail "desktop entry missing"
 desktop-file-validate "$desktop" || fail "desktop entry rejected"
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+[ "$exec_line" = "vorlaxgui --config-folder %F" ] ||
+  fail "desktop entry has Exec=$exec_line: it must take files and keep the settings in a folder"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ "$icon" = "vorlaxgui" ] || fail "desktop entry has Icon=$icon, expected a theme name vorlaxgui"
 svg="$prefix/share/icons/hicolor/scalable/apps/$icon.svg"
@@ -41,6 +51,34 @@ width, height = struct.unpack(">II", head[16:24])
 assert (width, height) == (48, 48), (width, height)
 EOF
 
+# HEX files, by name or by their record mark, are of the type that the desktop entry names,
+# and the program is offered for them: a MIME database and the desktop entries' cache made from
+# the installed definition beside the system's own, as the packages' triggers make them.
+mime_type=$(sed -n 's/^MimeType=\(.*\);$/\1/p' "$desktop")
+[ "$mime_type" = "text/x-ihex" ] || fail "desktop entry has MimeType=$mime_type"
+grep -q "type=\"$mime_type\"" /usr/share/mime/packages/freedesktop.org.xml &&
+  fail "the system's MIME database has $mime_type itself: the installed definition doubles it"
+mime="$scratch/data/mime"
+mkdir -p "$mime/packages"
+cp /usr/share/mime/packages/freedesktop.org.xml "$prefix/share/mime/packages/vorlaxgui.xml" \
+  "$mime/packages/" || fail "no MIME definition installed in share/mime/packages/"
+update-mime-database "$mime" >/dev/null 2>&1 || fail "update-mime-database rejects the definition"
+cp -r "$prefix/share/applications" "$scratch/data/"
+update-desktop-database "$scratch/data/applications" || fail "update-desktop-database failed"
+printf ':020000040000FA\n:00000001FF\n' >"$scratch/blink.hex"
+cp "$scratch/blink.hex" "$scratch/blink.ihx"
+cp "$scratch/blink.hex" "$scratch/blink"          # no extension: the record mark tells
+printf 'plain text\n' >"$scratch/notes"
+in_data() { env -u XDG_DATA_HOME XDG_DATA_DIRS="$scratch/data" PATH="$prefix/bin:$PATH" "$@"; }
+for file in blink.hex blink.ihx blink notes; do
+  type=$(in_data gio info -a standard::content-type "$scratch/$file" | sed -n 's/^ *standard::content-type: //p')
+  expected=$mime_type
+  [ "$file" = notes ] && expected=text/plain
+  [ "$type" = "$expected" ] || fail "$file is typed $type, expected $expected"
+done
+in_data gio mime "$mime_type" | grep -q 'vorlaxgui\.desktop' ||
+  fail "the program is not offered for $mime_type: $(in_data gio mime "$mime_type")"
+
 # The AppStream metainfo is valid and describes this desktop entry and program.
 metainfo=$(find "$prefix/share/metainfo" -name '*.metainfo.xml' | head -n 1)
 [ -n "$metainfo" ] || fail "AppStream metainfo missing"
@@ -56,7 +94,8 @@ man="$prefix/share/man/man1/vorlaxgui.1.gz"
 warnings=$(gzip -dc "$man" | groff -man -ww -z 2>&1)
 [ -z "$warnings" ] || fail "manual page warnings: $warnings"
 text=$(gzip -dc "$man" | groff -man -Tascii -P-cbou 2>/dev/null)
-for word in --help --version --display vorlaxGUI.ini picDB.ini info.txt lib/vorlaxgui/sim; do
+for word in --help --version --config-folder --display FILE vorlaxGUI.ini picDB.ini info.txt \
+    .config/vorlaxgui/ /usr/libexec/vorlaxgui/ "EXIT STATUS"; do
   grep -q -- "$word" <<<"$text" || fail "manual page does not mention $word"
 done
 echo "install layout ok"
@@ -79,8 +118,18 @@ diff "$scratch/installed" "$scratch/packaged" >"$scratch/diff" ||
 for file in ./usr/bin/vorlaxgui ./usr/share/applications/vorlaxgui.desktop \
     ./usr/share/icons/hicolor/scalable/apps/vorlaxgui.svg \
     ./usr/share/icons/hicolor/48x48/apps/vorlaxgui.png ./usr/share/man/man1/vorlaxgui.1.gz \
-    ./usr/lib/vorlaxgui/sim/vorlax; do
+    ./usr/libexec/vorlaxgui/vorlax ./usr/share/mime/packages/vorlaxgui.xml \
+    ./usr/share/doc/vorlaxgui/copyright ./usr/share/doc/vorlaxgui/changelog.gz; do
   grep -qxF "$file" "$scratch/packaged" || fail "package lacks $file"
 done
 grep -q '^./usr/share/metainfo/.*\.metainfo\.xml$' "$scratch/packaged" || fail "package lacks metainfo"
 echo "package ok: $(basename "$deb"), Depends: $depends"
+
+# lintian, as pedantic as it gets, finds no error and no warning (notes are not asked for).
+if command -v lintian >/dev/null; then
+  lintian --pedantic --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
+    { cat "$scratch/lintian.log"; fail "lintian reports errors or warnings (or could not run)"; }
+  echo "lintian ok"
+else
+  echo "lintian is not installed: the package is not checked with it"
+fi

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The command line without a display: --help and --version work, an unknown option is one line
-# on standard error with status 2, and without a display the program says so and ends with a
-# non-zero status before it loads or writes anything. With a display at hand, GTK's own
-# --display option opens the window on the display it names.
+# The command line without a display: --help and --version work (and a failed write of their
+# text is status 1), an unknown option is one line on standard error with status 2, and without
+# a display the program says so and ends with a non-zero status before it loads or writes
+# anything, FILE arguments or not. With a display at hand, GTK's own --display option opens the
+# window on the display it names, and --config-folder keeps every file in the configuration
+# folder while FILE arguments still mean the files where the program was started.
 set -uo pipefail
 program=$1
 dir=$(mktemp -d)
@@ -52,7 +54,23 @@ for version in --version -V; do
   nothing_written "$version"
 done
 
-for wrong in --bogus -q --sync-all stray; do
+# A full disk under standard output: one line on standard error, status 1.
+for text in --help --help-gtk --help-all --version; do
+  env -u DISPLAY "$program" "$text" >/dev/full 2>"$streams/err" </dev/null
+  status=$?
+  err=$(cat "$streams/err")
+  [ "$status" -eq 1 ] || fail "$text > /dev/full: status $status, expected 1"
+  [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] || fail "$text > /dev/full: not one line: $err"
+  echo "$err" | grep -q "standard output" || fail "$text > /dev/full: the line does not say so: $err"
+  nothing_written "$text > /dev/full"
+done
+
+run blink.hex
+[ "$status" -eq 1 ] || fail "a FILE argument without a display: status $status, expected 1"
+echo "$err" | grep -qi "display" || fail "a FILE argument without a display: $err"
+nothing_written "FILE argument"
+
+for wrong in --bogus -q --sync-all; do
   run "$wrong"
   [ "$status" -eq 2 ] || fail "$wrong: status $status, expected 2"
   [ -z "$out" ] || fail "$wrong wrote to standard output: $out"
@@ -94,4 +112,39 @@ status=$?
 pid=""
 [ "$status" -eq 0 ] || fail "status $status after SIGTERM"
 [ -f "$dir/vorlaxGUI.ini" ] || fail "the settings were not written at the orderly end"
+
+# --config-folder on a new account: the folder is made (private), every file of the program
+# lands there and none where it was started; the FILE arguments, relative ones too, name the
+# files where it was started, and the last one that can be opened is the source file.
+home=$(mktemp -d)
+start=$dir/start
+mkdir "$start"
+printf ':00000001FF\n' >"$start/first.hex"
+printf ':00000001FF\n' >"$start/second.hex"
+(cd "$start" && exec env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$home" "$program" \
+  --config-folder first.hex missing.hex "file://$start/second.hex" </dev/null >/dev/null \
+  2>"$streams/err") &
+pid=$!
+config=$home/.config/vorlaxgui
+for _ in $(seq 1 600); do
+  [ -f "$config/vorlaxGUI.ini" ] && break   # not yet: written at the end
+  DISPLAY=$display xdotool search --name '^vorlaxGUI Vers' >/dev/null 2>&1 && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null || fail "--config-folder: the program ended at once: $(cat "$streams/err")"
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+pid=""
+err=$(cat "$streams/err")
+[ "$status" -eq 0 ] || fail "--config-folder: status $status after SIGTERM ($err)"
+[ -z "$err" ] || fail "--config-folder wrote to standard error: $err"
+[ "$(stat -c %a "$config")" = 700 ] || fail "$config has mode $(stat -c %a "$config")"
+[ -f "$config/vorlaxGUI.ini" ] || fail "--config-folder: no settings in $config"
+[ "$(ls -A "$start" | sort | tr '\n' ' ')" = "first.hex second.hex " ] ||
+  fail "--config-folder: files were written where it was started: $(ls -A "$start")"
+grep -qxF "LastSource = $start/second.hex" "$config/vorlaxGUI.ini" ||
+  fail "--config-folder: the last FILE is not the source: $(grep LastSource "$config/vorlaxGUI.ini")"
+rm -rf "$home"
 echo "command line ok"

@@ -16,7 +16,7 @@ namespace {
 ActionInputs InputsFromWindow(Window& window) {
   ActionInputs inputs;
   inputs.socket_text = window.Text(kSocketCombo);
-  inputs.family_flag = FamilyFlag(window.Text(kFamilyCombo));
+  inputs.family_flag = CurrentFamilyFlag(window);
   inputs.type_text = window.Text(kTypeCombo);
   inputs.force_type = window.State(kForceTypeCheck) != 0;
   inputs.source_file = window.Text(kSourceFileEntry);

@@ -3,6 +3,9 @@
 
 #include <utility>
 
+#include "app/widget_ids.h"
+#include "app/window.h"
+
 namespace vorlax {
 
 std::string FamilyFlag(const std::string& family_text) {
@@ -21,5 +24,7 @@ std::string FamilyFlag(const std::string& family_text) {
 std::string SocketArgument(const std::string& socket_text) {
   return "--SOCKET " + socket_text.substr(0, socket_text.find(' '));
 }
+
+std::string CurrentFamilyFlag(Window& window) { return FamilyFlag(window.Text(kFamilyCombo)); }
 
 }  // namespace vorlax

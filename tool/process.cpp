@@ -408,7 +408,14 @@ ChildHandle StartProgram(const std::string& program, const CommandLine& params,
   return child;
 }
 
-bool StartDetached(const std::string& program, const CommandLine& params,
+namespace {
+
+DetachedStartObserver& DetachedStartObserverSlot() {
+  static DetachedStartObserver observer;
+  return observer;
+}
+
+bool SpawnDetached(const std::string& program, const CommandLine& params,
                    const std::string& directory) {
   ExecPlan plan;
   if (!PrepareStart(program, params, directory, plan)) return false;
@@ -422,6 +429,21 @@ bool StartDetached(const std::string& program, const CommandLine& params,
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool StartDetached(const std::string& program, const CommandLine& params,
+                   const std::string& directory) {
+  const bool started = SpawnDetached(program, params, directory);
+  if (const DetachedStartObserver& observer = DetachedStartObserverSlot())
+    observer(DetachedStart{program, params.Arguments(), directory, started});
+  return started;
+}
+
+DetachedStartObserver ObserveDetachedStarts(DetachedStartObserver observer) {
+  std::swap(observer, DetachedStartObserverSlot());
+  return observer;
 }
 
 int ProcessId(const ChildProcess& child) { return child.state->pid; }

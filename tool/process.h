@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,18 @@ ChildHandle StartProgram(const std::string& program, const CommandLine& params,
 // Starts a program that the front end never waits for and that never lingers as its child.
 bool StartDetached(const std::string& program, const CommandLine& params,
                    const std::string& directory);
+
+// A detached start as it was asked for: what a test sees without waiting for the program.
+struct DetachedStart {
+  std::string program;
+  std::vector<std::string> arguments;  // as split, without the program
+  std::string directory;
+  bool started = false;  // the program was found and started
+};
+using DetachedStartObserver = std::function<void(const DetachedStart&)>;
+// Sets the function told of every detached start from now on (an empty one: none); returns the
+// one it replaces.
+DetachedStartObserver ObserveDetachedStarts(DetachedStartObserver observer);
 
 // True while output is buffered or its pipe has not reached end-of-file; once the output is
 // exhausted, waits until the child has ended and returns false. Without captured output: true

@@ -7,6 +7,7 @@
 #include "app/termination.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
+#include "tool/first_start.h"
 #include "tool/process.h"
 #include "tool/reading_loop.h"
 #include "tool/tool_runner.h"
@@ -80,11 +81,15 @@ void ProbeTool(Window& window) {
   StartFailure failure;
   ChildHandle child = StartProgram(ToolProgram(), CommandLine(), EffectiveToolDirectory(),
                                    kCaptureOutput | kCaptureErrors, &failure);
-  if (!child) {
-    window.AppendLine(failure.not_found ? "vorlax not found!" : CannotStartLine(failure));
-    return;
+  if (!child && !failure.not_found) {
+    window.AppendLine(CannotStartLine(failure));
+  } else if (!child) {
+    window.AppendLine("vorlax not found!");
+    for (const std::string& line : ToolNotFoundHints(App().simulator_folder))
+      window.AppendLine(line);
+  } else {
+    EchoUntilEnd(window, *child, false);
   }
-  EchoUntilEnd(window, *child, false);
 }
 
 CommandLine TerminalCommand(const std::string& tool_arguments) {

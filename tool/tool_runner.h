@@ -26,7 +26,8 @@ extern const char* const kToolNotFoundText;
 // Runs the tool with the parameters and copies everything it prints into the console until it
 // has ended, keeping the window painted but discarding every event meanwhile.
 void RunTool(Window& window, const CommandLine& params);
-// Start-up probe: the tool without arguments; "vorlax not found!" when it cannot be started.
+// Start-up probe: the tool without arguments; "vorlax not found!" when it cannot be found,
+// and where to set its folder or find the installed simulator.
 void ProbeTool(Window& window);
 void StartCalibration();
 // "Update Brenner8 Firmware": a HEX file chosen (and remembered), then the tool's firmware

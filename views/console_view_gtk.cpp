@@ -8,6 +8,8 @@
 #include "app/text.h"
 #include "app/widget_ids.h"
 #include "app/widgets.h"
+#include "views/console_accessible.h"
+#include "views/console_text.h"
 #include "views/console_view.h"
 
 namespace vorlax {
@@ -88,8 +90,7 @@ GdkPixbuf* ToPixbuf(cairo_surface_t* surface) {
 // zero byte, for one), so they are drawn as blanks.
 std::string Drawable(std::string_view line) {
   std::string text(line);
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  for (char& c : text) c = ShownConsoleCharacter(c);
   return text;
 }
 
@@ -117,6 +118,7 @@ void FlushConsole() {
 }
 
 void Redraw() {
+  AnnounceConsoleText();
   g_picture_stale = false;
   CancelPendingRedraw();
   g_last_redraw_us = g_get_monotonic_time();
@@ -166,6 +168,7 @@ void ReleaseConsole() {
   if (g_picture) g_object_unref(g_picture);
   g_picture = nullptr;
   ConsoleInstance() = std::make_unique<ConsoleLog>();
+  ForgetConsoleText();
 }
 
 }  // namespace vorlax

@@ -73,4 +73,14 @@ DroppedFile CheckDroppedUri(const std::string &uri) {
   return result;
 }
 
+std::string FileArgumentUri(const std::string& argument, const std::string& start_directory) {
+  GCharPtr path(g_path_is_absolute(argument.c_str())
+                    ? g_strdup(argument.c_str())
+                    : g_build_filename(start_directory.c_str(), argument.c_str(), nullptr));
+  GCharPtr scheme(g_uri_parse_scheme(argument.c_str()));
+  if (scheme && !g_file_test(path.get(), G_FILE_TEST_EXISTS)) return argument;
+  GCharPtr uri(g_filename_to_uri(path.get(), nullptr, nullptr));
+  return uri ? uri.get() : argument;
+}
+
 }  // namespace vorlax

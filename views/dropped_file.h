@@ -15,4 +15,9 @@ struct DroppedFile {
 // be opened for reading, and whose name the program's 8-bit text can hold.
 DroppedFile CheckDroppedUri(const std::string &uri);
 
+// A FILE argument of the command line as the URI of a drop of it: a path (relative ones
+// taken from `start_directory`, the working directory the program was started in), or a URI
+// ("file:///x.hex", as a launcher's "%u" gives it) unless a file of that name is there.
+std::string FileArgumentUri(const std::string& argument, const std::string& start_directory);
+
 }  // namespace vorlax

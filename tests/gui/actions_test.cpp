@@ -14,6 +14,7 @@
 #include "app/widget_ids.h"
 #include "app/widgets.h"
 #include "gui_fixture.h"
+#include "../support/detached_starts.h"
 #include "tool/action_commands.h"
 #include "selection/selection.h"
 #include "tool/tool_runner.h"
@@ -92,6 +93,7 @@ class ActionTest : public GuiTest {
   }
 
   std::string old_path_;
+  test_support::DetachedStartRecorder detached_;
 };
 
 TEST_F(ActionTest, EachButtonHandsTheToolItsArguments) {
@@ -163,7 +165,7 @@ TEST_F(ActionTest, ReadCancelledDoesNothing) {
   EXPECT_EQ(ConsoleLines(), console);
   EXPECT_EQ(App().settings.last_write_hex, dir_ + "/last.hex");
   EXPECT_EQ(TabCount(), 3);
-  EXPECT_FALSE(WaitForChown(300));
+  EXPECT_EQ(detached_.Count("chown"), 0u);
 }
 
 TEST_F(ActionTest, ReadRunsToolHandsFileToOwnerAndShowsIt) {
@@ -175,6 +177,7 @@ TEST_F(ActionTest, ReadRunsToolHandsFileToOwnerAndShowsIt) {
   Press(kReadButton);
   EXPECT_EQ(ToolArguments(), (Lines{"--read", "--SOCKET", "28", "-F16", "--OUT", target}));
   EXPECT_EQ(App().settings.last_write_hex, target);
+  EXPECT_EQ(detached_.Count("chown"), 1u);
   ASSERT_TRUE(WaitForChown(5000));
   EXPECT_EQ(SplitLines(ReadFile("chown.txt")), (Lines{"pi:pi", target}));
   ASSERT_EQ(TabCount(), 4);
@@ -194,7 +197,7 @@ TEST_F(ActionTest, ReadWithoutOwnerStartsNoChownAndShowAfterReadOffKeepsTab) {
   ASSERT_EQ(TabCount(), 4);
   EXPECT_EQ(TabLabel(3), "target.hex");
   EXPECT_EQ(GetState(kMainPanel), kBurningTab);
-  EXPECT_FALSE(WaitForChown(500));
+  EXPECT_EQ(detached_.Count("chown"), 0u);
   EXPECT_EQ(ConsoleLinesHolding("keeps its owner"), 0);
 }
 
@@ -212,6 +215,7 @@ TEST_F(ActionTest, ImplausibleOwnerStartsNoChownAndSaysSoOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ReleaseConsole();
+    detached_.Clear();
     SetText(kOwnerEntry, c.owner);
     ASSERT_EQ(GetText(kOwnerEntry), c.owner);
     dialogs_.chosen = {dir_ + "/out.hex"};
@@ -219,7 +223,7 @@ TEST_F(ActionTest, ImplausibleOwnerStartsNoChownAndSaysSoOnce) {
     EXPECT_TRUE(ToolRan());
     EXPECT_EQ(ConsoleLinesHolding("keeps its owner"), 1);
     EXPECT_EQ(ConsoleLinesHolding(c.reason), 1);
-    EXPECT_FALSE(WaitForChown(300));
+    EXPECT_EQ(detached_.Count("chown"), 0u);
   }
 }
 
@@ -236,6 +240,7 @@ TEST_F(ActionTest, StepsAfterReadRunEvenWhenToolCannotStart) {
   EXPECT_EQ(dialogs_.calls[1].text,
             "The Program 'vorlax' can not be found! Please check your Path!");
   EXPECT_EQ(App().settings.last_write_hex, target);
+  EXPECT_EQ(detached_.Count("chown"), 1u);
   ASSERT_TRUE(WaitForChown(5000));
   EXPECT_EQ(SplitLines(ReadFile("chown.txt")), (Lines{"pi:pi", target}));
   ASSERT_EQ(TabCount(), 4);

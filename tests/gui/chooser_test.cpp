@@ -1,7 +1,9 @@
 // The real GTK file and folder choosers: where they open when the preset is empty, and that
-// every chosen path lands in GTK's recently-used list.
+// every chosen path lands in GTK's recently-used list, also on an account that has no data
+// folder yet.
 #include <gtk/gtk.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <functional>
 #include <memory>
@@ -10,8 +12,10 @@
 #include "app/window.h"
 #include "app/main_window.h"
 #include "app/dialogs.h"
+#include "app/glib_memory.h"
 #include "app/widgets.h"
 #include "gui_fixture.h"
+#include "../support/files.h"
 
 namespace vorlax::testing {
 namespace {
@@ -124,6 +128,24 @@ class ChooserTest : public GuiTest {
       return true;
     };
   }
+
+  // Writes the HEX file `name` and opens it with the real "Load HEX-File" chooser; returns
+  // the chooser's result and the file's path.
+  std::pair<std::string, std::string> OpenNewFile(const std::string& name) {
+    const std::string file = dir_ + "/" + name;
+    WriteFile(name, ":00000001FF\n");
+    ChooserRequest open;
+    open.mode = ChooserMode::kOpen;
+    open.title = "Please select HEX-File!";
+    open.filter_list = kHexFilterList;
+    auto select = [file](GtkWidget* chooser) {
+      // The folder loads in the background: select once it is in.
+      gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(chooser), file.c_str());
+      return ChosenFile(chooser) == file;
+    };
+    std::string chosen = Choose(open, AtFolder(dir_, GTK_RESPONSE_ACCEPT, select));
+    return {chosen, file};
+  }
 };
 
 TEST_F(ChooserTest, EmptyPresetOpensTheWorkingDirectoryInEveryMode) {
@@ -158,20 +180,8 @@ TEST_F(ChooserTest, SavedFileBecomesRecent) {
 
 TEST_F(ChooserTest, OpenedFileAndChosenFolderBecomeRecent) {
   const std::string stamp = std::to_string(g_get_real_time());
-  const std::string file = dir_ + "/open-" + stamp + ".hex";
-  WriteFile("open-" + stamp + ".hex", ":00000001FF\n");
-  ChooserRequest open;
-  open.mode = ChooserMode::kOpen;
-  open.title = "Please select HEX-File!";
-  open.filter_list = kHexFilterList;
-  EXPECT_EQ(Choose(open, AtFolder(dir_, GTK_RESPONSE_ACCEPT,
-                                  [file](GtkWidget* chooser) {
-                                    // The folder loads in the background: select once it is in.
-                                    gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(chooser),
-                                                                     file.c_str());
-                                    return ChosenFile(chooser) == file;
-                                  })),
-            file);
+  const auto [chosen, file] = OpenNewFile("open-" + stamp + ".hex");
+  EXPECT_EQ(chosen, file);
   EXPECT_TRUE(IsRecent(file));
 
   const std::string folder = dir_ + "/tool-" + stamp;
@@ -182,6 +192,57 @@ TEST_F(ChooserTest, OpenedFileAndChosenFolderBecomeRecent) {
   pick.preset = folder + "/";  // a preset that is not empty still opens where it says
   EXPECT_EQ(Choose(pick, AtFolder(folder, GTK_RESPONSE_ACCEPT)), folder + "/");
   EXPECT_TRUE(IsRecent(folder));
+}
+
+// The list is written to disk after the chooser has returned, while the main loop runs.
+TEST_F(ChooserTest, AnOpenedFileIsWrittenToTheRecentlyUsedList) {
+  const std::string name = "written-" + std::to_string(g_get_real_time()) + ".hex";
+  const auto [chosen, file] = OpenNewFile(name);
+  ASSERT_EQ(chosen, file);
+  GCharPtr list(g_build_filename(g_get_user_data_dir(), "recently-used.xbel", nullptr));
+  const gint64 deadline = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
+  while (test_support::ReadFile(list.get()).find("/" + name) == std::string::npos &&
+         g_get_monotonic_time() < deadline) {
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(10 * 1000);
+  }
+  EXPECT_NE(test_support::ReadFile(list.get()).find("/" + name), std::string::npos)
+      << "not in " << list.get();
+}
+
+// A new account (`useradd -m`) has no ~/.local/share: the test above, run in a test program
+// of its own with such a HOME, must keep the file without a word on standard error.
+TEST_F(ChooserTest, ANewAccountKeepsTheRecentlyUsedListQuietly) {
+  const std::string home = dir_ + "/new-home";
+  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+  GCharPtr self(g_file_read_link("/proc/self/exe", nullptr));
+  ASSERT_TRUE(self);
+  gchar* argv[] = {
+      self.get(),
+      const_cast<gchar*>("--gtest_filter=ChooserTest.AnOpenedFileIsWrittenToTheRecentlyUsedList"),
+      nullptr};
+  gchar** envp = g_get_environ();
+  envp = g_environ_setenv(envp, "HOME", home.c_str(), TRUE);
+  for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+    envp = g_environ_unsetenv(envp, variable);
+  gchar* out = nullptr;
+  gchar* err = nullptr;
+  gint status = 0;
+  GError* error = nullptr;
+  const bool ran = g_spawn_sync(dir_.c_str(), argv, envp, G_SPAWN_DEFAULT, nullptr, nullptr, &out,
+                                &err, &status, &error);
+  g_strfreev(envp);
+  GCharPtr owned_out(out), owned_err(err);
+  const std::string why = error ? error->message : "";
+  if (error) g_error_free(error);
+  ASSERT_TRUE(ran) << why;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << owned_out.get();
+  EXPECT_EQ(std::string(owned_err.get()), "");
+  EXPECT_NE(test_support::ReadFile(home + "/.local/share/recently-used.xbel").find("/written-"),
+            std::string::npos);
+  struct stat info;
+  ASSERT_EQ(stat((home + "/.local/share").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The demo ships a ready device database so that its first view lists devices: it must be
 // exactly what "Sync GUI-DB with vorlax" makes from the simulator's listing. After a change of
 // the listing or of its family rules, run this test with VORLAX_UPDATE_DEMO_DATABASE=1 to
-// write demo/picDB.ini anew.
+// write demo/picDB.ini anew. Its first view selects the device of its own HEX file.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +12,8 @@
 #include "app/window.h"
 #include "app/main_window.h"
 #include "app/app_state.h"
+#include "app/widget_ids.h"
+#include "app/widgets.h"
 #include "gui_fixture.h"
 #include "storage/device_database.h"
 #include "selection/device_sync.h"
@@ -21,6 +23,7 @@ namespace vorlax::testing {
 namespace {
 
 const char* const kDemoDatabase = TEST_DATA_DIR "/../../demo/picDB.ini";
+const char* const kPrepareDemo = TEST_DATA_DIR "/../../scripts/prepare-demo.sh";
 
 std::string Contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,6 +60,25 @@ TEST_F(DemoDatabaseTest, ShippedDatabaseIsTheSimulatorsSynchronisedListing) {
   DeviceList loaded;
   LoadDeviceDatabase(loaded, kDemoDatabase);
   ASSERT_EQ(loaded.size(), App().devices.size());
+}
+
+// What `make run` shows first: blink.hex as the source, and the device that demo/info.txt
+// says it is for, ready for "Write PIC" with the simulator found as the tool.
+class DemoFirstViewTest : public GuiTest {};
+
+TEST_F(DemoFirstViewTest, SelectsTheDeviceOfTheDemosHexFile) {
+  const std::string prepare =
+      std::string("bash '") + kPrepareDemo + "' '" + dir_ + "' '" + SIM_BINARY "'";
+  ASSERT_EQ(std::system(prepare.c_str()), 0);
+  StartProgram();
+  EXPECT_EQ(GetText(kFamilyCombo), "PIC16");
+  EXPECT_EQ(GetText(kTypeCombo), "PIC16F628A");
+  EXPECT_EQ(GetText(kSocketCombo), "18 Pin");
+  EXPECT_EQ(GetText(kSourceFileEntry), dir_ + "/blink.hex");
+  EXPECT_NE(Contents(dir_ + "/info.txt").find("PIC16F628A in its 18-pin socket"),
+            std::string::npos);
+  ASSERT_GE(ConsoleLines().size(), 2u);
+  EXPECT_NE(ConsoleLines()[1], "vorlax not found!");
 }
 
 }  // namespace

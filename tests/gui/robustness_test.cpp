@@ -103,19 +103,30 @@ TEST_F(RobustnessTest, PressWhileTheToolRunsSilentlyIsDiscarded) {
       {"sync", [] { SyncDeviceDatabase(MainWindowInterface()); }},
       {"autodetection", [] { Autodetect(MainWindowInterface()); }},
   };
-  for (const char* body : {"echo out\nexec 1>&- 2>&-\nsleep 1\n", "sleep 1\necho out\n"}) {
+  // The tool stays silent until the toolkit's timer has pressed the button (it waits for the
+  // file the timer makes, for half a minute at most): a window that is not served fails.
+  const std::string pressed = dir_ + "/pressed";
+  const std::string wait_for_press =
+      "i=0; while [ ! -e '" + pressed + "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n";
+  for (const std::string& body :
+       {"echo out\nexec 1>&- 2>&-\n" + wait_for_press, wait_for_press + "echo out\n"}) {
     for (const auto& r : runs) {
       SCOPED_TRACE(std::string(r.name) + ": " + body);
       ClearEventQueue();
+      unlink(pressed.c_str());
       UseTool(body);
       struct Press {
+        std::string flag;
         bool done = false;
-      } press;
+      } press{pressed};
       g_timeout_add(
-          300,
+          50,
           [](gpointer data) -> gboolean {
+            auto* request = static_cast<Press*>(data);
             gtk_button_clicked(GTK_BUTTON(WidgetHandle(kWriteButton)));
-            static_cast<Press*>(data)->done = true;
+            request->done = true;
+            FILE* flag = fopen(request->flag.c_str(), "w");
+            if (flag) fclose(flag);
             return G_SOURCE_REMOVE;
           },
           &press);

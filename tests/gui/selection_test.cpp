@@ -12,6 +12,7 @@
 #include "app/widgets.h"
 #include "gui_fixture.h"
 #include "selection/selection.h"
+#include "tool/device_arguments.h"
 
 namespace vorlax::testing {
 namespace {

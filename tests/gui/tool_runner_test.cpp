@@ -21,6 +21,7 @@
 #include "app/widget_ids.h"
 #include "app/widgets.h"
 #include "gui_fixture.h"
+#include "../support/detached_starts.h"
 #include "tool/command_line.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"
@@ -137,14 +138,16 @@ class ToolRunnerTest : public GuiTest {
     g_dir_close(folder);
     return starts;
   }
-  // Waits up to `patience_ms` until the terminal has been started `count` times, then a little
-  // longer to see that no further start follows.
-  std::vector<std::string> WaitForXtermStarts(size_t count, int patience_ms = 10000) {
-    for (int i = 0; i < patience_ms / 10 && XtermStarts().size() < count; ++i)
+  // Waits until the terminal has been started `count` times, for ten seconds at most; the
+  // recorder says at once that no other start was asked for.
+  std::vector<std::string> WaitForXtermStarts(size_t count) {
+    for (int i = 0; i < 1000 && XtermStarts().size() < count; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(detached_.Count("xterm"), count);
+    EXPECT_EQ(detached_.starts().size(), count);
     return XtermStarts();
   }
+  test_support::DetachedStartRecorder detached_;
 };
 
 using Lines = std::vector<std::string>;
@@ -269,7 +272,9 @@ TEST_F(ToolRunnerTest, ToolFilesThatAreNoProgramCountAsNotFound) {
 
 TEST_F(ToolRunnerTest, ProbeReportsMissingToolInTheConsoleOnly) {
   ProbeTool(MainWindowInterface());
-  EXPECT_EQ(ConsoleLines(), (Lines{"vorlax not found!", ""}));
+  EXPECT_EQ(ConsoleLines(),
+            (Lines{"vorlax not found!",
+                   "Set the folder that holds vorlax with \"Select\" on the Settings tab.", ""}));
   EXPECT_EQ(dialogs_.calls.size(), 0u);
 }
 
@@ -426,7 +431,7 @@ TEST_F(ToolRunnerTest, FirmwareUpdateRunsTheToolInATerminal) {
   EXPECT_EQ(request.filter_list, "HEX-Files (*.hex)|*.hex|All Files|*.*");
   EXPECT_EQ(request.active_filter, 0);
   EXPECT_EQ(App().settings.last_firmware, "/old/fw.hex");
-  EXPECT_EQ(WaitForXtermStarts(1, 800).size(), 0u);
+  EXPECT_EQ(detached_.starts().size(), 0u);
 
   // A chosen file is remembered and handed to the tool as one argument, quotes and all.
   dialogs_.chosen.push_back("/data/new \"firmware\".hex");
@@ -466,6 +471,7 @@ TEST_F(ToolRunnerTest, CalibrationRunsTheToolByTheSamePathAsEveryRun) {
     EXPECT_EQ(WaitForXtermStarts(1),
               (Lines{RealPath(dir_) + "\n-hold\n-e\n" + c.program + "\n-k\n"}));
     ASSERT_EQ(std::system(("rm -f '" + dir_ + "'/xterm.*.log").c_str()), 0);
+    detached_.Clear();
   }
 }
 
@@ -478,7 +484,7 @@ TEST_F(ToolRunnerTest, FirmwareFileOutsideLatin9IsRefused) {
   EXPECT_EQ(dialogs_.calls.back().title, "Error!");
   EXPECT_NE(dialogs_.calls.back().text.find("/data/?.hex"), std::string::npos);
   EXPECT_EQ(App().settings.last_firmware, "/old/fw.hex");
-  EXPECT_EQ(WaitForXtermStarts(1, 800).size(), 0u);
+  EXPECT_EQ(detached_.starts().size(), 0u);
 }
 
 }  // namespace

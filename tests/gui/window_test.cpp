@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <cstring>
+#include <set>
 
 #include "app/app_state.h"
 #include "app/application.h"
@@ -19,7 +20,7 @@ class WindowTest : public GuiTest {};
 
 TEST_F(WindowTest, TitleJoinsPrefixAndVersionWithoutBlank) {
   BuildWindowOnly();
-  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(MainWindow())), "vorlaxGUI Vers.0.6");
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(MainWindow())), "vorlaxGUI Vers." VORLAX_VERSION);
 }
 
 TEST_F(WindowTest, OpensAtStoredPositionWithFixedSize) {
@@ -97,6 +98,24 @@ TEST_F(WindowTest, EveryWidgetSitsAtItsPlaceWithItsText) {
     if (p.text) {
       EXPECT_EQ(GetText(p.number), p.text);
     }
+  }
+  // Nothing on a tab page lacks its row above, and no fixed number lacks its widget.
+  std::set<GtkWidget*> placed;
+  std::set<int> numbers = {kMainPanel};
+  for (const Placement& p : placements) {
+    placed.insert(OuterHandle(p.number));
+    numbers.insert(p.number);
+  }
+  for (int tab : {kBurningTab, kSettingsTab, kInfoTab}) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(TabPage(tab)));
+    for (GList* child = children; child; child = child->next)
+      EXPECT_EQ(placed.count(GTK_WIDGET(child->data)), 1u)
+          << "tab " << tab << ": a " << G_OBJECT_TYPE_NAME(child->data) << " without a row";
+    g_list_free(children);
+  }
+  for (WidgetId id : kFixedWidgets) {
+    EXPECT_EQ(numbers.count(id), 1u) << "widget number " << id << " has no row";
+    EXPECT_NE(OuterHandle(id), nullptr) << "widget number " << id << " was not created";
   }
   EXPECT_EQ(TabCount(), 3);
   EXPECT_EQ(TabLabel(0), "Burning");

@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/widget_ids.h"
 #include "selection/selection.h"
+#include "tool/device_arguments.h"
 #include "../support/recording_window.h"
 
 namespace vorlax {

@@ -36,8 +36,21 @@ TEST_F(ToolRunnerTest, TheProbeLeavesTheWindowAloneAndSaysWhenTheToolIsMissing) 
   RecordingWindow missing;
   SetToolDirectory(dir_.path() + "/nothing/");
   ProbeTool(missing);
-  EXPECT_EQ(missing.ConsoleLines(), (Lines{"vorlax not found!"}));
+  EXPECT_EQ(missing.ConsoleLines(),
+            (Lines{"vorlax not found!",
+                   "Set the folder that holds vorlax with \"Select\" on the Settings tab."}));
   EXPECT_TRUE(missing.Calls("message ").empty());
+}
+
+TEST_F(ToolRunnerTest, AMissingToolNamesTheInstalledSimulatorsFolder) {
+  App().simulator_folder = "/usr/libexec/vorlaxgui/";
+  SetToolDirectory(dir_.path() + "/nothing/");
+  ProbeTool(window_);
+  const Lines lines = window_.ConsoleLines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "vorlax not found!");
+  EXPECT_EQ(lines[3], "/usr/libexec/vorlaxgui/");
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
 }
 
 TEST_F(ToolRunnerTest, AChosenFolderBecomesTheToolDirectoryAndTheEntrysText) {

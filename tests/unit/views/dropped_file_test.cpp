@@ -1,6 +1,8 @@
 // The checks on a URI dropped onto the window.
 #include "views/dropped_file.h"
 
+#include "../../support/privileges.h"
+
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -98,24 +100,44 @@ TEST_F(DroppedFileTest, EverythingElseSaysWhyInOneLine) {
   }
 }
 
+TEST_F(DroppedFileTest, FileArgumentsBecomeTheUrisOfTheirDrop) {
+  const std::string plain = Make("a.hex");
+  const std::string colon = Make("x:y.hex");  // looks like a URI, but is a file here
+  const struct {
+    std::string argument;
+    std::string uri;
+  } cases[] = {
+      {"a.hex", Uri(plain)},  // relative: from the start directory
+      {"./sub/../a.hex", Uri(dir_ + "/./sub/../a.hex")},
+      {plain, Uri(plain)},
+      {"x:y.hex", Uri(colon)},
+      {"my file #1.hex", Uri(dir_ + "/my file #1.hex")},  // missing: the drop says so
+      {"file:///tmp/b.hex", "file:///tmp/b.hex"},         // a launcher's %u
+      {"http://example.org/c.hex", "http://example.org/c.hex"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument);
+    EXPECT_EQ(FileArgumentUri(c.argument, dir_), c.uri);
+  }
+  // And the drop's check takes them as it takes a drop.
+  EXPECT_EQ(CheckDroppedUri(FileArgumentUri("a.hex", dir_)).path, plain);
+  EXPECT_EQ(CheckDroppedUri(FileArgumentUri("missing.hex", dir_)).problem,
+            "Not loaded, no such file: " + dir_ + "/missing.hex");
+}
+
 // Permissions do not bind root: the check runs in a child that has given up its
 // privileges.
 TEST_F(DroppedFileTest, AFileTheUserMayNotReadIsRefused) {
   const std::string secret = Make("secret.hex", 0600);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    if (geteuid() != 0) chmod(secret.c_str(), 0);  // not root to begin with: own file, no bits
+  const bool was_root = geteuid() == 0;
+  const int status = test_support::RunUnprivileged([&] {
+    if (!was_root) chmod(secret.c_str(), 0);  // not root to begin with: own file, no bits
     DroppedFile file = CheckDroppedUri(Uri(secret));
     const std::string expected = "Not loaded, cannot be read (Permission denied): " + secret;
-    _exit(file.path.empty() && file.problem == expected ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "privileges cannot be dropped here";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return file.path.empty() && file.problem == expected ? 0 : 1;
+  });
+  ASSERT_NE(status, test_support::kCannotDropPrivileges) << "privileges cannot be dropped here";
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

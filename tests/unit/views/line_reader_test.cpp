@@ -2,6 +2,8 @@
 // read-only text view.
 #include "views/line_reader.h"
 
+#include "../../support/privileges.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -116,14 +118,20 @@ TEST_F(LineReaderFileTest, DirectoryIsUnreadable) {
   EXPECT_EQ(error, "not a regular file");
 }
 
+// Permissions do not bind root: the read runs in a child that has given up its privileges.
 TEST_F(LineReaderFileTest, FileWithoutPermissionIsUnreadable) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   const std::string path = Write("secret.txt", "x\n");
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
-  Lines lines;
-  std::string error;
-  EXPECT_EQ(ReadTextFileLines(path, lines, error), ReadResult::kUnreadable);
-  EXPECT_EQ(error, "Permission denied");
+  const int status = test_support::RunUnprivileged([&] {
+    Lines lines;
+    std::string error;
+    return ReadTextFileLines(path, lines, error) == ReadResult::kUnreadable &&
+                   error == "Permission denied" && lines.empty()
+               ? 0
+               : 1;
+  });
+  ASSERT_NE(status, test_support::kCannotDropPrivileges) << "privileges cannot be dropped here";
+  EXPECT_EQ(status, 0);
 }
 
 // FIFOs, devices and directories, also behind links, are never opened: nothing blocks, and a

@@ -1,0 +1,28 @@
+// The program's configuration folder and the change into it.
+#include "app/config_folder.h"
+
+#include <glib.h>
+#include <glib/gstdio.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/glib_memory.h"
+
+namespace vorlax {
+
+std::string ConfigFolder() {
+  GCharPtr folder(g_build_filename(g_get_user_config_dir(), "vorlaxgui", nullptr));
+  return std::string(folder.get()) + "/";
+}
+
+bool EnterFolder(const std::string& folder, std::string* error) {
+  // 0700 as the XDG base directory rules ask for the folders they make.
+  if (g_mkdir_with_parents(folder.c_str(), 0700) != 0 || g_chdir(folder.c_str()) != 0) {
+    if (error) *error = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vorlax

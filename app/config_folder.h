@@ -1,0 +1,15 @@
+// The folder of the program's own under the user's configuration directory, which the desktop
+// entry makes the working directory, so that the settings do not land in the home folder.
+#pragma once
+#include <string>
+
+namespace vorlax {
+
+// "vorlaxgui/" under the XDG configuration directory (~/.config/vorlaxgui/), ending in "/".
+std::string ConfigFolder();
+
+// Makes `folder` (with its parents, private to the user) when it is missing and changes into
+// it. False with the reason in `error` when that fails.
+bool EnterFolder(const std::string& folder, std::string* error);
+
+}  // namespace vorlax

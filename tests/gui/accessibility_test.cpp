@@ -1,0 +1,186 @@
+// What accessibility clients get from the real window, in the process: the names of the controls
+// that show no label, the label relations, the HEX views named after their files, and the
+// console's accessible: a read-only text of the whole log that announces what is appended.
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/widget_ids.h"
+#include "app/widgets.h"
+#include "app/window.h"
+#include "gui_fixture.h"
+#include "views/console_view.h"
+
+namespace vorlax::testing {
+namespace {
+
+AtkObject* Accessible(int number) { return gtk_widget_get_accessible(WidgetHandle(number)); }
+
+std::string NameOf(int number) {
+  const gchar* name = atk_object_get_name(Accessible(number));
+  return name ? name : "";
+}
+
+std::string ConsoleReadText() {
+  AtkText* text = ATK_TEXT(Accessible(kConsoleImage));
+  gchar* all = atk_text_get_text(text, 0, -1);
+  std::string result = all ? all : "";
+  g_free(all);
+  return result;
+}
+
+// The log's lines joined by line breaks, as readers are to get them.
+std::string LogText() {
+  std::string text;
+  for (size_t i = 0; i < Console().LineCount(); ++i) {
+    if (i > 0) text += '\n';
+    text += std::string(Console().Line(i));
+  }
+  return text;
+}
+
+bool HasRelation(int from, AtkRelationType type, int to) {
+  AtkRelationSet* relations = atk_object_ref_relation_set(Accessible(from));
+  AtkRelation* relation = atk_relation_set_get_relation_by_type(relations, type);
+  bool found = false;
+  if (relation) {
+    GPtrArray* targets = atk_relation_get_target(relation);
+    for (guint i = 0; i < targets->len; ++i)
+      found = found || g_ptr_array_index(targets, i) == Accessible(to);
+  }
+  g_object_unref(relations);
+  return found;
+}
+
+// What the console's accessible announced.
+struct Announcements {
+  std::vector<std::pair<int, int>> inserted;  // offset, length
+  std::vector<int> carets;
+};
+
+void OnTextChanged(AtkObject*, gint offset, gint length, gpointer data) {
+  static_cast<Announcements*>(data)->inserted.emplace_back(offset, length);
+}
+void OnCaretMoved(AtkObject*, gint offset, gpointer data) {
+  static_cast<Announcements*>(data)->carets.push_back(offset);
+}
+
+class AccessibilityTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    BuildWindowOnly();
+  }
+};
+
+TEST_F(AccessibilityTest, ControlsWithoutALabelAreNamed) {
+  const struct {
+    int number;
+    const char* name;
+  } names[] = {
+      {kSourceFileEntry, "Source file"},
+      {kTypeCombo, "Type"},
+      {kFamilyCombo, "Family"},
+      {kSocketCombo, "Socket"},
+      {kConsoleScrollbar, "Console position"},
+      {kToolPathEntry, "Tool directory"},
+      {kOwnerEntry, "Owner"},
+      {kInfoEditor, "Info"},
+      {kConsoleImage, "Console"},
+  };
+  for (const auto& row : names) EXPECT_EQ(NameOf(row.number), row.name) << row.number;
+}
+
+TEST_F(AccessibilityTest, LabelsAndFramesStandForTheirControls) {
+  const struct {
+    int label, control;
+  } pairs[] = {{kSourceFrame, kSourceFileEntry},
+               {kToolPathFrame, kToolPathEntry},
+               {kOwnerLabel, kOwnerEntry}};
+  for (const auto& pair : pairs) {
+    EXPECT_TRUE(HasRelation(pair.label, ATK_RELATION_LABEL_FOR, pair.control)) << pair.label;
+    EXPECT_TRUE(HasRelation(pair.control, ATK_RELATION_LABELLED_BY, pair.label)) << pair.control;
+  }
+  EXPECT_FALSE(HasRelation(kPicTypeFrame, ATK_RELATION_LABEL_FOR, kSourceFileEntry));
+}
+
+TEST_F(AccessibilityTest, HexViewsAreNamedAfterTheirFile) {
+  WriteFile("first.hex", ":00000001FF\n");
+  Window& window = MainWindowInterface();
+  window.AppendFileTab("first.hex", dir_ + "/first.hex");
+  window.AppendFileTab(
+      "gr\xFC\xDF"
+      "e.hex",
+      dir_ + "/missing.hex");  // ISO-8859-15 text
+  EXPECT_EQ(NameOf(kFirstHexEditor), "first.hex");
+  EXPECT_EQ(NameOf(kFirstHexEditor + 1),
+            "gr\xC3\xBC\xC3\x9F"
+            "e.hex");
+}
+
+TEST_F(AccessibilityTest, TheConsoleIsAReadOnlyTextOfTheWholeLog) {
+  AtkObject* console = Accessible(kConsoleImage);
+  ASSERT_TRUE(ATK_IS_TEXT(console));
+  EXPECT_EQ(atk_object_get_role(console), ATK_ROLE_TEXT);
+  AtkStateSet* states = atk_object_ref_state_set(console);
+  EXPECT_TRUE(atk_state_set_contains_state(states, ATK_STATE_MULTI_LINE));
+  EXPECT_TRUE(atk_state_set_contains_state(states, ATK_STATE_READ_ONLY));
+  EXPECT_FALSE(atk_state_set_contains_state(states, ATK_STATE_EDITABLE));
+  g_object_unref(states);
+
+  // Far more than the twelve lines on view, the wrapped ones and a Latin-9 character included.
+  for (int i = 0; i < 40; ++i) AppendLine("line " + std::to_string(i));
+  AppendText(std::string(100, 'w') + "\tend \xA4");
+  FlushConsole();
+  std::string expected = LogText();
+  for (char& c : expected)
+    if (c == '\t') c = ' ';                                  // shown as a blank, as in the picture
+  expected.replace(expected.size() - 1, 1, "\xE2\x82\xAC");  // the euro sign in UTF-8
+  EXPECT_EQ(ConsoleReadText(), expected);
+  AtkText* text = ATK_TEXT(console);
+  EXPECT_EQ(atk_text_get_character_count(text), static_cast<gint>(expected.size()) - 2);
+  EXPECT_EQ(atk_text_get_character_at_offset(text, atk_text_get_character_count(text) - 1),
+            gunichar{0x20AC});
+
+  // The line around an offset in the middle of the log.
+  const size_t at = expected.find("line 17");
+  gint start = 0, end = 0;
+  gchar* line = atk_text_get_string_at_offset(text, static_cast<gint>(at) + 2,
+                                              ATK_TEXT_GRANULARITY_LINE, &start, &end);
+  EXPECT_STREQ(line, "line 17\n");
+  EXPECT_EQ(start, static_cast<gint>(at));
+  g_free(line);
+}
+
+TEST_F(AccessibilityTest, AppendedTextIsAnnouncedOnceARedraw) {
+  AtkObject* console = Accessible(kConsoleImage);
+  FlushConsole();
+  const gint before = atk_text_get_character_count(ATK_TEXT(console));
+  Announcements heard;
+  g_signal_connect(console, "text-changed::insert", G_CALLBACK(OnTextChanged), &heard);
+  g_signal_connect(console, "text-caret-moved", G_CALLBACK(OnCaretMoved), &heard);
+
+  AppendLine("Blank check OK: PIC16F628A is blank");
+  AppendText("part");
+  AppendText(" two");
+  EXPECT_TRUE(heard.inserted.empty());  // not before the picture is drawn
+  FlushConsole();
+  const gint after = atk_text_get_character_count(ATK_TEXT(console));
+  ASSERT_EQ(heard.inserted.size(), 1u);
+  EXPECT_EQ(heard.inserted[0], std::make_pair(before, after - before));
+  gchar* inserted = atk_text_get_text(ATK_TEXT(console), before, after);
+  EXPECT_STREQ(inserted, "Blank check OK: PIC16F628A is blank\npart two");
+  g_free(inserted);
+  EXPECT_EQ(heard.carets, std::vector<int>{after});
+  EXPECT_EQ(atk_text_get_caret_offset(ATK_TEXT(console)), after);
+
+  // A redraw without new text (the scroll bar moved) announces nothing.
+  OnConsoleScroll();
+  EXPECT_EQ(heard.inserted.size(), 1u);
+  g_signal_handlers_disconnect_by_data(console, &heard);
+}
+
+}  // namespace
+}  // namespace vorlax::testing

@@ -1,0 +1,59 @@
+// Entering the program's configuration folder: made with its parents when missing, private to
+// the user, and a failure that says why instead of working somewhere else.
+#include "app/config_folder.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "app/glib_memory.h"
+#include "../support/recording_window.h"
+
+namespace vorlax {
+namespace {
+
+std::string CurrentDirectory() {
+  GCharPtr cwd(g_get_current_dir());
+  return cwd.get();
+}
+
+TEST(ConfigFolderTest, IsTheProgramsFolderUnderTheConfigurationDirectory) {
+  EXPECT_EQ(ConfigFolder(), std::string(g_get_user_config_dir()) + "/vorlaxgui/");
+}
+
+TEST(ConfigFolderTest, AMissingFolderIsMadePrivateWithItsParentsAndEntered) {
+  testing::ScratchDirectory dir;
+  const std::string folder = dir.path() + "/home/.config/vorlaxgui/";
+  std::string error;
+  ASSERT_TRUE(EnterFolder(folder, &error)) << error;
+  EXPECT_EQ(CurrentDirectory() + "/", folder);
+  for (const std::string& made : {folder, dir.path() + "/home/.config/"}) {
+    struct stat info;
+    ASSERT_EQ(stat(made.c_str(), &info), 0) << made;
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << made;
+  }
+  // A second start finds it and keeps what it holds.
+  dir.Write("home/.config/vorlaxgui/vorlaxGUI.ini", "[Window]\n");
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  ASSERT_TRUE(EnterFolder(folder, &error)) << error;
+  EXPECT_EQ(dir.Read("home/.config/vorlaxgui/vorlaxGUI.ini"), "[Window]\n");
+}
+
+TEST(ConfigFolderTest, AFileInTheWayIsAFailureWithItsReason) {
+  testing::ScratchDirectory dir;
+  dir.Write("vorlaxgui", "not a folder\n");
+  const std::string before = CurrentDirectory();
+  for (const std::string& folder : {dir.path() + "/vorlaxgui/", dir.path() + "/vorlaxgui/x/"}) {
+    SCOPED_TRACE(folder);
+    std::string error;
+    EXPECT_FALSE(EnterFolder(folder, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(CurrentDirectory(), before);
+  }
+}
+
+}  // namespace
+}  // namespace vorlax
