@@ -192,11 +192,14 @@ struct ObjectUnref {
 // The program's icon (the same picture as the installed theme icon), decoded from the PNG built
 // into the program: a look-up by name would load the icon theme first.
 void SetWindowIcon(GtkWindow* window) {
-  std::unique_ptr<GdkPixbufLoader, ObjectUnref> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
+  std::unique_ptr<GdkPixbufLoader, ObjectUnref> loader(
+      gdk_pixbuf_loader_new_with_type("png", nullptr));
   if (!loader) return;
-  bool written = gdk_pixbuf_loader_write(loader.get(), kWindowIconPng, sizeof kWindowIconPng, nullptr);
+  bool written =
+      gdk_pixbuf_loader_write(loader.get(), kWindowIconPng, sizeof kWindowIconPng, nullptr);
   if (!gdk_pixbuf_loader_close(loader.get(), nullptr) || !written) return;
-  if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader.get())) gtk_window_set_icon(window, icon);
+  if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader.get()))
+    gtk_window_set_icon(window, icon);
 }
 
 }  // namespace

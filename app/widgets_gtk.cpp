@@ -457,9 +457,9 @@ void UseOneLineRows(int number) {
   gtk_cell_renderer_text_set_fixed_height_from_font(GTK_CELL_RENDERER_TEXT(renderer), 1);
   // A long list's popup gets its rows when it first opens.
   if (FixedSizeCombo* combo = AsFixedSizeCombo(record->widget)) {
-    static const gulong press_hook = g_signal_add_emission_hook(
-        g_signal_lookup("button-press-event", GTK_TYPE_WIDGET), 0, BuildPopupRowsOnPress,
-        nullptr, nullptr);
+    static const gulong press_hook =
+        g_signal_add_emission_hook(g_signal_lookup("button-press-event", GTK_TYPE_WIDGET), 0,
+                                   BuildPopupRowsOnPress, nullptr, nullptr);
     (void)press_hook;
     combo->lazy_popup = TRUE;
     g_signal_connect(combo, "popup", G_CALLBACK(BuildPopupRowsOnPopup), nullptr);

@@ -17,15 +17,15 @@ bool IsDeviceGroup(const std::string& name) {
 bool LoadDeviceDatabase(DeviceList& list, const std::string& path) {
   // Walked key by key: holding the whole file as entries first cost more than the rest of a
   // start-up with 20,000 families.
-  return WalkIniFileKeys(path, [&list](const std::string& family, std::string_view name,
-                                       std::string_view value) {
-    if (!IsDeviceGroup(family) || name.size() > kMaxDeviceName) return;
-    DeviceEntry entry;
-    entry.name = name;
-    entry.pins = static_cast<int32_t>(static_cast<uint32_t>(ReadNumber(value)));
-    entry.family = family;
-    list.push_back(std::move(entry));
-  });
+  return WalkIniFileKeys(
+      path, [&list](const std::string& family, std::string_view name, std::string_view value) {
+        if (!IsDeviceGroup(family) || name.size() > kMaxDeviceName) return;
+        DeviceEntry entry;
+        entry.name = name;
+        entry.pins = static_cast<int32_t>(static_cast<uint32_t>(ReadNumber(value)));
+        entry.family = family;
+        list.push_back(std::move(entry));
+      });
 }
 
 bool SaveDeviceDatabase(const DeviceList& list, const std::string& path, std::string* error) {

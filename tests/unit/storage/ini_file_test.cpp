@@ -72,8 +72,8 @@ TEST(IniParse, LinesBecomeEntries) {
       {"a=1\r\nb=2\r\n", {K("a", "1"), K("b", "2")}},
       {"a=1\n\r\n\rb=2", {K("a", "1"), K("b", "2")}},
       {"a=1\rb=2\r", {K("a", "1"), K("b", "2")}},
-      {"a=1\rb=2\nc=3\r\nd=4\r\re=5\n\nf", {K("a", "1"), K("b", "2"), K("c", "3"), K("d", "4"),
-                                        K("e", "5"), K("f", "")}},
+      {"a=1\rb=2\nc=3\r\nd=4\r\re=5\n\nf",
+       {K("a", "1"), K("b", "2"), K("c", "3"), K("d", "4"), K("e", "5"), K("f", "")}},
       {std::string("k\0y=v\0", 6), {K(std::string("k\0y", 3), std::string("v\0", 2))}},
       {"[G]\nk=v\n[G]\nk=w", {G("G"), K("k", "v"), G("G"), K("k", "w")}},
       {"\xEF\xBB", {K("\xEF\xBB", "")}},
@@ -104,11 +104,11 @@ TEST(IniParse, EncodingWithoutAMark) {
   };
   const Row rows[] = {
       {"k=plain ASCII\n", IniEncoding::kLatin9},
-      {"k=/home/j\xC3\xB6rg/\n", IniEncoding::kUtf8},         // valid UTF-8 with "ö"
-      {"k=/home/j\xF6rg/\n", IniEncoding::kLatin9},            // a lone ISO-8859-15 byte
-      {"k=\xE2\x82\xAC and \xF6\n", IniEncoding::kLatin9},    // mixed: not UTF-8 as a whole
-      {"k=\xE2\x82\n", IniEncoding::kLatin9},                  // cut-off sequence
-      {"k=\xED\xA0\x80\n", IniEncoding::kLatin9},              // surrogate
+      {"k=/home/j\xC3\xB6rg/\n", IniEncoding::kUtf8},       // valid UTF-8 with "ö"
+      {"k=/home/j\xF6rg/\n", IniEncoding::kLatin9},         // a lone ISO-8859-15 byte
+      {"k=\xE2\x82\xAC and \xF6\n", IniEncoding::kLatin9},  // mixed: not UTF-8 as a whole
+      {"k=\xE2\x82\n", IniEncoding::kLatin9},               // cut-off sequence
+      {"k=\xED\xA0\x80\n", IniEncoding::kLatin9},           // surrogate
       // The non-ASCII byte at each place of an eight-byte word, far into the text
       {std::string(64, 'x') + "\xC3\xB6", IniEncoding::kUtf8},
       {std::string(65, 'x') + "\xC3\xB6", IniEncoding::kUtf8},
@@ -310,10 +310,10 @@ std::string KeysSeenByIniFile(const std::string& path) {
 
 std::string KeysSeenByWalk(const std::string& path) {
   std::string seen;
-  WalkIniFileKeys(path, [&seen](const std::string& group, std::string_view key,
-                                std::string_view value) {
-    seen += group + "/" + std::string(key) + "=" + std::string(value) + ";";
-  });
+  WalkIniFileKeys(path,
+                  [&seen](const std::string& group, std::string_view key, std::string_view value) {
+                    seen += group + "/" + std::string(key) + "=" + std::string(value) + ";";
+                  });
   return seen;
 }
 
@@ -324,9 +324,12 @@ TEST_F(IniFileTest, KeyWalkOfAFileSeesWhatTheGroupAndKeyWalkSees) {
       "no group = 1\n;only a comment\n",
       "\r\n\r\n  [ G ]  \r\n  k  =  v  w \t\r\nflag\n= empty name\n[unclosed\nx=1",
       "[PIC16]\nPIC16F84A = 18\nPIC16F84A = 20\n[PIC16]\nPIC16F88=$12\n",
-      "\xEF\xBB\xBF[Gr\xC3\xBC\xC3\x9F" "e]\nk\xC3\xA9=\xE2\x82\xAC\n",  // UTF-8 with a mark
-      "[Gr\xC3\xBC\xC3\x9F" "e]\nk\xC3\xA9=\xE2\x82\xAC\n",              // UTF-8 without one
-      "[Gr\xFC\xDF" "e]\nk\xE9=\xA4\n",                                   // Latin-9 bytes
+      "\xEF\xBB\xBF[Gr\xC3\xBC\xC3\x9F"
+      "e]\nk\xC3\xA9=\xE2\x82\xAC\n",  // UTF-8 with a mark
+      "[Gr\xC3\xBC\xC3\x9F"
+      "e]\nk\xC3\xA9=\xE2\x82\xAC\n",  // UTF-8 without one
+      "[Gr\xFC\xDF"
+      "e]\nk\xE9=\xA4\n",  // Latin-9 bytes
       std::string("[A]\nk=v\0w\nz=1\n", 14),
   };
   for (const std::string& content : contents) {
@@ -334,7 +337,9 @@ TEST_F(IniFileTest, KeyWalkOfAFileSeesWhatTheGroupAndKeyWalkSees) {
     EXPECT_EQ(KeysSeenByWalk(path), KeysSeenByIniFile(path)) << "content: " << content;
   }
   EXPECT_EQ(KeysSeenByWalk(Make("walk.ini", contents[0])), "A/a1=1;A/a2=2;A/a1=3;C/c=;");
-  EXPECT_EQ(KeysSeenByWalk(Make("walk.ini", contents[5])), "Gr\xFC\xDF" "e/k\xE9=\xA4;");
+  EXPECT_EQ(KeysSeenByWalk(Make("walk.ini", contents[5])),
+            "Gr\xFC\xDF"
+            "e/k\xE9=\xA4;");
 }
 
 TEST_F(IniFileTest, KeyWalkOfAMissingOrNonRegularFileSeesNoKeys) {
@@ -343,9 +348,8 @@ TEST_F(IniFileTest, KeyWalkOfAMissingOrNonRegularFileSeesNoKeys) {
   const std::string fifo = dir_.File("fifo.ini");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
   // A FIFO is never opened, so nothing waits for a writer here.
-  EXPECT_TRUE(WalkIniFileKeys(fifo, [](const std::string&, std::string_view, std::string_view) {
-    FAIL();
-  }));
+  EXPECT_TRUE(WalkIniFileKeys(
+      fifo, [](const std::string&, std::string_view, std::string_view) { FAIL(); }));
 }
 
 TEST_F(IniFileTest, KeyWalkOfAFileBeyondTheReadBoundStopsAtTheBound) {
