@@ -261,7 +261,9 @@ bool BuildMainWindow(const WindowSetup& setup) {
 
   gtk_widget_show_all(window);
   gtk_notebook_set_current_page(GTK_NOTEBOOK(panel), kBurningTab);
-  if (GtkWidget* info = OuterHandle(kInfoEditor)) {
+  // The text view itself is hidden, not its scrolled window: allocated, that shows no scroll
+  // bars around a hidden view (unallocated, it would offer both to screen readers).
+  if (GtkWidget* info = WidgetHandle(kInfoEditor)) {
     gtk_widget_hide(info);
     g_signal_connect(panel, "switch-page", G_CALLBACK(ShowInfoTextOnFirstVisit), info);
   }
