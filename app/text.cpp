@@ -71,6 +71,10 @@ bool Utf8ToLatin9(std::string_view utf8, std::string& out, bool strict) {
 }  // namespace
 
 std::string Latin9ToUtf8(std::string_view latin9) {
+  // ASCII is the same in both: most texts (device names, families) are copied as they are.
+  size_t ascii = 0;
+  while (ascii < latin9.size() && static_cast<unsigned char>(latin9[ascii]) < 0x80) ++ascii;
+  if (ascii == latin9.size()) return std::string(latin9);
   std::string out;
   out.reserve(latin9.size() + latin9.size() / 8);
   for (char byte : latin9) {

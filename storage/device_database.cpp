@@ -8,8 +8,9 @@
 namespace vorlax {
 namespace {
 
-bool IsDeviceGroup(const std::string& name) {
-  return name.compare(0, 3, "PIC") == 0 || name.compare(0, 3, "dsP") == 0;
+bool IsDeviceGroup(std::string_view name) {
+  const std::string_view start = name.substr(0, 3);
+  return start == "PIC" || start == "dsP";
 }
 
 }  // namespace
@@ -20,11 +21,10 @@ bool LoadDeviceDatabase(DeviceList& list, const std::string& path) {
   return WalkIniFileKeys(
       path, [&list](const std::string& family, std::string_view name, std::string_view value) {
         if (!IsDeviceGroup(family) || name.size() > kMaxDeviceName) return;
-        DeviceEntry entry;
-        entry.name = name;
+        DeviceEntry& entry = list.emplace_back();
+        entry.name.assign(name);
         entry.pins = static_cast<int32_t>(static_cast<uint32_t>(ReadNumber(value)));
         entry.family = family;
-        list.push_back(std::move(entry));
       });
 }
 

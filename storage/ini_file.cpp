@@ -404,13 +404,16 @@ bool WalkIniFileKeys(const std::string& path, const IniKeyVisitor& visit) {
     const bool converted = encoding != IniEncoding::kLatin9;
     if (line.kind == IniEntry::Kind::kGroup) {
       in_group = true;
-      group = converted ? Utf8ToLatin9Lossy(std::string(line.name)) : std::string(line.name);
+      if (converted)
+        group = Utf8ToLatin9Lossy(line.name);
+      else
+        group.assign(line.name);
     } else if (line.kind == IniEntry::Kind::kKey && in_group) {
       std::string_view key = line.name;
       std::string_view value = Trim(line.value);
       if (converted) {
-        key_text = Utf8ToLatin9Lossy(std::string(key));
-        value_text = Utf8ToLatin9Lossy(std::string(value));
+        key_text = Utf8ToLatin9Lossy(key);
+        value_text = Utf8ToLatin9Lossy(value);
         key = key_text;
         value = value_text;
       }
