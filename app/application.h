@@ -14,9 +14,16 @@ bool StartUp();
 bool Dispatch(const AppEvent& event);
 // The event loop: until a close request is taken (or termination is requested).
 void EventLoop();
+// Takes the values that the exit saves from the widgets (and the window position), so that
+// they are at hand when the display is gone: after every event the loop takes, and after every
+// pump of a tool run.
+void RememberShownSettings();
 // Saves the settings from the widgets, then the device list. False when a file could not be
 // saved; each failure is one line on standard error.
 bool SaveAtExit();
+// The same with the values last remembered, reading no widget (the settings file is left
+// alone when none were remembered yet).
+bool SaveShownSettings();
 // Releases the window with its widget table, the console with its picture, the display font
 // and the queued events.
 void ReleaseWindowState();

@@ -1,5 +1,7 @@
-// Start-up, the event loop and the orderly end of vorlaxGUI.
+// Start-up, the event loop and the orderly end of vorlaxGUI, also when the display goes away.
+#include <X11/Xlib.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -7,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,10 +28,11 @@
 #include "selection/selection.h"
 #include "storage/device_database.h"
 #include "selection/device_sync.h"
-#include "storage/ini_file.h"
+#include "storage/ini_write_back.h"
 #include "storage/settings.h"
 #include "tool/actions.h"
 #include "tool/first_start.h"
+#include "tool/reading_loop.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"
 #include "views/dropped_file.h"
@@ -113,6 +117,13 @@ LoadedDatabase& Loaded() {
   return loaded;
 }
 
+// What the exit saves from the window, as the window showed it last (none before the window
+// shows the settings): the exit may come when the display is gone and no widget can be read.
+std::optional<SettingsFromWindow>& ShownSettings() {
+  static std::optional<SettingsFromWindow> shown;
+  return shown;
+}
+
 // Runs one save; a failure is one line on standard error naming the file and the reason.
 template <typename Save>
 bool SaveOrReport(const char* file, Save save) {
@@ -128,9 +139,12 @@ bool SaveOrReport(const char* file, Save save) {
 bool StartUp() {
   // The device list and the console log exist from the start, empty.
   App().devices.clear();
-  // What a write-back cut short by a kill left beside the two files is undone first.
-  RecoverIniWriteBack(kSettingsFile);
-  RecoverIniWriteBack(kDeviceDatabaseFile);
+  // What a write-back cut short by a kill left beside the two files is undone first; whatever
+  // else lies there under those names is named on standard error and never used.
+  for (const char* file : {kSettingsFile, kDeviceDatabaseFile}) {
+    for (const std::string& note : RecoverIniWriteBack(file))
+      std::fprintf(stderr, "vorlaxgui: %s\n", note.c_str());
+  }
   // The settings, with the display font they name.
   App().settings = LoadSettings(kSettingsFile);
   const Settings& settings = App().settings;
@@ -178,17 +192,32 @@ bool Dispatch(const AppEvent& event) {
 
 void EventLoop() {
   while (!TerminationRequested()) {
-    if (!Dispatch(WaitEvent())) break;
+    const bool go_on = Dispatch(WaitEvent());
+    RememberShownSettings();
+    if (!go_on) break;
   }
+}
+
+void RememberShownSettings() {
+  if (!MainWindow()) return;
+  SettingsFromWindow shown = ReadSettings(MainWindowInterface());
+  MainWindowPosition(shown.xpos, shown.ypos);
+  ShownSettings() = std::move(shown);
 }
 
 bool SaveAtExit() {
   // The settings from the widgets as the user left them; the window still exists.
-  SettingsFromWindow window = ReadSettings(MainWindowInterface());
-  MainWindowPosition(window.xpos, window.ypos);
-  bool saved = SaveOrReport(kSettingsFile, [&](std::string* error) {
-    return SaveSettings(App().settings, window, kSettingsFile, error);
-  });
+  RememberShownSettings();
+  return SaveShownSettings();
+}
+
+bool SaveShownSettings() {
+  bool saved = true;
+  if (const std::optional<SettingsFromWindow>& window = ShownSettings()) {
+    saved = SaveOrReport(kSettingsFile, [&](std::string* error) {
+      return SaveSettings(App().settings, *window, kSettingsFile, error);
+    });
+  }
   // The device list.
   if (DatabaseNeedsSaving(Loaded(), App().devices, kDeviceDatabaseFile)) {
     saved = SaveOrReport(kDeviceDatabaseFile, [](std::string* error) {
@@ -209,6 +238,7 @@ void ResetProcessState() {
   ReleaseWindowState();
   App() = AppState();
   Loaded() = LoadedDatabase();
+  ShownSettings().reset();
   SetTerminationRequested(false);
   SetDialogBackend(GtkDialogBackend());
 }
@@ -309,6 +339,22 @@ int ParseCommandLine(int& argc, char**& argv, CommandLineRequest& request) {
   return -1;
 }
 
+// Xlib calls this when the connection to the display is gone, and ends the process when it
+// returns; no toolkit call can work any more. The tool is ended, both files are saved with what
+// the window showed last, and the process ends at once: exit() would run destructors and
+// handlers that reach for the toolkit.
+int OnDisplayLost(Display*) {
+  static bool ending = false;
+  if (ending) _exit(1);  // something below reached for the display after all
+  ending = true;
+  EndRunningToolNow();
+  const bool saved = SaveShownSettings();
+  std::fprintf(stderr, "vorlaxgui: the connection to the display was lost%s\n",
+               saved ? "; the settings and the device list were saved" : "");
+  std::fflush(stderr);
+  _exit(1);
+}
+
 // The installed simulator beside this program, for the hints of a start without a tool.
 std::string SimulatorBesideProgram() {
   GCharPtr program(g_file_read_link("/proc/self/exe", nullptr));
@@ -329,6 +375,9 @@ int RunApplication(int argc, char** argv) {
                  error.c_str());
     return 1;
   }
+  // Before the toolkit opens the display: a termination request from the moment the program
+  // has a window (the toolkit's first one comes with the display) ends it in order.
+  WatchTermination();
   // The toolkit; without a display nothing is loaded or written.
   if (!gtk_init_check(&argc, &argv)) {
     // The display named by --display, else by DISPLAY: which one failed.
@@ -340,7 +389,7 @@ int RunApplication(int argc, char** argv) {
       std::fprintf(stderr, "vorlaxgui: cannot open the display (is DISPLAY set?)\n");
     return 1;
   }
-  WatchTermination();
+  XSetIOErrorHandler(OnDisplayLost);
   App().simulator_folder = SimulatorBesideProgram();
   if (!StartUp()) {
     std::fprintf(stderr, "vorlaxgui: the main window could not be created\n");

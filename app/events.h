@@ -41,10 +41,11 @@ AppEvent WaitEvent();
 // queued (kEventNone when nothing); kind kEventNothingPending when there is nothing at all.
 AppEvent PollEvent();
 
-// PollEvent until nothing is pending; every event taken is lost.
-void DrainEvents();
+// PollEvent until nothing is pending; every event taken is lost. Returns how many of them were
+// close requests.
+int DrainEvents();
 
-// Number of queued events (for tests).
+// Number of queued events.
 int QueuedEventCount();
 
 // Empties the queue without processing toolkit work (tests only).

@@ -42,8 +42,12 @@ AppEvent PollEvent() {
   return AppEvent{};
 }
 
-void DrainEvents() {
-  while (PollEvent().kind != kEventNothingPending) {
+int DrainEvents() {
+  int close_requests = 0;
+  for (;;) {
+    const int kind = PollEvent().kind;
+    if (kind == kEventNothingPending) return close_requests;
+    if (kind == kEventClose) ++close_requests;
   }
 }
 

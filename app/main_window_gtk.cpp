@@ -13,6 +13,7 @@
 #include "app/widgets.h"
 #include "app/window_icon_png.h"
 #include "views/console_accessible.h"
+#include "views/line_reader.h"
 
 namespace vorlax {
 
@@ -248,7 +249,7 @@ bool BuildMainWindow(const WindowSetup& setup) {
   // The Info tab, filled from the info file.
   AppendTab("Info");
   CreateTextView(kInfoEditor, kInfoTab, 10, 10, 550, 450);
-  AppendFileLines(kInfoEditor, setup.info_file);
+  AppendFileLines(kInfoEditor, setup.info_file, kInfoReadLimit);
   NameWindowControls();
 
   // Escape, bound to the whole window.

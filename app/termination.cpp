@@ -15,18 +15,25 @@ namespace {
 std::atomic<bool> g_requested{false};
 int g_wake_pipe[2] = {-1, -1};
 
-void OnSignal(int) {
-  const int saved_errno = errno;  // the interrupted code may be about to look at it
+// Async-signal-safe: called from the signal handler too.
+void RaiseRequest() {
   g_requested.store(true);
   if (g_wake_pipe[1] >= 0) {
     char byte = 1;
     ssize_t ignored = write(g_wake_pipe[1], &byte, 1);
     (void)ignored;
   }
+}
+
+void OnSignal(int) {
+  const int saved_errno = errno;  // the interrupted code may be about to look at it
+  RaiseRequest();
   errno = saved_errno;
 }
 
 }  // namespace
+
+void RequestTermination() { RaiseRequest(); }
 
 int InstallTerminationHandlers() {
   if (g_wake_pipe[0] < 0 && pipe2(g_wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {

@@ -10,6 +10,8 @@ int InstallTerminationHandlers();
 // The read end of the wake-up pipe (readable once a termination signal came), or -1.
 int TerminationFd();
 bool TerminationRequested();
+// Raises the request as a termination signal does (the flag, and a wake-up of whoever waits).
+void RequestTermination();
 // For tests.
 void SetTerminationRequested(bool requested);
 

@@ -2,6 +2,7 @@
 // widget kind. Texts are the program's ISO-8859-15 text. Operations on a number without a widget
 // do nothing and yield 0 or "".
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,13 @@ GtkWidget* TabPage(int index);
 // holds text), and the whole text (for tests).
 void AppendViewLines(int number, const std::vector<std::string>& lines);
 void AppendViewLine(int number, const std::string& line);
-// Appends the lines of a text file; a missing file adds nothing, one that cannot be read adds a
-// line saying so and why.
-void AppendFileLines(int number, const std::string& path);
+// Appends the lines of a text file, read up to `limit` bytes; a missing file adds nothing, one
+// that cannot be read adds a line saying so and why.
+void AppendFileLines(int number, const std::string& path, size_t limit);
+// A file of more than a quarter megabyte is put into the view a piece at a time from the main
+// loop, so that the window stays usable meanwhile: true until the last piece is in. (Text
+// appended meanwhile comes after the whole file.)
+bool ViewBeingFilled(int number);
 std::string ViewText(int number);
 
 // Creates a read-only text view with the display font on a tab page, at x, y with w × h.

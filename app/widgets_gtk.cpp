@@ -58,6 +58,76 @@ gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
 }
 void OnSwitchPage(GtkNotebook*, gpointer, guint, gpointer) { Queue(NumberData(kMainPanel), kEventPlain); }
 
+// A big file goes into its view a piece at a time, from the main loop, so that the window
+// keeps handling input and painting while a file of many megabytes is shown. The pieces run
+// after input and redraws but before the view's own layout work, so the text is in soon.
+constexpr size_t kViewFillPiece = size_t{256} << 10;
+constexpr int kViewFillPriority = GDK_PRIORITY_REDRAW + 2;
+constexpr char kViewFillKey[] = "vorlax-view-fill";
+
+struct ViewFill {
+  GtkWidget* view = nullptr;
+  std::unique_ptr<FileViewText> text;  // the pieces still to come
+  guint source = 0;
+};
+
+ViewFill* PendingFill(GtkWidget* view) {
+  return static_cast<ViewFill*>(g_object_get_data(G_OBJECT(view), kViewFillKey));
+}
+
+void InsertAtEnd(GtkWidget* view, const std::string& latin9) {
+  if (latin9.empty()) return;
+  const std::string utf8 = ToUtf8(latin9);
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+  GtkTextIter end;
+  gtk_text_buffer_get_end_iter(buffer, &end);
+  gtk_text_buffer_insert(buffer, &end, utf8.data(), static_cast<gint>(utf8.size()));
+}
+
+// Ends a fill: when it is complete, when its view goes, or with the view's data at the end.
+void EndFill(gpointer data) {
+  std::unique_ptr<ViewFill> fill(static_cast<ViewFill*>(data));
+  if (fill->source != 0) g_source_remove(fill->source);
+}
+
+// Puts the next piece in; true while more are to come.
+bool FillOnePiece(ViewFill& fill) {
+  InsertAtEnd(fill.view, fill.text->Next(kViewFillPiece));
+  return !fill.text->Done();
+}
+
+gboolean FillNextPiece(gpointer data) {
+  ViewFill* fill = static_cast<ViewFill*>(data);
+  if (FillOnePiece(*fill)) return G_SOURCE_CONTINUE;
+  fill->source = 0;
+  g_object_set_data(G_OBJECT(fill->view), kViewFillKey, nullptr);  // ends it
+  return G_SOURCE_REMOVE;
+}
+
+// Puts the rest of a pending fill in now (text appended later comes after it).
+void CompleteFill(GtkWidget* view) {
+  ViewFill* fill = PendingFill(view);
+  if (!fill) return;
+  while (FillOnePiece(*fill)) {
+  }
+  g_object_set_data(G_OBJECT(view), kViewFillKey, nullptr);
+}
+
+void OnFilledViewDestroyed(GtkWidget* view, gpointer) {
+  g_object_set_data(G_OBJECT(view), kViewFillKey, nullptr);
+}
+
+// Puts the first piece in now and the rest from the main loop.
+void FillView(GtkWidget* view, std::unique_ptr<FileViewText> text) {
+  auto fill = std::make_unique<ViewFill>();
+  fill->view = view;
+  fill->text = std::move(text);
+  if (!FillOnePiece(*fill)) return;
+  fill->source = g_idle_add_full(kViewFillPriority, FillNextPiece, fill.get(), nullptr);
+  g_signal_connect(view, "destroy", G_CALLBACK(OnFilledViewDestroyed), nullptr);
+  g_object_set_data_full(G_OBJECT(view), kViewFillKey, fill.release(), EndFill);
+}
+
 void OnDestroyed(GtkWidget* widget, gpointer data) {
   int number = GPOINTER_TO_INT(data);
   auto it = Table().find(number);
@@ -726,33 +796,41 @@ GtkWidget* TabPage(int index) {
 void AppendViewLines(int number, const std::vector<std::string>& lines) {
   const WidgetRecord* record = FindKind(number, WidgetKind::kTextView);
   if (!record || lines.empty()) return;
+  CompleteFill(record->widget);
   GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(record->widget));
   // The lines are joined first and inserted once: the same text as line-by-line appending, at a
-  // fraction of the cost for big files.
-  const std::string joined =
-      ViewTextToAppend(gtk_text_buffer_get_char_count(buffer) > 0, lines);
-  if (joined.empty()) return;
-  std::string utf8 = ToUtf8(joined);
-  GtkTextIter end;
-  gtk_text_buffer_get_end_iter(buffer, &end);
-  gtk_text_buffer_insert(buffer, &end, utf8.data(), static_cast<gint>(utf8.size()));
+  // fraction of the cost.
+  InsertAtEnd(record->widget, ViewTextToAppend(gtk_text_buffer_get_char_count(buffer) > 0, lines));
 }
 
 void AppendViewLine(int number, const std::string& line) { AppendViewLines(number, {line}); }
 
-void AppendFileLines(int number, const std::string& path) {
-  std::vector<std::string> lines;
+void AppendFileLines(int number, const std::string& path, size_t limit) {
+  const WidgetRecord* record = FindKind(number, WidgetKind::kTextView);
+  if (!record) return;
+  std::string content;
+  bool complete = true;
   std::string error;
-  switch (ReadTextFileLines(ToSystem(path), lines, error)) {
-    case ReadResult::kRead:
-      AppendViewLines(number, lines);
+  switch (ReadTextFile(ToSystem(path), limit, content, complete, error)) {
+    case ReadResult::kRead: {
+      CompleteFill(record->widget);
+      GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(record->widget));
+      FillView(record->widget,
+               std::make_unique<FileViewText>(std::move(content), complete, limit,
+                                              gtk_text_buffer_get_char_count(buffer) > 0));
       break;
+    }
     case ReadResult::kMissing:
       break;
     case ReadResult::kUnreadable:
       AppendViewLine(number, "\"" + path + "\" could not be read: " + error);
       break;
   }
+}
+
+bool ViewBeingFilled(int number) {
+  const WidgetRecord* record = FindKind(number, WidgetKind::kTextView);
+  return record && PendingFill(record->widget);
 }
 
 std::string ViewText(int number) {

@@ -38,8 +38,8 @@ class Window {
   virtual void AppendLine(std::string_view line) = 0;
 
   // Keeps the window painted during a tool run: does the pending window work and discards
-  // every event it brings.
-  virtual void DiscardPendingEvents() = 0;
+  // every event it brings. Returns how many of them were close requests.
+  virtual int DiscardPendingEvents() = 0;
   // The window system connection's descriptor (readable when there is window work), or -1.
   virtual int WindowSystemFd() = 0;
 

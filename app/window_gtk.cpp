@@ -5,11 +5,13 @@
 
 #include "app/accessibility.h"
 #include "app/app_state.h"
+#include "app/application.h"
 #include "app/dialogs.h"
 #include "app/events.h"
 #include "app/main_window.h"
 #include "app/widget_ids.h"
 #include "app/widgets.h"
+#include "views/line_reader.h"
 #include "app/window.h"
 #include "views/console_view.h"
 
@@ -34,14 +36,20 @@ class ToolkitWindow : public Window {
     int tab = AppendTab(label);
     CreateTextView(number, tab, 10, 10, 500, 450);
     NameForReaders(number, label);  // readers hear which file the view shows
-    AppendFileLines(number, path);
+    AppendFileLines(number, path, kHexReadLimit);
   }
   void RemoveTab(int index) override { vorlax::RemoveTab(index); }
 
   void AppendText(std::string_view text) override { vorlax::AppendText(text); }
   void AppendLine(std::string_view line) override { vorlax::AppendLine(line); }
 
-  void DiscardPendingEvents() override { DrainEvents(); }
+  int DiscardPendingEvents() override {
+    // Only work of the toolkit (input among it) can change what the widgets show.
+    const bool any_work = QueuedEventCount() > 0 || gtk_events_pending();
+    const int close_requests = DrainEvents();
+    if (any_work) RememberShownSettings();
+    return close_requests;
+  }
   int WindowSystemFd() override {
     GdkDisplay* display = gdk_display_get_default();
     return display ? ConnectionNumber(GDK_DISPLAY_XDISPLAY(display)) : -1;

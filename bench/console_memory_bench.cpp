@@ -1,27 +1,15 @@
 // Memory and speed of the console log: peak resident size of the whole process after a million
 // full 80-character lines, and how fast a large tool output goes through AppendText.
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
+#include "tests/support/peak_memory.h"
 #include "views/console_log.h"
 
 namespace {
 
-// Peak resident set of this process in kB (VmHWM), falling back to ru_maxrss.
-long PeakResidentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
+using test_support::PeakResidentKb;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();

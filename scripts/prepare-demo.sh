@@ -9,6 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$1/tool"
 demo=$(cd "$1" && pwd)
 cp "$2" "$demo/tool/vorlax"
+# The simulator keeps its state beside itself when a state file is there (empty: the defaults).
+[ -e "$demo/tool/vorlax-sim.ini" ] || : >"$demo/tool/vorlax-sim.ini"
 for file in info.txt blink.hex picDB.ini; do
   [ -f "$demo/$file" ] || cp "$root/demo/$file" "$demo/$file"
 done

@@ -5,6 +5,7 @@
 #include "app/window.h"
 #include "selection/autodetect_rules.h"
 #include "selection/selection.h"
+#include "storage/device_listing.h"
 #include "tool/device_arguments.h"
 #include "tool/process.h"
 #include "tool/reading_loop.h"
@@ -45,7 +46,7 @@ void Autodetect(Window& window) {
                                    const std::string& error_line) {
     if (!output_line.empty()) window.AppendLine(output_line);
     if (!error_line.empty()) window.AppendLine(error_line);
-    if (output_line.find(kDetectedMarker) != std::string::npos) {
+    if (ReportsDevice(output_line)) {
       std::string name = ReportedName(output_line);
       if (window.AskYesNo("PIC Typ", DetectionQuestion(name, RevisionText(output_line))))
         TakeOverDevice(window, name);
@@ -54,6 +55,7 @@ void Autodetect(Window& window) {
       window.ShowMessage("Error!", kUnknownDeviceText);
   });
   ReadingHooks hooks = ToolRunHooks(window, true);
+  hooks.line_limit = kMaxToolLine;  // a longer line is shown cut and reports no device
   hooks.output_line = [&passes](std::string_view line) { passes.OutputLine(line); };
   hooks.output_ended = [&passes] { passes.OutputEnded(); };
   hooks.error_line = [&passes](std::string_view line) { passes.ErrorLine(line); };

@@ -2,6 +2,7 @@
 // type taken over from a detected name.
 #include "selection/autodetect_rules.h"
 
+#include "storage/device_database.h"
 #include "storage/device_listing.h"
 #include "tool/device_arguments.h"
 
@@ -15,6 +16,11 @@ std::string TrimBlanks(const std::string& text) {
 }
 
 }  // namespace
+
+bool ReportsDevice(const std::string& output_line) {
+  return output_line.find(kDetectedMarker) != std::string::npos && !IsCutLine(output_line) &&
+         ReportedName(output_line).size() <= kMaxDeviceName;
+}
 
 std::string ReportedName(const std::string& detection_line) {
   size_t start = 0;

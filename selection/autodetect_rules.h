@@ -15,6 +15,10 @@ constexpr const char kDetectedMarker[] = "detected Type:";
 // Error lines holding this text report that no known device answered.
 constexpr const char kUnknownMarker[] = "unknown";
 
+// Whether an output line reports a device: it holds kDetectedMarker, it was not cut at
+// kMaxToolLine, and its reported name is no longer than the database's bound on device names.
+bool ReportsDevice(const std::string& output_line);
+
 // The third field of the detection line, fields being separated by every single blank (two
 // blanks in a row make an empty field); "" when the line has fewer than three fields.
 std::string ReportedName(const std::string& detection_line);

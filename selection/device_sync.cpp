@@ -1,9 +1,11 @@
 // The database synchronisation: runs "vorlax --list" and takes every device line after the
-// listing's header, replacing the device list only with a listing read to its end.
+// listing's header, replacing the device list only with a listing read to its end from a tool
+// that ended by itself.
 #include "selection/device_sync.h"
 
 #include "app/app_state.h"
 #include "app/window.h"
+#include "storage/device_listing.h"
 #include "storage/device_sync_rules.h"
 #include "tool/process.h"
 #include "tool/reading_loop.h"
@@ -26,10 +28,13 @@ bool SyncDeviceDatabase(Window& window) {
   }
   ListingReader listing;
   ReadingHooks hooks = ToolRunHooks(window, true);
+  hooks.line_limit = kMaxToolLine;  // a longer line is shown cut and is no device
   hooks.output_line = [&listing, &window](std::string_view line) {
     if (listing.TakeLine(line)) window.AppendLine(line);
   };
-  const bool cut_short = ReadUntilEnd(*child, hooks) == RunEnd::kTerminated;
+  // A tool that crashed or was killed may have stopped anywhere in its listing.
+  const bool cut_short =
+      ReadUntilEnd(*child, hooks) == RunEnd::kTerminated || EndSignal(*child) != 0;
   std::string kept = KeptDatabaseLine(listing, cut_short);
   if (!kept.empty()) {
     window.AppendLine(kept);

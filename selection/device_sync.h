@@ -6,8 +6,9 @@ namespace vorlax {
 class Window;
 
 // Replaces the device list by the devices the tool lists, echoing the listing in the console.
-// A listing without its header or without devices, or one cut short by a termination signal,
-// leaves the list as it was and says so in the console; then the result is false.
+// A listing without its header or without devices, one cut short by a termination request, or
+// one from a tool that ended by a signal (a crash, a kill) leaves the list as it was and says so
+// in the console; then the result is false.
 bool SyncDeviceDatabase(Window& window);
 
 }  // namespace vorlax

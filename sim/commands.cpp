@@ -2,9 +2,12 @@
 // against the family switch and --PIC, does its work with progress lines and saves the state.
 #include "commands.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 
 #include "command_line.h"
@@ -59,9 +62,11 @@ void PrintUsage() {
 }
 
 // Loads the state and the socket an operation works on, with the checks every device
-// operation shares.
+// operation shares. The lock is held only while the state is loaded, changed and saved: the
+// output comes after it, so a run whose output nobody reads, or that a delay slows down, holds
+// up no other run.
 struct Session {
-  StateFile file;  // locked until the operation has ended
+  StateFile file;  // locked from LoadSession to Commit or Release
   SimState state;
   SocketState* socket = nullptr;
   bool created = false;
@@ -73,13 +78,24 @@ void Save(Session& session) {
 }
 
 void LoadSession(Session& session, const Invocation& invocation) {
+  std::string path;
   std::string error;
-  if (!session.file.Open(kStateFileName, error) ||
+  if (!LocateStateFile(path, error) || !session.file.Open(path, error) ||
       !session.file.Load(session.state, session.created, error))
     Fail(kExitBadInput, error);
   // The defaults are written at the first use, so the file is there for the user to edit.
   if (session.created) Save(session);
   session.socket = FindSocket(session.state, invocation.socket);
+}
+
+// The state is read; other runs may go on.
+void Release(Session& session) { session.file.Close(); }
+
+// Saves the changed state, except in a run that is to stop midway (it saves nothing), and
+// gives up the lock.
+void Commit(Session& session) {
+  if (!StopsMidway()) Save(session);
+  Release(session);
 }
 
 const DeviceInfo& CheckDevice(Session& session, const Invocation& invocation) {
@@ -121,6 +137,28 @@ void RefuseIfProtected(const SocketState& socket, const std::string& what) {
                           " refused (remove the protection with --remove)");
 }
 
+// The file a read writes: a regular file (after links) or a new one. A FIFO would wait for a
+// reader and a device could take data without end, so they are refused before the state is
+// locked; the open does not wait either, in case a FIFO was put there since.
+void CheckOutputPath(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    Fail(kExitBadInput, "cannot write '" + path + "': not a regular file");
+}
+
+vorlax::UniqueFd OpenOutput(const std::string& path) {
+  CheckOutputPath(path);
+  vorlax::UniqueFd fd(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+  struct stat info;
+  if (!fd.valid() || ::fstat(fd.get(), &info) != 0)
+    Fail(kExitBadInput, "cannot write '" + path + "'");
+  if (!S_ISREG(info.st_mode))
+    Fail(kExitBadInput, "cannot write '" + path + "': not a regular file");
+  if (::ftruncate(fd.get(), 0) != 0) Fail(kExitBadInput, "cannot write '" + path + "'");
+  return fd;
+}
+
 void Announce(const SocketState& socket) {
   Say(std::string("Brenner8 ready, ") + socket.device->name + " in socket " + socket.socket);
 }
@@ -143,6 +181,7 @@ int DoList() {
 int DoAuto(const Invocation& invocation) {
   Session session;
   LoadSession(session, invocation);
+  Release(session);
   Say("Brenner8 ready, searching a PIC in socket " + invocation.socket + " ...");
   Midway();
   const SocketState& socket = *session.socket;
@@ -171,6 +210,9 @@ int DoWrite(const Invocation& invocation) {
   DeviceMemory image = LoadHexFor(device, invocation.in_path);
   SocketState& socket = *session.socket;
   RefuseIfProtected(socket, "write");
+  socket.memory = image;
+  socket.code_protected = ProtectionBitsActive(device, image);
+  Commit(session);
   Announce(socket);
   Say("Erasing " + std::string(device.name) + " ...");
   Progress("Writing program memory ...", true);
@@ -179,21 +221,19 @@ int DoWrite(const Invocation& invocation) {
   for (size_t r = 1; r < regions.size(); ++r)
     Say("Writing " + regions[r].name + " ... " + std::to_string(written[r]) + " cells");
   Progress("Verifying ...", false);
-  socket.memory = image;
-  socket.code_protected = ProtectionBitsActive(device, image);
-  Save(session);
   if (socket.code_protected) Say("Code protection is now active");
   Say("Write OK: " + std::to_string(written[0]) + " program cells written to " + device.name);
   return kExitOk;
 }
 
 int DoRead(const Invocation& invocation) {
+  CheckOutputPath(invocation.out_path);
   Session session;
   LoadSession(session, invocation);
   const DeviceInfo& device = CheckDevice(session, invocation);
   const SocketState& socket = *session.socket;
-  std::ofstream out(invocation.out_path, std::ios::binary | std::ios::trunc);
-  if (!out) Fail(kExitBadInput, "cannot write '" + invocation.out_path + "'");
+  Release(session);
+  vorlax::UniqueFd out = OpenOutput(invocation.out_path);
   Announce(socket);
   DeviceMemory readout = socket.memory;
   if (socket.code_protected) {
@@ -202,9 +242,8 @@ int DoRead(const Invocation& invocation) {
     readout = ProtectedReadout(device, socket.memory);
   }
   Progress("Reading ...", true);
-  out << FormatIntelHex(MemoryToHex(device, readout));
-  out.close();
-  if (!out) Fail(kExitBadInput, "cannot write '" + invocation.out_path + "'");
+  if (!WriteAll(out.get(), FormatIntelHex(MemoryToHex(device, readout))) || !out.Close())
+    Fail(kExitBadInput, "cannot write '" + invocation.out_path + "'");
   Say("Read OK: " + RegionSummary(device) + " written to " + invocation.out_path);
   return kExitOk;
 }
@@ -216,6 +255,7 @@ int DoCompare(const Invocation& invocation) {
   DeviceMemory image = LoadHexFor(device, invocation.in_path);
   const SocketState& socket = *session.socket;
   RefuseIfProtected(socket, "compare");
+  Release(session);
   Announce(socket);
   Progress("Comparing ...", true);
   std::vector<CellDifference> differences = CompareMemory(socket.memory, image);
@@ -241,6 +281,7 @@ int DoBlank(const Invocation& invocation) {
   LoadSession(session, invocation);
   const DeviceInfo& device = CheckDevice(session, invocation);
   const SocketState& socket = *session.socket;
+  Release(session);
   Announce(socket);
   Progress("Blank check ...", true);
   if (socket.code_protected) {
@@ -269,10 +310,10 @@ int DoErase(const Invocation& invocation) {
   const DeviceInfo& device = CheckDevice(session, invocation);
   SocketState& socket = *session.socket;
   RefuseIfProtected(socket, "erase");
+  EraseDevice(socket);
+  Commit(session);
   Announce(socket);
   Progress("Erasing ...", true);
-  EraseDevice(socket);
-  Save(session);
   Say("Erase OK: " + std::string(device.name) + " erased");
   return kExitOk;
 }
@@ -282,12 +323,12 @@ int DoRemove(const Invocation& invocation) {
   LoadSession(session, invocation);
   const DeviceInfo& device = CheckDevice(session, invocation);
   SocketState& socket = *session.socket;
-  Announce(socket);
   bool was_protected = socket.code_protected;
+  EraseDevice(socket);
+  Commit(session);
+  Announce(socket);
   Say("Bulk erase with protection override ...");
   Progress("Removing code protection ...", true);
-  EraseDevice(socket);
-  Save(session);
   Say(std::string(was_protected ? "Code protection removed: " : "Device was not protected: ") +
       device.name + " erased");
   return kExitOk;
@@ -298,11 +339,11 @@ int DoReanimate(const Invocation& invocation) {
   LoadSession(session, invocation);
   const DeviceInfo& device = CheckDevice(session, invocation);
   SocketState& socket = *session.socket;
+  EraseDevice(socket);
+  Commit(session);
   Announce(socket);
   Say("Applying Vpp before Vdd to regain programming access ...");
   Progress("Reanimating ...", true);
-  EraseDevice(socket);
-  Save(session);
   Say("Reanimate OK: " + std::string(device.name) + " answers again and is erased");
   return kExitOk;
 }
@@ -312,6 +353,7 @@ int DoRun(const Invocation& invocation) {
   LoadSession(session, invocation);
   const DeviceInfo& device = CheckDevice(session, invocation);
   const SocketState& socket = *session.socket;
+  Release(session);
   Announce(socket);
   if (UnerasedCells(device, socket.memory)[0] == 0)
     Say("Note: program memory is blank, the PIC will do nothing");
@@ -332,6 +374,7 @@ int DoSimInsert(const Invocation& invocation) {
   LoadSession(session, invocation);
   InsertDevice(*session.socket, *device);
   Save(session);
+  Release(session);
   Say(std::string(device->name) + " (erased) inserted into socket " + invocation.socket);
   return kExitOk;
 }
@@ -342,6 +385,7 @@ int DoSimRemove(const Invocation& invocation) {
   session.socket->device = nullptr;
   EraseDevice(*session.socket);
   Save(session);
+  Release(session);
   Say("Socket " + invocation.socket + " is now empty");
   return kExitOk;
 }
@@ -349,7 +393,11 @@ int DoSimRemove(const Invocation& invocation) {
 // Reads one answer line; the end of the input ends the dialogue.
 std::string Answer() {
   std::string line;
-  if (!std::getline(std::cin, line)) Fail(kExitFailed, "no answer on standard input: cancelled");
+  const bool answered = static_cast<bool>(std::getline(std::cin, line));
+  // A terminal echoes the line feed of an answer, which ends the prompt's line; nothing ends
+  // it at the end of the input, nor when the input is no terminal.
+  PromptAnswered(answered && isatty(STDIN_FILENO));
+  if (!answered) Fail(kExitFailed, "no answer on standard input: cancelled");
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
@@ -417,15 +465,14 @@ void AppendArgumentLog(const std::vector<std::string>& args) {
   const char* path = std::getenv("VORLAX_SIM_ARGLOG");
   if (!path || !*path) return;
   std::string line = ArgumentLogLine(args) + "\n";
-  // One write per invocation in append mode, so lines of concurrent runs do not mix.
-  std::FILE* log = std::fopen(path, "ab");
-  if (!log) {
+  // One write per invocation in append mode, so lines of concurrent runs do not mix. Only a
+  // regular file: the open of a FIFO would wait for a reader.
+  vorlax::UniqueFd log(
+      ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+  struct stat info;
+  if (!log.valid() || ::fstat(log.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      !WriteAll(log.get(), line))
     Complain(std::string("Warning: cannot append to the argument log '") + path + "'");
-    return;
-  }
-  std::setvbuf(log, nullptr, _IOFBF, line.size() + 1);
-  std::fwrite(line.data(), 1, line.size(), log);
-  std::fclose(log);
 }
 
 int Dispatch(const Invocation& invocation) {

@@ -2,10 +2,14 @@
 // firmware update, and the writer used by read.
 #include "hex_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <memory>
+
+#include "storage/unique_fd.h"
 
 namespace vorlax_sim {
 namespace {
@@ -145,20 +149,28 @@ bool ReadIntelHexFile(const std::string& path, std::vector<HexRecord>& records,
     error = "HEX file '" + path + "' is not a regular file";
     return false;
   }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                        &std::fclose);
-  if (!file) {
+  // Non-blocking, and checked again on the open file: a FIFO put there since the check fails
+  // instead of waiting for a writer.
+  vorlax::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file.valid()) {
     error = "cannot open HEX file '" + path + "'";
+    return false;
+  }
+  if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    error = "HEX file '" + path + "' is not a regular file";
     return false;
   }
   std::string content;
   char buffer[8192];
-  size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-    content.append(buffer, count);
-  if (std::ferror(file.get())) {
-    error = "cannot read HEX file '" + path + "'";
-    return false;
+  for (;;) {
+    const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      error = "cannot read HEX file '" + path + "'";
+      return false;
+    }
+    if (count == 0) break;
+    content.append(buffer, static_cast<size_t>(count));
   }
   std::string parse_error;
   if (!ParseIntelHex(content, records, parse_error)) {

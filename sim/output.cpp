@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,20 +37,30 @@ void Pause() {
     std::this_thread::sleep_for(std::chrono::milliseconds(g_knobs.delay_ms));
 }
 
-// A prompt waits for its answer on the same line; when standard input is no terminal, nothing
-// echoes the answer's line feed, so the next line on standard output ends the prompt's line.
+// A prompt waits for its answer on the same line, which stays open until the echo of the
+// answer's line feed ends it; without that echo (no terminal, or the input ended), the next
+// line on either stream ends it first.
 bool g_prompt_open = false;
+
+void EndPromptLine() {
+  if (!g_prompt_open) return;
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+  g_prompt_open = false;
+}
 
 // Ends the line still open on standard output before new text starts there.
 void EndOpenLine() {
-  if (g_pending_newline || (g_prompt_open && !isatty(STDIN_FILENO))) std::fputc('\n', stdout);
+  if (g_pending_newline) std::fputc('\n', stdout);
   g_pending_newline = false;
-  g_prompt_open = false;
+  EndPromptLine();
 }
 
 void WriteLine(std::FILE* stream, const std::string& line) {
   Pause();
   if (stream == stdout) EndOpenLine();
+  else
+    EndPromptLine();
   std::string text;
   for (const std::string& part : FitToWidth(line, kLineWidth)) {
     if (!text.empty()) text += '\n';
@@ -103,6 +114,10 @@ void Prompt(const std::string& text) {
   g_prompt_open = true;
 }
 
+void PromptAnswered(bool echoed) {
+  if (echoed) g_prompt_open = false;
+}
+
 std::vector<std::string> FitToWidth(const std::string& line, size_t width) {
   const std::string indent = "  ";
   std::vector<std::string> parts;
@@ -128,6 +143,19 @@ void Midway() {
     Say("  detail " + std::to_string(i) + "/" + std::to_string(g_knobs.extra_lines) +
         ": programmer status ok");
   if (g_knobs.fault == Fault::StopMidway) throw StoppedMidway();
+}
+
+bool StopsMidway() { return g_knobs.fault == Fault::StopMidway; }
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
 }
 
 }  // namespace vorlax_sim

@@ -37,9 +37,19 @@ void Say(const std::string& line);
 // One line on standard error, flushed.
 void Complain(const std::string& line);
 // Text that waits for an answer on the same line (standard output, flushed, no line feed).
+// Until something ends that line, the next line on either stream ends it first (both streams
+// may show in one terminal).
 void Prompt(const std::string& text);
+// The answer to the prompt was read; `echoed`: the terminal echoed its line feed, which ended
+// the prompt's line.
+void PromptAnswered(bool echoed);
 // The middle of a command's work: prints the extra detail lines, and stops here under the
 // stop-midway fault.
 void Midway();
+// Whether the run is to stop midway (the stop-midway fault): it then saves nothing.
+bool StopsMidway();
+
+// Writes all of text to the descriptor; false on an error.
+bool WriteAll(int fd, const std::string& text);
 
 }  // namespace vorlax_sim

@@ -1,21 +1,30 @@
 // Reading and writing of the simulator's state file "vorlax-sim.ini": one group per socket,
-// memory stored as rows of 16 hexadecimal cells, erased rows left out.
+// memory stored as rows of 16 hexadecimal cells, erased rows left out, and an end record.
 #include "sim_state.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <sstream>
 #include <utility>
+
+#include "output.h"
 
 namespace vorlax_sim {
 
 const char* const kStateFileName = "vorlax-sim.ini";
+const char* const kEndRecord = "[end]";
 
 namespace {
 
@@ -118,7 +127,8 @@ std::string FormatState(const SimState& state) {
       "; To put another chip in a socket, change \"device\" and delete that socket's memory\n"
       "; lines (or run: vorlax --sim-insert NAME --SOCKET N). An empty device means no chip.\n"
       "; Memory lines: \"REGION INDEX = CELL ...\", 16 hexadecimal cells per line starting at\n"
-      "; cell INDEX; lines that are completely erased are left out.\n";
+      "; cell INDEX; lines that are completely erased are left out. The last line, [end],\n"
+      "; shows that the file is whole: keep it there.\n";
   for (const SocketState& socket : state.sockets) {
     out += "\n[socket " + socket.socket + "]\n";
     out += "device = " + std::string(socket.device ? socket.device->name : "") + "\n";
@@ -140,7 +150,7 @@ std::string FormatState(const SimState& state) {
       }
     }
   }
-  return out;
+  return out + "\n" + kEndRecord + "\n";
 }
 
 bool ParseState(const std::string& text, SimState& state, std::string& error) {
@@ -156,6 +166,7 @@ bool ParseState(const std::string& text, SimState& state, std::string& error) {
   std::istringstream in(text);
   std::string raw;
   int line_number = 0;
+  bool ended = false;
   auto fail = [&](const std::string& what) {
     error = "line " + std::to_string(line_number) + ": " + what;
     return false;
@@ -170,6 +181,11 @@ bool ParseState(const std::string& text, SimState& state, std::string& error) {
     ++line_number;
     std::string line = Trim(raw);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    if (ended) return fail(std::string("text after the end record ") + kEndRecord);
+    if (line == kEndRecord) {
+      ended = true;
+      continue;
+    }
     if (line[0] == '[') {
       if (line.back() != ']') return fail("group header without ']'");
       std::string group = Trim(line.substr(1, line.size() - 2));
@@ -232,6 +248,11 @@ bool ParseState(const std::string& text, SimState& state, std::string& error) {
       }
     }
   }
+  // A file cut at a line boundary parses, but without the sockets that followed.
+  if (!ended) {
+    ++line_number;
+    return fail(std::string("cut off (no end record ") + kEndRecord + ")");
+  }
   return true;
 }
 
@@ -245,24 +266,89 @@ std::string NotRegular(const std::string& path) {
   return "state file '" + path + "' is not a regular file";
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 bool LockExclusive(int fd) {
   while (::flock(fd, LOCK_EX) != 0)
     if (errno != EINTR) return false;
   return true;
 }
 
+// Makes every missing directory of an absolute path, private to the user as the XDG base
+// directory rules ask.
+bool MakeDirectories(const std::string& path) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string prefix = path.substr(0, slash);
+    if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// $XDG_STATE_HOME when it is an absolute path (a relative one is to be ignored), else
+// ~/.local/state; "" when there is no home directory.
+std::string UserStateDirectory() {
+  const char* xdg = std::getenv("XDG_STATE_HOME");
+  if (xdg && xdg[0] == '/') return xdg;
+  std::string home;
+  if (const char* env = std::getenv("HOME"); env && env[0] == '/') {
+    home = env;
+  } else if (const struct passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) {
+    home = user->pw_dir;
+  }
+  if (home.empty() || home[0] != '/') return "";
+  return home + "/.local/state";
+}
+
+// The names mkostemp gives the temporary files of a save: the state file's name, a dot and
+// six letters or digits.
+bool IsTemporaryName(const char* name, const std::string& state_name) {
+  if (std::strncmp(name, state_name.c_str(), state_name.size()) != 0) return false;
+  const char* suffix = name + state_name.size();
+  if (suffix[0] != '.' || std::strlen(suffix) != 7) return false;
+  for (const char* p = suffix + 1; *p; ++p)
+    if (!std::isalnum(static_cast<unsigned char>(*p))) return false;
+  return true;
+}
+
+// Removes the regular files of ours that saves of killed runs left beside the state file.
+// Only the holder of the lock may: a run saving now holds it, and its file is not yet stale.
+void RemoveStaleTemporaries(const std::string& state_path) {
+  const size_t slash = state_path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : state_path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? state_path : state_path.substr(slash + 1);
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.c_str()), &::closedir);
+  if (!dir) return;
+  const int dir_fd = ::dirfd(dir.get());
+  while (const struct dirent* entry = ::readdir(dir.get())) {
+    if (!IsTemporaryName(entry->d_name, name)) continue;
+    struct stat info;
+    if (::fstatat(dir_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+      ::unlinkat(dir_fd, entry->d_name, 0);
+  }
+}
+
 }  // namespace
+
+bool LocateStateFile(std::string& path, std::string& error) {
+  struct stat here;
+  if (::lstat(kStateFileName, &here) == 0) {
+    path = kStateFileName;
+    return true;
+  }
+  const std::string base = UserStateDirectory();
+  if (base.empty()) {
+    error = "no home directory for the state file (set HOME or XDG_STATE_HOME)";
+    return false;
+  }
+  const std::string directory = base + "/vorlaxgui";
+  if (!MakeDirectories(directory)) {
+    error = "cannot make the state directory '" + directory + "'";
+    return false;
+  }
+  path = directory + "/" + kStateFileName;
+  return true;
+}
 
 bool StateFile::Open(const std::string& path, std::string& error) {
   path_ = path;
@@ -291,6 +377,7 @@ bool StateFile::Open(const std::string& path, std::string& error) {
     // The run that held the lock may have renamed a new file over this one: lock that instead.
     if (::stat(path.c_str(), &at_path) == 0 && SameFile(at_path, held)) {
       fd_ = std::move(fd);
+      RemoveStaleTemporaries(path_);
       return true;
     }
   }

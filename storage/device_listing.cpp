@@ -2,6 +2,9 @@
 // the name and pin count of a device line.
 #include "storage/device_listing.h"
 
+#include <algorithm>
+
+#include "storage/device_database.h"
 #include "storage/read_number.h"
 
 namespace vorlax {
@@ -13,8 +16,11 @@ bool Contains(const std::string& line, const char* text) {
 
 }  // namespace
 
+bool IsCutLine(const std::string& line) { return line.size() > kMaxToolLine; }
+
 bool IsDeviceLine(const std::string& line) {
-  return line.compare(0, 3, "PIC") == 0 || line.compare(0, 5, "dsPIC") == 0;
+  if (line.compare(0, 3, "PIC") != 0 && line.compare(0, 5, "dsPIC") != 0) return false;
+  return !IsCutLine(line) && std::min(line.find(' '), line.size()) <= kMaxDeviceName;
 }
 
 std::string ListingFamily(const std::string& line) {

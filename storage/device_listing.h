@@ -1,13 +1,23 @@
 // Rules for the device listing that "vorlax --list" prints: which lines are device lines, and
 // the name, family and pin count taken from one.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "app/device_entry.h"
 
 namespace vorlax {
 
-// Not empty, and beginning with "PIC" or "dsPIC" (case matters).
+// The longest line of the tool's listing or detection that is kept: room for a device name of
+// the database's bound (kMaxDeviceName) and what surrounds it. The reading cuts a longer line
+// there and marks it; such a line is shown, but is no device.
+constexpr size_t kMaxToolLine = 1024;
+
+// Whether a line, as the reading with the bound kMaxToolLine hands it over, was cut.
+bool IsCutLine(const std::string& line);
+
+// Beginning with "PIC" or "dsPIC" (case matters), not cut, and its name (see
+// DeviceFromListingLine) no longer than kMaxDeviceName: a longer name is none.
 bool IsDeviceLine(const std::string& line);
 
 // The family of a device line: "PIC18FxxKxx" or "PIC18LFxxKxx" for K parts, "PIC16L" for

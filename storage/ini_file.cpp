@@ -1,25 +1,19 @@
 // The INI reader and writer: line parsing, case-insensitive group and key look-up through
-// per-section indexes, and a crash-safe write-back (temporary file, fsync, rename).
+// per-section indexes; the write-back at close goes through the save strategy of
+// ini_write_back.h.
 #include "storage/ini_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <dirent.h>
-#include <sys/xattr.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <memory>
 
 #include "app/text.h"
 #include "storage/bounded_read.h"
+#include "storage/ini_write_back.h"
 
 namespace vorlax {
 namespace {
@@ -68,124 +62,7 @@ bool SplitLine(std::string_view line, IniLineView& out) {
   return true;
 }
 
-bool WriteAllAt(int fd, std::string_view data, off_t offset) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done,
-                         offset + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 std::string ErrorText(int error) { return std::strerror(error); }
-
-struct FreeDeleter {
-  void operator()(char* p) const { std::free(p); }
-};
-
-void SyncDirectory(const std::string& dir) {
-  UniqueFd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (d.valid()) ::fsync(d.get());
-}
-
-// Where the write-back of `path` keeps its temporary files: beside the file that a link
-// leads to, else beside the name itself.
-void SplitWriteTarget(const std::string& path, std::string& dir, std::string& base) {
-  std::unique_ptr<char, FreeDeleter> resolved(::realpath(path.c_str(), nullptr));
-  const std::string target = resolved ? std::string(resolved.get()) : path;
-  const size_t slash = target.rfind('/');
-  if (slash == std::string::npos) {
-    dir = ".";
-    base = target;
-  } else {
-    dir = slash == 0 ? "/" : target.substr(0, slash);
-    base = target.substr(slash + 1);
-  }
-}
-
-// ".<name>.XXXXXX", the temporary file of a write-back; ".<name>.backup", the copy of the old
-// content kept during a rewrite in place.
-std::string TemporaryPattern(const std::string& dir, const std::string& base) {
-  return dir + "/." + base + ".XXXXXX";
-}
-std::string BackupName(const std::string& dir, const std::string& base) {
-  return dir + "/." + base + ".backup";
-}
-
-bool IsTemporaryName(const std::string& name, const std::string& base) {
-  const std::string prefix = "." + base + ".";
-  if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
-  for (size_t i = prefix.size(); i < name.size(); ++i)
-    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
-  return true;
-}
-
-// Makes a new file in `dir` holding `content`, on disk when this returns; "" on failure.
-std::string WriteTemporaryFile(const std::string& dir, const std::string& base,
-                               std::string_view content, UniqueFd& fd) {
-  std::string name = TemporaryPattern(dir, base);
-  fd = UniqueFd(::mkostemp(name.data(), O_CLOEXEC));
-  if (!fd.valid()) return "";
-  if (!WriteAllAt(fd.get(), content, 0) || ::fsync(fd.get()) != 0) {
-    fd.Close();
-    ::unlink(name.c_str());
-    return "";
-  }
-  return name;
-}
-
-// Gives `to` the owner, group, permission bits and extended attributes (among them the ACLs)
-// of `from`; false when any of them cannot be given exactly.
-bool CopyIdentity(int from, const struct stat& old, int to) {
-  // Owner first: changing it may clear set-id bits that fchmod then restores.
-  if (::fchown(to, old.st_uid, old.st_gid) != 0) return false;
-  if (::fchmod(to, old.st_mode & 07777) != 0) return false;
-  ssize_t size = ::flistxattr(from, nullptr, 0);
-  if (size < 0) return errno == ENOTSUP;
-  std::vector<char> names(static_cast<size_t>(size));
-  size = ::flistxattr(from, names.data(), names.size());
-  if (size < 0) return false;
-  for (const char* name = names.data(); name < names.data() + size; name += std::strlen(name) + 1) {
-    ssize_t length = ::fgetxattr(from, name, nullptr, 0);
-    if (length < 0) return false;
-    std::vector<char> value(static_cast<size_t>(length));
-    length = ::fgetxattr(from, name, value.data(), value.size());
-    if (length < 0 || ::fsetxattr(to, name, value.data(), static_cast<size_t>(length), 0) != 0)
-      return false;
-  }
-  struct stat now {};
-  return ::fstat(to, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
-         (now.st_mode & 07777) == (old.st_mode & 07777);
-}
-
-// Overwrites the open file with `content`. Space is reserved first so that a full disk fails
-// before the old content is touched: through fallocate, or where that is not offered by
-// writing the part beyond the old end first.
-bool RewriteInPlace(int fd, off_t old_size, std::string_view content, std::string& error) {
-  const off_t new_size = static_cast<off_t>(content.size());
-  if (new_size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, new_size) != 0) {
-    if (errno != EOPNOTSUPP && errno != ENOSYS) {
-      error = ErrorText(errno);
-      return false;
-    }
-    if (new_size > old_size &&
-        !WriteAllAt(fd, content.substr(static_cast<size_t>(old_size)), old_size)) {
-      error = ErrorText(errno);
-      [[maybe_unused]] int ignored = ::ftruncate(fd, old_size);
-      return false;
-    }
-  }
-  if (!WriteAllAt(fd, content, 0) || ::ftruncate(fd, new_size) != 0 || ::fsync(fd) != 0) {
-    error = ErrorText(errno);
-    return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -296,6 +173,7 @@ void IniFile::Reset() {
   open_error_.clear();
   truncated_ = false;
   fd_.Close();
+  creation_.Abandon();
   encoding_ = IniEncoding::kLatin9;
   modified_ = false;
   entries_.clear();
@@ -338,34 +216,6 @@ NameIndex<IniFile::Iter>& IniFile::CurrentKeys() {
       if (it->kind == IniEntry::Kind::kKey) section.keys.emplace(it->name, it);  // first wins
   }
   return section.keys;
-}
-
-// Opens `path` only when it names a regular file (after links): a FIFO or a device is never
-// opened, so nothing can block here or wake a device. Sets `error` otherwise.
-static UniqueFd OpenRegularFile(const std::string& path, int flags, std::string& error, bool& missing) {
-  missing = false;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    missing = errno == ENOENT || errno == ENOTDIR;
-    error = ErrorText(errno);
-    return UniqueFd();
-  }
-  if (!S_ISREG(st.st_mode)) {
-    error = "not a regular file";
-    return UniqueFd();
-  }
-  // O_NONBLOCK in case the name was swapped for a FIFO since the check; fstat checks again.
-  UniqueFd fd(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!fd.valid()) {
-    missing = errno == ENOENT;
-    error = ErrorText(errno);
-    return fd;
-  }
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = "not a regular file";
-    return UniqueFd();
-  }
-  return fd;
 }
 
 // Reads an open INI file up to the bound. A larger file is cut after its last line end within
@@ -458,15 +308,13 @@ bool IniFile::OpenIni(const std::string& path) {
 bool IniFile::CreateIni(const std::string& path) {
   CloseIni();
   path_ = path;
-  // An existing file is not emptied here but replaced as a whole at CloseIni, so that a write
-  // that fails there (a full disk) leaves the old content instead of an empty file.
+  // An existing file is not emptied here but replaced as a whole at CloseIni, and a missing one
+  // comes into being only there, with its content: a write that fails (a full disk) leaves the
+  // old content, or no file, instead of an empty file.
   bool missing = false;
   fd_ = OpenRegularFile(path, O_RDWR, open_error_, missing);
-  if (!fd_.valid() && missing) {
-    fd_ = UniqueFd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
-    if (!fd_.valid()) open_error_ = ErrorText(errno);
-  }
-  if (!fd_.valid()) {
+  if (!fd_.valid() && missing) creation_.Begin(path, open_error_);
+  if (!fd_.valid() && !creation_.active()) {
     // Like a closed file: writes are ignored. LastWriteError says why.
     write_error_ = open_error_;
     Reset();
@@ -624,123 +472,14 @@ bool IniFile::CloseIni() {
 
 bool IniFile::WriteBack() {
   if (state_ == State::kReadOnly) return false;
+  if (creation_.active()) return creation_.Commit(FormatIniText(entries_, encoding_), write_error_);
   if (state_ == State::kMissing) {
     // Written only if the file has appeared meanwhile; never created here.
     bool missing = false;
     fd_ = OpenRegularFile(path_, O_RDWR, write_error_, missing);
     if (!fd_.valid()) return false;
   }
-  const std::string content = FormatIniText(entries_, encoding_);
-  struct stat old {};
-  if (::fstat(fd_.get(), &old) != 0) {
-    write_error_ = ErrorText(errno);
-    return false;
-  }
-  // Content equal to what is on disk is not written at all.
-  if (static_cast<size_t>(old.st_size) == content.size()) {
-    std::string on_disk;
-    bool complete = false;
-    if (ReadUpTo(fd_.get(), content.size(), on_disk, complete) && on_disk == content) return true;
-  }
-  std::string dir, base;
-  SplitWriteTarget(path_, dir, base);
-  if (ReplaceByRename(old, dir, base, content)) return true;
-  return RewriteKeepingCopy(old, dir, base, content);
-}
-
-bool IniFile::ReplaceByRename(const struct stat& old, const std::string& dir,
-                              const std::string& base, const std::string& content) {
-  // Another hard link would keep the old content under its name.
-  if (old.st_nlink != 1) return false;
-  const std::string target = dir + "/" + base;
-  struct stat at_target {};
-  if (::lstat(target.c_str(), &at_target) != 0 || at_target.st_dev != old.st_dev ||
-      at_target.st_ino != old.st_ino) {
-    return false;  // the name no longer leads to the file that was read
-  }
-  UniqueFd temp;
-  std::string temp_name = TemporaryPattern(dir, base);
-  temp = UniqueFd(::mkostemp(temp_name.data(), O_CLOEXEC));
-  if (!temp.valid()) return false;  // directory not writable
-  bool ok = CopyIdentity(fd_.get(), old, temp.get()) && WriteAllAt(temp.get(), content, 0) &&
-            ::fsync(temp.get()) == 0;
-  ok = temp.Close() && ok;
-  // A foreign owner, a sticky directory, a file that is a mount point: any refusal leads to
-  // the rewrite in place.
-  if (!ok || ::rename(temp_name.c_str(), target.c_str()) != 0) {
-    ::unlink(temp_name.c_str());
-    return false;
-  }
-  SyncDirectory(dir);
-  return true;
-}
-
-bool IniFile::RewriteKeepingCopy(const struct stat& old, const std::string& dir,
-                                 const std::string& base, const std::string& content) {
-  // The old content, kept in memory and (where the directory allows) beside the file until the
-  // new content is on disk; a start after a kill puts it back (RecoverIniWriteBack).
-  std::string old_content;
-  bool complete = false;
-  if (!ReadUpTo(fd_.get(), static_cast<size_t>(old.st_size), old_content, complete)) {
-    write_error_ = ErrorText(errno);
-    return false;
-  }
-  const std::string backup = BackupName(dir, base);
-  bool has_backup = false;
-  {
-    UniqueFd copy;
-    const std::string temp_name = WriteTemporaryFile(dir, base, old_content, copy);
-    if (!temp_name.empty()) {
-      copy.Close();
-      has_backup = ::rename(temp_name.c_str(), backup.c_str()) == 0;
-      if (!has_backup) ::unlink(temp_name.c_str());
-      if (has_backup) SyncDirectory(dir);
-    }
-  }
-  bool ok = RewriteInPlace(fd_.get(), static_cast<off_t>(old_content.size()), content,
-                           write_error_);
-  if (!ok) {
-    // Put the old content back; the copy stays where that fails too.
-    std::string ignored;
-    if (!RewriteInPlace(fd_.get(), static_cast<off_t>(content.size()), old_content, ignored))
-      has_backup = false;
-  }
-  if (has_backup) {
-    ::unlink(backup.c_str());
-    SyncDirectory(dir);
-  }
-  return ok;
-}
-
-void RecoverIniWriteBack(const std::string& path) {
-  std::string dir, base;
-  SplitWriteTarget(path, dir, base);
-  const std::string backup = BackupName(dir, base);
-  struct stat st {};
-  if (::lstat(backup.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    // A rewrite in place was cut short: the file may be half old, half new.
-    std::string error;
-    bool missing = false;
-    UniqueFd copy = OpenRegularFile(backup, O_RDONLY, error, missing);
-    UniqueFd file = OpenRegularFile(path, O_RDWR, error, missing);
-    std::string old_content;
-    bool complete = false;
-    struct stat now {};
-    if (copy.valid() && file.valid() && ::fstat(file.get(), &now) == 0 &&
-        ReadUpTo(copy.get(), kIniReadLimit, old_content, complete) && complete &&
-        RewriteInPlace(file.get(), now.st_size, old_content, error)) {
-      ::unlink(backup.c_str());
-    }
-  }
-  std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dir.c_str()), ::closedir);
-  if (!listing) return;
-  std::vector<std::string> leftovers;
-  while (const dirent* entry = ::readdir(listing.get())) {
-    if (IsTemporaryName(entry->d_name, base)) leftovers.push_back(dir + "/" + entry->d_name);
-  }
-  for (const std::string& name : leftovers) {
-    if (::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(name.c_str());
-  }
+  return SaveIniContent(fd_.get(), path_, FormatIniText(entries_, encoding_), write_error_);
 }
 
 }  // namespace vorlax

@@ -1,8 +1,6 @@
 // Reader and writer of the program's INI files (settings and device database): the whole file is
 // held as an ordered entry list, looked up through per-group indexes and written back at close.
 #pragma once
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -12,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "storage/ini_write_back.h"
 #include "storage/unique_fd.h"
 
 namespace vorlax {
@@ -82,11 +81,6 @@ IniEntryList ParseIniText(std::string_view content, IniEncoding& encoding);
 // had one, then one line per entry, each ended by a line feed.
 std::string FormatIniText(const IniEntryList& entries, IniEncoding encoding);
 
-// Run at start, before the file is read: puts back the old content that a rewrite in place
-// cut short by a kill left beside `path`, and removes the temporary files of an interrupted
-// write-back (".<name>.XXXXXX" beside the file, only those).
-void RecoverIniWriteBack(const std::string& path);
-
 // Decimal reading of a stored value as ReadInteger does it; out-of-range values are clamped.
 int32_t ParseIniInteger(std::string_view value);
 
@@ -142,14 +136,11 @@ class IniFile {
   Iter FindKey(const std::string& stored_key);
   void StoreValue(const std::string& key, const std::string& value);
   bool WriteBack();
-  bool ReplaceByRename(const struct stat& old, const std::string& dir, const std::string& base,
-                       const std::string& content);
-  bool RewriteKeepingCopy(const struct stat& old, const std::string& dir,
-                          const std::string& base, const std::string& content);
 
   State state_ = State::kClosed;
   std::string path_;
   UniqueFd fd_;
+  IniFileCreation creation_;  // CreateIni of a missing file: it appears at CloseIni
   IniEncoding encoding_ = IniEncoding::kLatin9;
   std::string open_error_;   // why the file could not be opened for writing
   std::string write_error_;  // why the last CloseIni could not save

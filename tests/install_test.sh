@@ -76,8 +76,9 @@ for file in blink.hex blink.ihx blink notes; do
   [ "$file" = notes ] && expected=text/plain
   [ "$type" = "$expected" ] || fail "$file is typed $type, expected $expected"
 done
-in_data gio mime "$mime_type" | grep -q 'vorlaxgui\.desktop' ||
-  fail "the program is not offered for $mime_type: $(in_data gio mime "$mime_type")"
+# Read whole before the match: grep -q leaving early would end gio with SIGPIPE (pipefail).
+offered=$(in_data gio mime "$mime_type")
+[[ "$offered" == *vorlaxgui.desktop* ]] || fail "the program is not offered for $mime_type: $offered"
 
 # The AppStream metainfo is valid and describes this desktop entry and program.
 metainfo=$(find "$prefix/share/metainfo" -name '*.metainfo.xml' | head -n 1)

@@ -128,7 +128,9 @@ pid=$!
 config=$home/.config/vorlaxgui
 for _ in $(seq 1 600); do
   [ -f "$config/vorlaxGUI.ini" ] && break   # not yet: written at the end
-  DISPLAY=$display xdotool search --name '^vorlaxGUI Vers' >/dev/null 2>&1 && break
+  # Its own window: other programs under test share the display and the title.
+  DISPLAY=$display xdotool search --all --pid "$pid" --name '^vorlaxGUI Vers' >/dev/null 2>&1 &&
+    break
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done

@@ -96,36 +96,60 @@ class OutputBuffer {
 };
 
 // What the child's watcher thread and the front end share. `ended` turns true once the child
-// has been collected; until then its process id cannot be reused. The watcher also writes one
-// byte into `exit_pipe` then, so that a reading loop can wait for the end with poll.
+// has been collected; until then its process id cannot be reused. `stop_signal` is the signal
+// of a stop not yet taken. The watcher writes one byte into the status pipe at each change, so
+// that a reading loop can wait for it with poll; under the lock, the pipe holds bytes exactly
+// while a stop waits or once the child has ended.
 struct ChildState {
   pid_t pid = -1;
   std::mutex mutex;
   std::condition_variable changed;
   bool ended = false;
-  UniqueFd exit_read{-1};
-  UniqueFd exit_write{-1};
+  // The signal that ended the child, 0 when it exited (set with `ended`).
+  int end_signal = 0;
+  int stop_signal = 0;
+  UniqueFd status_read{-1};
+  UniqueFd status_write{-1};
 };
+
+// Under the state's lock.
+void WakeStatusReader(ChildState& state) {
+  if (state.status_write.get() < 0) return;
+  char byte = 1;
+  while (write(state.status_write.get(), &byte, 1) < 0 && errno == EINTR) {
+  }
+}
 
 void* WatchChild(void* arg) {
   std::unique_ptr<std::shared_ptr<ChildState>> owned(static_cast<std::shared_ptr<ChildState>*>(arg));
   ChildState& state = **owned;
   // Wait for the end without collecting first: the process id stays ours until `ended` is set
-  // under the lock, so TerminateChild never signals a recycled id.
-  siginfo_t info;
-  while (waitid(P_PID, static_cast<id_t>(state.pid), &info, WEXITED | WNOWAIT) < 0 &&
-         errno == EINTR) {
+  // under the lock, so TerminateChild never signals a recycled id. Stops are reported on the
+  // way, so that a stopped tool does not stall its run.
+  const id_t pid = static_cast<id_t>(state.pid);
+  for (;;) {
+    siginfo_t info = {};
+    if (waitid(P_PID, pid, &info, WEXITED | WSTOPPED | WNOWAIT) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (info.si_code != CLD_STOPPED) break;
+    // Take this stop's report (never an end: no WEXITED); it is gone when the child was
+    // continued meanwhile.
+    siginfo_t taken = {};
+    if (waitid(P_PID, pid, &taken, WSTOPPED | WNOHANG) < 0 || taken.si_pid == 0) continue;
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.stop_signal = taken.si_status;
+    WakeStatusReader(state);
   }
   std::lock_guard<std::mutex> lock(state.mutex);
-  while (waitpid(state.pid, nullptr, 0) < 0 && errno == EINTR) {
+  int status = 0;
+  while (waitpid(state.pid, &status, 0) < 0 && errno == EINTR) {
   }
+  state.end_signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   state.ended = true;
   state.changed.notify_all();
-  if (state.exit_write.get() >= 0) {
-    char byte = 1;
-    while (write(state.exit_write.get(), &byte, 1) < 0 && errno == EINTR) {
-    }
-  }
+  WakeStatusReader(state);
   return nullptr;
 }
 
@@ -280,11 +304,29 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
   ~ChildProcess() { ReturnTerminal(); }
 
+  // Gives the child's group the foreground of `tty` (ours, opened), as a shell does: we stay
+  // out of the way of SIGTTOU until the foreground is ours again, as a write of ours to the
+  // terminal would otherwise stop us.
+  void HandTerminal(UniqueFd tty) {
+    if (terminal.get() < 0) {
+      struct sigaction ignore = {};
+      ignore.sa_handler = SIG_IGN;
+      sigemptyset(&ignore.sa_mask);
+      sigaction(SIGTTOU, &ignore, &saved_ttou);
+      terminal = std::move(tty);
+    }
+    tcsetpgrp(terminal.get(), state->pid);
+  }
+
   // Takes the terminal's foreground back for our own group (with SIGTTOU ignored, as we are in
-  // the background while the child's group holds it) and ends the hand-over.
+  // the background while the child's group holds it) and ends the hand-over. Only from the
+  // child's group, also once it is gone: a shell that took the foreground meanwhile (our job
+  // was stopped) keeps it.
   void ReturnTerminal() {
     if (terminal.get() < 0) return;
-    tcsetpgrp(terminal.get(), getpgrp());
+    const pid_t foreground = tcgetpgrp(terminal.get());
+    const bool group_gone = foreground <= 0 || (kill(-foreground, 0) != 0 && errno == ESRCH);
+    if (foreground == state->pid || group_gone) tcsetpgrp(terminal.get(), getpgrp());
     sigaction(SIGTTOU, &saved_ttou, nullptr);
     terminal.reset();
   }
@@ -339,11 +381,11 @@ ChildHandle StartProgram(const std::string& program, const CommandLine& params,
   UniqueFd exec_error_read(exec_error[0]);
   UniqueFd exec_error_write(exec_error[1]);
   plan.exec_error_fd = exec_error_write.get();
-  int exit_pipe[2];
-  if (pipe2(exit_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return fail(false, errno);
+  int status_pipe[2];
+  if (pipe2(status_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return fail(false, errno);
   auto state = std::make_shared<ChildState>();
-  state->exit_read.reset(exit_pipe[0]);
-  state->exit_write.reset(exit_pipe[1]);
+  state->status_read.reset(status_pipe[0]);
+  state->status_write.reset(status_pipe[1]);
   UniqueFd terminal(ForegroundTerminal());
   plan.terminal_fd = terminal.get();
 
@@ -374,18 +416,10 @@ ChildHandle StartProgram(const std::string& program, const CommandLine& params,
   ChildHandle child(new ChildProcess);
   if (output_fd >= 0) child->output = std::make_unique<OutputBuffer>(output_fd);
   if (error_fd >= 0) child->errors = std::make_unique<OutputBuffer>(error_fd);
-  if (terminal.get() >= 0) {
-    // From this side too (whichever comes first); we stay out of the way of SIGTTOU until the
-    // foreground is ours again, as a write of ours to the terminal would otherwise stop us.
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGTTOU, &ignore, &child->saved_ttou);
-    tcsetpgrp(terminal.get(), pid);
-    child->terminal.reset(terminal.release());
-  }
   child->state = state;
   child->state->pid = pid;
+  // From this side too (whichever comes first).
+  if (terminal.get() >= 0) child->HandTerminal(std::move(terminal));
   // The child's copy of the write end closes at exec: end-of-file then, errno on a failure.
   exec_error_write.reset();
   int exec_errno = 0;
@@ -654,9 +688,44 @@ bool StreamAtEnd(const ChildProcess& child, Stream stream) {
   return !buffer || buffer->exhausted();
 }
 
-int ExitFd(const ChildProcess& child) { return child.state->exit_read.get(); }
+int StatusFd(const ChildProcess& child) { return child.state->status_read.get(); }
+
+int TakeStopSignal(ChildProcess& child) {
+  ChildState& state = *child.state;
+  std::lock_guard<std::mutex> lock(state.mutex);
+  const int stop_signal = state.stop_signal;
+  state.stop_signal = 0;
+  if (stop_signal != 0 && !state.ended) {
+    // Nothing else waits to be seen: the pipe goes quiet until the next change.
+    char buffer[64];
+    while (read(state.status_read.get(), buffer, sizeof buffer) > 0) {
+    }
+  }
+  return stop_signal;
+}
+
+bool ContinueInForeground(ChildProcess& child) {
+  UniqueFd opened(-1);
+  int tty = child.terminal.get();
+  if (tty < 0) {
+    opened.reset(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+    tty = opened.get();
+  }
+  if (tty >= 0) {
+    const pid_t foreground = tcgetpgrp(tty);
+    if (foreground != getpgrp() && foreground != child.state->pid) return false;
+    if (foreground != child.state->pid) child.HandTerminal(std::move(opened));
+  }
+  return SignalGroup(child, SIGCONT);
+}
 
 bool HasExited(ChildProcess& child) { return HasEnded(*child.state); }
+
+int EndSignal(ChildProcess& child) {
+  ChildState& state = *child.state;
+  std::lock_guard<std::mutex> lock(state.mutex);
+  return state.ended ? state.end_signal : 0;
+}
 
 bool SignalGroup(ChildProcess& child, int signal_number) {
   ChildState& state = *child.state;

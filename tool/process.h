@@ -107,16 +107,29 @@ int StreamFd(const ChildProcess& child, Stream stream);
 size_t TakeAvailable(ChildProcess& child, Stream stream, std::string& out);
 // True when the stream is not captured, or its end was seen and every byte taken.
 bool StreamAtEnd(const ChildProcess& child, Stream stream);
-// Becomes readable once the child has been collected.
-int ExitFd(const ChildProcess& child);
+// Becomes readable once the child has been collected, and while a stop of the child waits to be
+// taken with TakeStopSignal.
+int StatusFd(const ChildProcess& child);
+// The signal that stopped the child (job control, SIGSTOP) since the last call, or 0. Never
+// waits.
+int TakeStopSignal(ChildProcess& child);
+// Continues the child's stopped process group as a shell's "fg" does: when our group holds the
+// terminal's foreground (or has handed it to the child's group), the child's group gets it,
+// then SIGCONT. Without a controlling terminal nothing contends for one: the group is
+// continued. False, and nothing is done, when another group holds the foreground (we run in
+// the background): the group would only stop again.
+bool ContinueInForeground(ChildProcess& child);
 // The child has ended and been collected. Never waits.
 bool HasExited(ChildProcess& child);
+// The signal that ended the collected child; 0 when it exited by itself or is not yet collected.
+int EndSignal(ChildProcess& child);
 // Sends a signal to the child's process group, only while that group can hold nothing but our
 // descendants: before the child is collected, or while members of its group are left.
 bool SignalGroup(ChildProcess& child, int signal_number);
 // Whether the child, or anything left in its process group, still exists.
 bool GroupHasMembers(ChildProcess& child);
-// Gives the terminal's foreground back to our own group (also done when the handle is dropped).
+// Gives the terminal's foreground back to our own group while the child's group holds it (also
+// done when the handle is dropped); a foreground that a shell has taken meanwhile stays its own.
 void ReturnTerminal(ChildProcess& child);
 
 // Asks a running child to end: SIGTERM, and SIGKILL when it is still there after `grace_ms`.

@@ -28,35 +28,77 @@ void LineSplitter::Take(std::string_view piece,
     const void* feed = memchr(piece.data() + start, '\n', piece.size() - start);
     if (!feed) break;
     const size_t end = static_cast<size_t>(static_cast<const char*>(feed) - piece.data());
-    if (partial_.empty()) {
-      if (line) line(piece.substr(start, end - start));
+    const std::string_view text = piece.substr(start, end - start);
+    if (partial_.empty() && (limit_ == 0 || text.size() <= limit_)) {
+      if (line) line(text);
     } else {
-      partial_.append(piece.data() + start, end - start);
-      std::string complete;
-      complete.swap(partial_);
-      if (line) line(complete);
+      Keep(text);
+      HandOver(line);
     }
     start = end + 1;
   }
-  partial_.append(piece.data() + start, piece.size() - start);
+  Keep(piece.substr(start));
 }
 
 void LineSplitter::Finish(const std::function<void(std::string_view)>& line) {
   if (partial_.empty()) return;
-  std::string last;
-  last.swap(partial_);
-  if (line) line(last);
+  HandOver(line);
 }
 
+void LineSplitter::Keep(std::string_view text) {
+  if (limit_ != 0 && partial_.size() + text.size() > limit_) {
+    partial_.append(text.substr(0, limit_ - partial_.size()));
+    cut_ = true;
+  } else {
+    partial_.append(text);
+  }
+}
+
+void LineSplitter::HandOver(const std::function<void(std::string_view)>& line) {
+  std::string complete;
+  complete.swap(partial_);
+  if (cut_) complete += kCutLineMark;
+  cut_ = false;
+  if (line) line(complete);
+}
+
+namespace {
+
+// The child whose run is being read, for EndRunningToolNow.
+ChildProcess* g_running = nullptr;
+
+class RunningTool {
+ public:
+  explicit RunningTool(ChildProcess& child) : previous_(g_running) { g_running = &child; }
+  ~RunningTool() { g_running = previous_; }
+  RunningTool(const RunningTool&) = delete;
+  RunningTool& operator=(const RunningTool&) = delete;
+
+ private:
+  ChildProcess* previous_;
+};
+
+bool IsJobControlStop(int stop_signal) {
+  return stop_signal == SIGTSTP || stop_signal == SIGTTIN || stop_signal == SIGTTOU;
+}
+
+// SIGTERM to the tool's group; a stopped group acts on it only once continued, as a shell's
+// "kill" of a stopped job does.
+void AskGroupToEnd(ChildProcess& child) {
+  SignalGroup(child, SIGTERM);
+  SignalGroup(child, SIGCONT);
+}
+
+}  // namespace
+
 RunEnd ReadUntilEnd(ChildProcess& child, const ReadingHooks& hooks) {
-  LineSplitter output_lines;
-  LineSplitter error_lines;
+  RunningTool running(child);
+  LineSplitter output_lines(hooks.line_limit);
+  LineSplitter error_lines(hooks.line_limit);
   bool terminating = false;
   bool killed = false;
   Clock::time_point termination_start;
-  Clock::time_point last_activity = Clock::now();
   Clock::time_point last_pump = Clock::now();
-  Clock::time_point last_group_check;
   bool window_ready = false;
   bool output_done = false;
   std::string chunk;
@@ -70,6 +112,12 @@ RunEnd ReadUntilEnd(ChildProcess& child, const ReadingHooks& hooks) {
     if (!output_done) finish_output();
     error_lines.Finish(hooks.error_line);
     return end;
+  };
+  auto start_termination = [&] {
+    // The tool and everything it started in its group; a second signal changes nothing.
+    terminating = true;
+    termination_start = Clock::now();
+    AskGroupToEnd(child);
   };
   for (;;) {
     // Take what both pipes hold, output first.
@@ -90,23 +138,29 @@ RunEnd ReadUntilEnd(ChildProcess& child, const ReadingHooks& hooks) {
       error_lines.Take(chunk, hooks.error_line);
     }
     if (StreamAtEnd(child, Stream::kErrors)) error_lines.Finish(hooks.error_line);
-    if (any) last_activity = Clock::now();
     if (hooks.pump && (any || window_ready || MillisecondsSince(last_pump) >= kPumpIntervalMs)) {
       hooks.pump();
       last_pump = Clock::now();
     }
 
+    // A stopped tool would hold the run for ever: continued where it can have the terminal,
+    // else ended. A stop by SIGSTOP is someone's deliberate act and is left to them.
+    const int stop_signal = TakeStopSignal(child);
+    if (terminating && stop_signal != 0) {
+      SignalGroup(child, SIGCONT);
+    } else if (IsJobControlStop(stop_signal) && !ContinueInForeground(child)) {
+      if (hooks.stopped_in_background) hooks.stopped_in_background(stop_signal);
+      start_termination();
+    }
+
+    // Taken after the stops, so that an end reported meanwhile keeps the status pipe readable.
+    const bool exited = HasExited(child);
     const bool streams_ended =
         StreamAtEnd(child, Stream::kOutput) && StreamAtEnd(child, Stream::kErrors);
-    const bool exited = HasExited(child);
     if (streams_ended && exited) return end_run(terminating ? RunEnd::kTerminated : RunEnd::kEnded);
 
-    if (!terminating && hooks.termination_requested && hooks.termination_requested()) {
-      // The tool and everything it started in its group; a second signal changes nothing.
-      terminating = true;
-      termination_start = Clock::now();
-      SignalGroup(child, SIGTERM);
-    }
+    if (!terminating && hooks.termination_requested && hooks.termination_requested())
+      start_termination();
     if (terminating) {
       const int since = MillisecondsSince(termination_start);
       if (!killed && since >= kTerminationKillMs) {
@@ -116,13 +170,6 @@ RunEnd ReadUntilEnd(ChildProcess& child, const ReadingHooks& hooks) {
       // A process that left the group may hold the pipes for ever: stop reading them.
       if (since >= kTerminationGiveUpMs || (exited && !GroupHasMembers(child)))
         return end_run(RunEnd::kTerminated);
-    } else if (exited && !any && MillisecondsSince(last_activity) >= kOutsiderSilenceMs &&
-               MillisecondsSince(last_group_check) >= kOutsiderSilenceMs) {
-      last_group_check = Clock::now();
-      if (!GroupHasMembers(child)) {
-        // Whatever the pipes held was taken in this pass; nobody of the tool's is left.
-        return end_run(RunEnd::kAbandoned);
-      }
     }
     if (any) continue;  // more may be there already
 
@@ -130,7 +177,7 @@ RunEnd ReadUntilEnd(ChildProcess& child, const ReadingHooks& hooks) {
     nfds_t count = 0;
     int window_index = -1;
     for (int fd : {StreamFd(child, Stream::kOutput), StreamFd(child, Stream::kErrors),
-                   exited ? -1 : ExitFd(child), terminating ? -1 : hooks.termination_fd}) {
+                   exited ? -1 : StatusFd(child), terminating ? -1 : hooks.termination_fd}) {
       if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
     }
     if (hooks.pump && hooks.window_fd >= 0) {
@@ -143,6 +190,17 @@ RunEnd ReadUntilEnd(ChildProcess& child, const ReadingHooks& hooks) {
     }
     window_ready = window_index >= 0 && (fds[window_index].revents & POLLIN) != 0;
   }
+}
+
+void EndRunningToolNow() {
+  if (!g_running) return;
+  ChildProcess& child = *g_running;
+  AskGroupToEnd(child);
+  const Clock::time_point start = Clock::now();
+  while (GroupHasMembers(child) && MillisecondsSince(start) < kTerminationKillMs)
+    poll(nullptr, 0, 10);
+  if (GroupHasMembers(child)) SignalGroup(child, SIGKILL);
+  ReturnTerminal(child);
 }
 
 }  // namespace vorlax

@@ -1,6 +1,8 @@
 // The tool runner: runs vorlax, echoes its output into the console, keeps the window alive.
 #include <glib.h>
+#include <signal.h>
 
+#include <memory>
 
 #include "app/app_state.h"
 #include "app/glib_memory.h"
@@ -17,14 +19,35 @@ namespace vorlax {
 const char* const kToolNotFoundText =
     "The Program 'vorlax' can not be found! Please check your Path!";
 
+const char* const kCloseAgainText =
+    "vorlax is still running: close the window again to stop it and quit.";
+
+std::string StoppedInBackgroundLine(int stop_signal) {
+  const char* name = sigabbrev_np(stop_signal);
+  return std::string("vorlax was stopped by SIG") + (name ? name : "?") +
+         " with vorlaxGUI in the background: run ended.";
+}
+
 ReadingHooks ToolRunHooks(Window& window, bool keep_window_painted) {
   ReadingHooks hooks;
   if (keep_window_painted) {
-    hooks.pump = [&window] { window.DiscardPendingEvents(); };
+    // The first close request of the run is discarded with a word on what a second one does;
+    // the second is the way out of a hung run, as a termination signal is.
+    auto close_requests = std::make_shared<int>(0);
+    hooks.pump = [&window, close_requests] {
+      const int taken = window.DiscardPendingEvents();
+      if (taken == 0 || TerminationRequested()) return;
+      if (*close_requests == 0) window.AppendLine(kCloseAgainText);
+      *close_requests += taken;
+      if (*close_requests >= 2) RequestTermination();
+    };
     hooks.window_fd = window.WindowSystemFd();
   }
   hooks.termination_requested = TerminationRequested;
   hooks.termination_fd = TerminationFd();
+  hooks.stopped_in_background = [&window](int stop_signal) {
+    window.AppendLine(StoppedInBackgroundLine(stop_signal));
+  };
   return hooks;
 }
 

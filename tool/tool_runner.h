@@ -40,8 +40,15 @@ void SelectToolDirectory(Window& window);
 // argument, then the tool's arguments.
 CommandLine TerminalCommand(const std::string& tool_arguments);
 
+// The console line after the first close request during a run.
+extern const char* const kCloseAgainText;
+// The console line for a tool stopped by job control that cannot be continued.
+std::string StoppedInBackgroundLine(int stop_signal);
+
 // The hooks of a captured run's reading loop: the window kept painted (events discarded) when
-// asked for, and the termination request.
+// asked for, with the close rule of a run (the first close request gets kCloseAgainText, the
+// second requests termination), the termination request, and the line for a tool stopped in
+// the background.
 ReadingHooks ToolRunHooks(Window& window, bool keep_window_painted);
 // The console line for a tool that was found but could not be started.
 std::string CannotStartLine(const StartFailure& failure);

@@ -65,14 +65,15 @@ ConsoleDrawPlan ConsoleLog::PlanRedraw() {
     plan.row_count = n;
     return plan;
   }
-  plan.scroll_max = static_cast<int>(n - (kConsoleRows - 1));
+  // The bar holds positions 0 .. N - 12 only. The position it is told is taken as it will
+  // clamp it, here and now: a redraw may run where the bar's scroll event is discarded (inside
+  // a tool run's event pump), and the picture must not wait for that event.
+  const int last_view = static_cast<int>(n - kConsoleRows);
+  scroll_position_ = std::clamp(scroll_position_, 0, last_view);
+  plan.scroll_max = last_view + 1;
   plan.scroll_position = scroll_position_;
-  // Appending and the scroll bar keep the position on an existing line; a position set from
-  // elsewhere that is not gives an empty picture rather than a read out of range.
-  if (scroll_position_ >= 0 && static_cast<size_t>(scroll_position_) < n) {
-    plan.first_line = static_cast<size_t>(scroll_position_);
-    plan.row_count = std::min(kConsoleRows, n - plan.first_line);
-  }
+  plan.first_line = static_cast<size_t>(scroll_position_);
+  plan.row_count = kConsoleRows;
   return plan;
 }
 

@@ -55,9 +55,10 @@ class ConsoleLog {
   void SetScrollPosition(int position) { scroll_position_ = position; }
 
   // The display-free part of a redraw: with exactly 12 lines the scroll position becomes 1;
-  // then says which lines to draw (from line 0 while the log holds 12 lines or fewer, else
-  // from the scroll position; at most 12 rows, none past the last line) and how to set the
-  // scroll bar (maximum N - 11 and the scroll position when N > 12, else maximum 1 and 0).
+  // with more, it is brought into the scroll bar's range 0 .. N - 12 (as the bar clamps it),
+  // so that a redraw always shows twelve lines. Then says which lines to draw (from line 0
+  // while the log holds 12 lines or fewer, else twelve from the scroll position) and how to set
+  // the scroll bar (maximum N - 11 and the scroll position when N > 12, else maximum 1 and 0).
   ConsoleDrawPlan PlanRedraw();
 
  private:

@@ -165,6 +165,8 @@ GdkPixbuf* ConsolePicture() {
 void ReleaseConsole() {
   CancelPendingRedraw();
   g_picture_stale = false;
+  // A new log starts without a frame to wait for: its first redraw runs at the next chance.
+  g_last_redraw_us = 0;
   if (g_picture) g_object_unref(g_picture);
   g_picture = nullptr;
   ConsoleInstance() = std::make_unique<ConsoleLog>();

@@ -1,20 +1,22 @@
 // Text files to lines, with LF, CR, CR LF and NUL as terminators, and the text view's
-// line-appending rule.
+// line-appending rule, also a piece at a time.
 #include "views/line_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "storage/bounded_read.h"
 #include "storage/unique_fd.h"
 
 namespace vorlax {
 
-std::vector<std::string> SplitTextLines(const std::string& content) {
+std::vector<std::string> SplitTextLines(std::string_view content) {
   std::vector<std::string> lines;
   const size_t n = content.size();
   size_t start = 0;
@@ -33,10 +35,11 @@ std::vector<std::string> SplitTextLines(const std::string& content) {
   return lines;
 }
 
-ReadResult ReadTextFileLines(const std::string& path, std::vector<std::string>& lines,
-                             std::string& error) {
-  lines.clear();
+ReadResult ReadTextFile(const std::string& path, size_t limit, std::string& content, bool& complete,
+                        std::string& error) {
+  content.clear();
   error.clear();
+  complete = true;
   // Only a regular file is opened: a FIFO would block the open, a device could feed without end.
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
@@ -60,32 +63,49 @@ ReadResult ReadTextFileLines(const std::string& path, std::vector<std::string>& 
     error = "not a regular file";
     return ReadResult::kUnreadable;
   }
-  std::string content;
-  bool complete = false;
-  if (!ReadUpTo(file.get(), kTextReadLimit, content, complete)) {
+  if (!ReadUpTo(file.get(), limit, content, complete)) {
     error = std::strerror(errno);
+    content.clear();
+    complete = true;
     return ReadResult::kUnreadable;
   }
-  const bool more = !complete;
-  if (more) {
+  if (!complete) {
     // Whole lines only: the cut falls after the last line end within the bound.
     const size_t last_end = content.find_last_of(std::string_view("\n\r\0", 3));
     if (last_end != std::string::npos) content.resize(last_end + 1);
   }
-  lines = SplitTextLines(content);
-  for (std::string& line : lines) {
-    if (line.size() > kTextLineLimit) {
-      line.resize(kTextLineLimit);
-      line += " [...]";
-    }
-  }
-  if (more) lines.push_back(TruncationNotice());
   return ReadResult::kRead;
 }
 
-std::string TruncationNotice() {
-  return "[The rest of the file is not shown: only its first " +
-         std::to_string(kTextReadLimit >> 20) + " MiB are read.]";
+namespace {
+
+void CutLongLines(std::vector<std::string>& lines) {
+  for (std::string& line : lines) {
+    if (line.size() > kTextLineLimit) {
+      line.resize(kTextLineLimit);
+      line += kCutLineMark;
+    }
+  }
+}
+
+}  // namespace
+
+ReadResult ReadTextFileLines(const std::string& path, size_t limit, std::vector<std::string>& lines,
+                             std::string& error) {
+  lines.clear();
+  std::string content;
+  bool complete = true;
+  const ReadResult result = ReadTextFile(path, limit, content, complete, error);
+  if (result != ReadResult::kRead) return result;
+  lines = SplitTextLines(content);
+  CutLongLines(lines);
+  if (!complete) lines.push_back(TruncationNotice(limit));
+  return ReadResult::kRead;
+}
+
+std::string TruncationNotice(size_t limit) {
+  return "[The rest of the file is not shown: only its first " + std::to_string(limit >> 20) +
+         " MiB are read.]";
 }
 
 std::string ViewTextToAppend(bool view_holds_text, const std::vector<std::string>& lines) {
@@ -95,6 +115,40 @@ std::string ViewTextToAppend(bool view_holds_text, const std::vector<std::string
     text += line;
     view_holds_text = view_holds_text || !line.empty();
   }
+  return text;
+}
+
+FileViewText::FileViewText(std::string content, bool complete, size_t limit, bool view_holds_text)
+    : content_(std::move(content)),
+      limit_(limit),
+      holds_text_(view_holds_text),
+      notice_given_(complete) {}
+
+std::string FileViewText::Next(size_t bytes) {
+  std::string text;
+  const size_t size = content_.size();
+  if (position_ < size) {
+    // The piece ends after the first whole line end from `bytes` on: never between the CR and
+    // the LF of one line end, so that the lines of the pieces are those of the whole.
+    size_t end = position_ + std::max<size_t>(bytes, 1) - 1;
+    for (; end < size; ++end) {
+      const char c = content_[end];
+      if (c == '\n' || c == '\0' || (c == '\r' && (end + 1 == size || content_[end + 1] != '\n')))
+        break;
+    }
+    end = std::min(end + 1, size);
+    std::vector<std::string> lines =
+        SplitTextLines(std::string_view(content_).substr(position_, end - position_));
+    CutLongLines(lines);
+    text = ViewTextToAppend(holds_text_, lines);
+    position_ = end;
+  }
+  if (position_ >= size && !notice_given_) {
+    text += ViewTextToAppend(holds_text_ || !text.empty(), {TruncationNotice(limit_)});
+    notice_given_ = true;
+  }
+  holds_text_ = holds_text_ || !text.empty();
+  if (position_ >= size) std::string().swap(content_);  // the file's bytes are no longer needed
   return text;
 }
 

@@ -2,7 +2,9 @@
 // appending lines to a read-only text view.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorlax {
@@ -18,29 +20,58 @@ enum class ReadResult {
 // gives "a" and "" and "a\r\r" gives "a" and "". The last line needs no terminator; a
 // terminator at the very end gives no further empty line; "" gives no lines. Bytes are kept as
 // they are (a byte-order mark stays part of the first line) and lines have no length limit.
-std::vector<std::string> SplitTextLines(const std::string& content);
+std::vector<std::string> SplitTextLines(std::string_view content);
 
-// A text file is read up to this many bytes (whole lines within them); the Info tab and a HEX
-// tab need far less. A line longer than kTextLineLimit bytes is cut there and marked " [...]":
-// the text view would take seconds to lay it out.
-constexpr size_t kTextReadLimit = size_t{1} << 20;
+// A text file is read up to a bound (whole lines within it): the Info tab's text needs little;
+// a HEX tab shows the read-out of the largest parts whole (a 256 KB part gives 0.96 MB of HEX,
+// parts with four times that flash and more fit many times over). A line longer than
+// kTextLineLimit bytes is cut there and marked " [...]": the text view would take seconds to
+// lay it out.
+constexpr size_t kInfoReadLimit = size_t{1} << 20;
+constexpr size_t kHexReadLimit = size_t{16} << 20;
 constexpr size_t kTextLineLimit = size_t{16} << 10;
+// What follows the kept part of a line that was cut at a bound.
+constexpr char kCutLineMark[] = " [...]";
 
-// The line that ends the lines of a file cut at kTextReadLimit.
-std::string TruncationNotice();
+// The line that ends the lines of a file cut at `limit` bytes.
+std::string TruncationNotice(size_t limit);
 
 // Reads the file at `path` (in the system's file name encoding) and splits it as above. Only a
-// regular file (after links) is read; anything else is kUnreadable. A file beyond the bound
-// gives its whole lines within it and then TruncationNotice().
+// regular file (after links) is read; anything else is kUnreadable. A file beyond `limit` bytes
+// gives its whole lines within them and then TruncationNotice(limit).
 // `lines` is cleared first and stays empty unless kRead. `error` is set to the system's text
 // for the failure when kUnreadable and cleared otherwise.
-ReadResult ReadTextFileLines(const std::string& path, std::vector<std::string>& lines,
+ReadResult ReadTextFileLines(const std::string& path, size_t limit, std::vector<std::string>& lines,
                              std::string& error);
+
+// The reading part of ReadTextFileLines: the bytes of whole lines within `limit`, and whether
+// they are the whole file (`complete` false: the notice is to follow them).
+ReadResult ReadTextFile(const std::string& path, size_t limit, std::string& content, bool& complete,
+                        std::string& error);
 
 // The text that appending `lines` to a read-only text view adds to it. Each line is preceded
 // by a line break when the view holds text by then, so a view never ends with a line break and
 // empty lines appended to an empty view leave it empty. Appending lines one call at a time adds
 // the same text as appending them in one call.
 std::string ViewTextToAppend(bool view_holds_text, const std::vector<std::string>& lines);
+
+// What appending the lines of a file read by ReadTextFile adds to a read-only view, a piece at
+// a time, so that a big file can go into the view in steps: the pieces, put together, are
+// ViewTextToAppend of the lines ReadTextFileLines gives. Each piece ends after a line end.
+class FileViewText {
+ public:
+  FileViewText(std::string content, bool complete, size_t limit, bool view_holds_text);
+  // True when every piece has been taken.
+  bool Done() const { return position_ >= content_.size() && notice_given_; }
+  // The text of the next lines, from about `bytes` bytes of the file (at least one line).
+  std::string Next(size_t bytes);
+
+ private:
+  std::string content_;
+  size_t limit_;
+  size_t position_ = 0;
+  bool holds_text_;
+  bool notice_given_;  // or none is due
+};
 
 }  // namespace vorlax

@@ -1,6 +1,7 @@
 // Benchmark driver: builds the real main window, runs the tool once through RunTool (or, with
-// "sync", through the database synchronisation) and prints the wall-clock and processor time of
-// that run and how many console lines it left.
+// "sync", through the database synchronisation, with "autodetect", through autodetection) and
+// prints the wall-clock and processor time of that run, how many console lines it left and the
+// peak resident memory of the process.
 #include <gtk/gtk.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -13,7 +14,9 @@
 #include "app/display_font.h"
 #include "app/app_state.h"
 #include "app/main_window.h"
+#include "selection/autodetect.h"
 #include "selection/device_sync.h"
+#include "tests/support/peak_memory.h"
 #include "tool/command_line.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"
@@ -47,9 +50,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_driver: no display\n");
     return 1;
   }
-  const bool sync = argc == 3 && std::string(argv[2]) == "sync";
-  if (argc != 2 && !sync) {
-    std::fprintf(stderr, "usage: bench_driver TOOL_DIRECTORY [sync]\n");
+  const std::string mode = argc == 3 ? argv[2] : "";
+  if ((argc != 2 && argc != 3) || (mode != "" && mode != "sync" && mode != "autodetect")) {
+    std::fprintf(stderr, "usage: bench_driver TOOL_DIRECTORY [sync | autodetect]\n");
     return 2;
   }
   vorlax::LoadDisplayFont("Monospace", 8);
@@ -59,16 +62,19 @@ int main(int argc, char** argv) {
 
   const double wall_start = Seconds(CLOCK_MONOTONIC);
   const double cpu_start = ProcessorSeconds();
-  if (sync) {
+  if (mode == "sync") {
     vorlax::SyncDeviceDatabase(vorlax::MainWindowInterface());
+  } else if (mode == "autodetect") {
+    vorlax::Autodetect(vorlax::MainWindowInterface());
   } else {
     vorlax::RunTool(vorlax::MainWindowInterface(), vorlax::CommandLine());
   }
   const double wall = Seconds(CLOCK_MONOTONIC) - wall_start;
   const double cpu = ProcessorSeconds() - cpu_start;
 
-  std::printf("wall %.6f\ncpu %.6f\nlines %zu\ndevices %zu\n", wall, cpu,
-              vorlax::Console().LineCount(), vorlax::App().devices.size());
+  std::printf("wall %.6f\ncpu %.6f\nlines %zu\ndevices %zu\npeak_kb %ld\n", wall, cpu,
+              vorlax::Console().LineCount(), vorlax::App().devices.size(),
+              test_support::PeakResidentKb());
   vorlax::DestroyMainWindow();
   vorlax::ReleaseConsole();
   vorlax::ReleaseDisplayFont();

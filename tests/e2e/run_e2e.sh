@@ -342,6 +342,7 @@ TOOL_DIR="$WORK/tool"
 HEX_DIR="$WORK/hex files"           # a blank in the path: it must arrive as one argument
 mkdir -p "$B" "$TOOL_DIR" "$HEX_DIR"
 cp "$SIM_BIN" "$TOOL_DIR/vorlax"
+: >"$TOOL_DIR/vorlax-sim.ini"       # as in the demo: the simulator keeps its state beside itself
 cp "$HERE/fixtures/source.hex" "$HEX_DIR/source.hex"
 SOURCE="$HEX_DIR/source.hex"
 READ_TARGET="$HEX_DIR/read back.hex"

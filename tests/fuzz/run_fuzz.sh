@@ -1,31 +1,41 @@
 #!/usr/bin/env bash
-# Builds the INI fuzz target against the INI file and what it uses (bounded reading, text
-# conversion) and runs it for a bounded time.
-# Usage: tests/fuzz/run_fuzz.sh [SECONDS]   (default 60); exits non-zero on a finding.
+# Builds each INI fuzz target against the storage code it uses (bounded reading, the save
+# strategy, text conversion) and runs it for a bounded time: the reader and writer, and the
+# reading of a backup found beside a file.
+# Usage: tests/fuzz/run_fuzz.sh [SECONDS]   (default 60 per target); exits non-zero on a finding.
 set -euo pipefail
 seconds="${1:-60}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 work="$(mktemp -d /tmp/ini_fuzz_run.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 
-clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -I"$root" "$root/tests/fuzz/ini_fuzz.cpp" "$root/storage/ini_file.cpp" \
-  "$root/storage/bounded_read.cpp" "$root/app/text.cpp" \
-  $(pkg-config --cflags --libs glib-2.0) -o "$work/ini_fuzz"
-
-mkdir -p "$work/corpus" "$root/tests/fuzz/findings"
-cp "$root"/tests/data/ini/*.ini "$work/corpus/"
-echo "fuzzing the INI reader and writer for ${seconds} s"
+# target | what it fuzzes | seed files
+targets=(
+  "ini_fuzz|the INI reader and writer|$root/tests/data/ini/*.ini"
+  "ini_backup_fuzz|the backup reader|$root/tests/data/backup/*"
+)
+mkdir -p "$root/tests/fuzz/findings"
 status=0
-"$work/ini_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 -artifact_prefix="$root/tests/fuzz/findings/" "$work/corpus" \
-  >"$work/fuzz.log" 2>&1 || status=$?
-# The progress lines are many; the summary at the end says what was done.
-if [ "$status" -ne 0 ]; then
-  tail -n 60 "$work/fuzz.log" >&2
-  echo "FINDING: see $root/tests/fuzz/findings/" >&2
-else
-  grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$work/fuzz.log" || true
-  rmdir "$root/tests/fuzz/findings" 2>/dev/null || true
-fi
+for row in "${targets[@]}"; do
+  IFS='|' read -r target what seeds <<<"$row"
+  clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
+    -I"$root" "$root/tests/fuzz/$target.cpp" "$root/storage/ini_file.cpp" \
+    "$root/storage/ini_write_back.cpp" "$root/storage/bounded_read.cpp" "$root/app/text.cpp" \
+    $(pkg-config --cflags --libs glib-2.0) -o "$work/$target"
+  mkdir -p "$work/corpus-$target"
+  # shellcheck disable=SC2086  # the seed pattern is meant to expand
+  cp $seeds "$work/corpus-$target/"
+  echo "fuzzing $what for ${seconds} s"
+  "$work/$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$root/tests/fuzz/findings/" "$work/corpus-$target" \
+    >"$work/$target.log" 2>&1 || status=$?
+  # The progress lines are many; the summary at the end says what was done.
+  if [ "$status" -ne 0 ]; then
+    tail -n 60 "$work/$target.log" >&2
+    echo "FINDING: see $root/tests/fuzz/findings/" >&2
+    break
+  fi
+  grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$work/$target.log" || true
+done
+[ "$status" -ne 0 ] || rmdir "$root/tests/fuzz/findings" 2>/dev/null || true
 exit "$status"

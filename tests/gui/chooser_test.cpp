@@ -194,7 +194,10 @@ TEST_F(ChooserTest, OpenedFileAndChosenFolderBecomeRecent) {
   EXPECT_TRUE(IsRecent(folder));
 }
 
-// The list is written to disk after the chooser has returned, while the main loop runs.
+// The list is written to disk after the chooser has returned, while the main loop runs. This
+// test runs only in a test program of its own with a HOME of its own (the test below starts it):
+// beside the other tests, which rewrite the same list from their own copies, its entry could be
+// lost.
 TEST_F(ChooserTest, AnOpenedFileIsWrittenToTheRecentlyUsedList) {
   const std::string name = "written-" + std::to_string(g_get_real_time()) + ".hex";
   const auto [chosen, file] = OpenNewFile(name);
@@ -210,39 +213,49 @@ TEST_F(ChooserTest, AnOpenedFileIsWrittenToTheRecentlyUsedList) {
       << "not in " << list.get();
 }
 
-// A new account (`useradd -m`) has no ~/.local/share: the test above, run in a test program
-// of its own with such a HOME, must keep the file without a word on standard error.
-TEST_F(ChooserTest, ANewAccountKeepsTheRecentlyUsedListQuietly) {
-  const std::string home = dir_ + "/new-home";
-  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
-  GCharPtr self(g_file_read_link("/proc/self/exe", nullptr));
-  ASSERT_TRUE(self);
-  gchar* argv[] = {
-      self.get(),
-      const_cast<gchar*>("--gtest_filter=ChooserTest.AnOpenedFileIsWrittenToTheRecentlyUsedList"),
-      nullptr};
-  gchar** envp = g_get_environ();
-  envp = g_environ_setenv(envp, "HOME", home.c_str(), TRUE);
-  for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-    envp = g_environ_unsetenv(envp, variable);
-  gchar* out = nullptr;
-  gchar* err = nullptr;
-  gint status = 0;
-  GError* error = nullptr;
-  const bool ran = g_spawn_sync(dir_.c_str(), argv, envp, G_SPAWN_DEFAULT, nullptr, nullptr, &out,
-                                &err, &status, &error);
-  g_strfreev(envp);
-  GCharPtr owned_out(out), owned_err(err);
-  const std::string why = error ? error->message : "";
-  if (error) g_error_free(error);
-  ASSERT_TRUE(ran) << why;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << owned_out.get();
-  EXPECT_EQ(std::string(owned_err.get()), "");
-  EXPECT_NE(test_support::ReadFile(home + "/.local/share/recently-used.xbel").find("/written-"),
-            std::string::npos);
-  struct stat info;
-  ASSERT_EQ(stat((home + "/.local/share").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0700u);
+// The test above in a test program of its own, once on an account that has ~/.local/share and
+// once on a new account (`useradd -m`) without it: the list is kept without a word on standard
+// error, and a folder made for it is private.
+TEST_F(ChooserTest, AnOpenedFileIsKeptInTheRecentlyUsedListOfAnyAccount) {
+  for (const bool new_account : {false, true}) {
+    SCOPED_TRACE(new_account ? "new account" : "account with its data folder");
+    const std::string home = dir_ + (new_account ? "/new-home" : "/home");
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+    if (!new_account) {
+      ASSERT_EQ(mkdir((home + "/.local").c_str(), 0755), 0);
+      ASSERT_EQ(mkdir((home + "/.local/share").c_str(), 0755), 0);
+    }
+    GCharPtr self(g_file_read_link("/proc/self/exe", nullptr));
+    ASSERT_TRUE(self);
+    gchar* argv[] = {self.get(),
+                     const_cast<gchar*>(
+                         "--gtest_filter=ChooserTest.AnOpenedFileIsWrittenToTheRecentlyUsedList"),
+                     nullptr};
+    gchar** envp = g_get_environ();
+    envp = g_environ_setenv(envp, "HOME", home.c_str(), TRUE);
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+      envp = g_environ_unsetenv(envp, variable);
+    gchar* out = nullptr;
+    gchar* err = nullptr;
+    gint status = 0;
+    GError* error = nullptr;
+    const bool ran = g_spawn_sync(dir_.c_str(), argv, envp, G_SPAWN_DEFAULT, nullptr, nullptr,
+                                  &out, &err, &status, &error);
+    g_strfreev(envp);
+    GCharPtr owned_out(out), owned_err(err);
+    const std::string why = error ? error->message : "";
+    if (error) g_error_free(error);
+    ASSERT_TRUE(ran) << why;
+    const std::string output = owned_out.get() ? owned_out.get() : "";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    EXPECT_EQ(std::string(owned_err.get() ? owned_err.get() : ""), "");
+    EXPECT_NE(test_support::ReadFile(home + "/.local/share/recently-used.xbel").find("/written-"),
+              std::string::npos);
+    struct stat info;
+    ASSERT_EQ(stat((home + "/.local/share").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, new_account ? 0700u : 0755u);
+  }
 }
 
 }  // namespace

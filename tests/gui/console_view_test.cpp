@@ -8,43 +8,24 @@
 #include "app/events.h"
 #include "app/widget_ids.h"
 #include "app/widgets.h"
+#include "console_picture.h"
 #include "gui_fixture.h"
 #include "views/console_view.h"
 
 namespace vorlax::testing {
 namespace {
 
-constexpr int kWidth = 530;
-constexpr int kHeight = 150;
-constexpr int kRowHeight = 12;
+constexpr int kWidth = kConsoleWidth;
+constexpr int kHeight = kConsoleHeight;
+constexpr int kRowHeight = kConsoleRowHeight;
 
-bool IsDark(const guchar* p) { return p[0] < 100 && p[1] < 100 && p[2] < 100; }
 bool IsWhite(const guchar* p) { return p[0] == 255 && p[1] == 255 && p[2] == 255; }
-
-const guchar* Pixel(GdkPixbuf* picture, int x, int y) {
-  return gdk_pixbuf_get_pixels(picture) + y * gdk_pixbuf_get_rowstride(picture) +
-         x * gdk_pixbuf_get_n_channels(picture);
-}
-
-// One character per row of twelve pixels: 'X' when the row's band from the top of the capitals
-// to the base line holds a dark pixel, '_' when it holds none. The descenders of the row above
-// reach two pixels into the next row, so they stay outside the band.
-std::string InkedRows(GdkPixbuf* picture) {
-  std::string rows;
-  for (int row = 0; row < 12; ++row) {
-    bool dark = false;
-    for (int y = row * kRowHeight + 4; y <= row * kRowHeight + 10 && !dark; ++y)
-      for (int x = 0; x < kWidth && !dark; ++x) dark = IsDark(Pixel(picture, x, y));
-    rows += dark ? 'X' : '_';
-  }
-  return rows;
-}
 
 // Every pixel from line y on down is pure white.
 bool WhiteFrom(GdkPixbuf* picture, int first_y) {
   for (int y = first_y; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x)
-      if (!IsWhite(Pixel(picture, x, y))) return false;
+      if (!IsWhite(PicturePixel(picture, x, y))) return false;
   return true;
 }
 
@@ -113,9 +94,9 @@ TEST_F(ConsoleViewTest, StartUpLineIsOneRowOnWhite) {
   // Text starts one pixel in: the first column stays white; the text is black (antialiased).
   int darkest = 255;
   for (int y = 0; y < kRowHeight; ++y) {
-    EXPECT_TRUE(IsWhite(Pixel(picture, 0, y))) << "y=" << y;
+    EXPECT_TRUE(IsWhite(PicturePixel(picture, 0, y))) << "y=" << y;
     for (int x = 0; x < kWidth; ++x) {
-      const guchar* p = Pixel(picture, x, y);
+      const guchar* p = PicturePixel(picture, x, y);
       darkest = std::min(darkest, std::max({p[0], p[1], p[2]}) + 0);
     }
   }
@@ -149,18 +130,20 @@ TEST_F(ConsoleViewTest, TwelveLinesThenThirteenthThenScrollEvent) {
   EXPECT_EQ(BarPosition(), 0);
   EXPECT_EQ(ScrollEventsQueued(), 0);
 
+  // The position runs one ahead of the bar's range (2 against 0 .. 1); the redraw takes it as
+  // the bar clamps it and shows lines 1 .. 12 at once, without waiting for the scroll event.
   AppendText("\n" + Text(12));
   ASSERT_EQ(Console().LineCount(), 13u);
   EXPECT_EQ(Console().ScrollPosition(), 2);
-  EXPECT_EQ(InkedRows(Picture()), "XX_XXXXXXXX_");  // lines 2 .. 12, eleven rows
-  EXPECT_TRUE(WhiteFrom(Picture(), 11 * kRowHeight));
+  EXPECT_EQ(InkedRows(Picture()), "_XX_XXXXXXXX");  // lines 1 .. 12
+  EXPECT_EQ(Console().ScrollPosition(), 1);
   EXPECT_EQ(BarMaximum(), 2);
-  EXPECT_EQ(BarPosition(), 1);  // told 2, clamped to maximum - page length
-  EXPECT_EQ(ScrollEventsQueued(), 1);
+  EXPECT_EQ(BarPosition(), 1);
+  EXPECT_EQ(ScrollEventsQueued(), 1);  // the bar moved from 0 to 1
 
   ASSERT_TRUE(PumpAndDispatch());
   EXPECT_EQ(Console().ScrollPosition(), 1);
-  EXPECT_EQ(InkedRows(Picture()), "_XX_XXXXXXXX");  // lines 1 .. 12
+  EXPECT_EQ(InkedRows(Picture()), "_XX_XXXXXXXX");
   EXPECT_EQ(BarPosition(), 1);
   EXPECT_EQ(QueuedEventCount(), 0);  // the redraw left the bar where it was
 }
@@ -194,18 +177,19 @@ TEST_F(ConsoleViewTest, UserScrollShowsTwelveLinesFromThere) {
   EXPECT_EQ(InkedRows(Picture()), "_X_X_X_X_X_X");  // lines 6 .. 17
 }
 
-TEST_F(ConsoleViewTest, OneAppendPastTwelveLinesShowsOnlyTheOpenLine) {
+TEST_F(ConsoleViewTest, OneAppendPastTwelveLinesShowsTheLastTwelve) {
   AppendLine("Searching for vorlax ...");
-  // Twenty lines in one call: the position runs ahead of the view until the scroll event.
-  AppendText(Lines(20) + "\n" + Text(99));
+  // Twenty lines in one call: the position runs ahead of the bar's range, and the redraw brings
+  // it back to the last view (not to the open line alone).
+  AppendText(Lines(20, ",12,") + "\n" + Text(99));
   size_t n = Console().LineCount();
   ASSERT_EQ(n, 22u);
   EXPECT_EQ(Console().ScrollPosition(), 21);
-  EXPECT_EQ(InkedRows(Picture()), "X___________");  // the open line alone
-  EXPECT_TRUE(WhiteFrom(Picture(), kRowHeight));
+  EXPECT_EQ(InkedRows(Picture()), "XXX_XXXXXXXX");  // lines 10 .. 21
+  EXPECT_EQ(Console().ScrollPosition(), 10);
   ASSERT_TRUE(PumpAndDispatch());
   EXPECT_EQ(Console().ScrollPosition(), 10);
-  EXPECT_EQ(InkedRows(Picture()), "XXXXXXXXXXXX");
+  EXPECT_EQ(InkedRows(Picture()), "XXX_XXXXXXXX");
 }
 
 // Appending does not draw: a thousand lines leave the picture shown as it was until the

@@ -3,6 +3,7 @@
 // the listing or of its family rules, run this test with VORLAX_UPDATE_DEMO_DATABASE=1 to
 // write demo/picDB.ini anew. Its first view selects the device of its own HEX file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -79,6 +80,20 @@ TEST_F(DemoFirstViewTest, SelectsTheDeviceOfTheDemosHexFile) {
             std::string::npos);
   ASSERT_GE(ConsoleLines().size(), 2u);
   EXPECT_NE(ConsoleLines()[1], "vorlax not found!");
+}
+
+// The demo's simulator keeps the chips of its sockets beside itself, in tool/vorlax-sim.ini,
+// not in the user's state directory.
+TEST_F(DemoFirstViewTest, SimulatorKeepsItsStateInTheDemoFolder) {
+  const std::string prepare =
+      std::string("bash '") + kPrepareDemo + "' '" + dir_ + "' '" + SIM_BINARY "'";
+  ASSERT_EQ(std::system(prepare.c_str()), 0);
+  const std::string run = "cd '" + dir_ + "/tool' && env HOME='" + dir_ +
+                          "/home' XDG_STATE_HOME='" + dir_ +
+                          "/state' ./vorlax --sim-insert PIC16F684 --SOCKET 14 >/dev/null";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  EXPECT_NE(Contents(dir_ + "/tool/vorlax-sim.ini").find("device = PIC16F684"), std::string::npos);
+  EXPECT_NE(access((dir_ + "/state").c_str(), F_OK), 0);
 }
 
 }  // namespace

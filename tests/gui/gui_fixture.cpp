@@ -79,7 +79,10 @@ int DarkPixels(void* window) {
   return dark;
 }
 
-void PressKey(unsigned keyval) {
+namespace {
+
+// A key press on the main window, as the X server delivers it (owned by the caller).
+GdkEvent* NewKeyPress(unsigned keyval) {
   GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
   event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(MainWindow())));
   event->key.send_event = TRUE;
@@ -90,7 +93,20 @@ void PressKey(unsigned keyval) {
       count > 0)
     event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
   g_free(keys);
+  return event;
+}
+
+}  // namespace
+
+void PressKey(unsigned keyval) {
+  GdkEvent* event = NewKeyPress(keyval);
   gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
+void PutKeyPress(unsigned keyval) {
+  GdkEvent* event = NewKeyPress(keyval);
+  gdk_event_put(event);
   gdk_event_free(event);
 }
 

@@ -35,6 +35,9 @@ class ScriptedDialogs {
 
 // A key press with no modifier, as the X server delivers it to the main window.
 void PressKey(unsigned keyval);
+// The same key press put at the end of the toolkit's event queue: the main loop handles it
+// when it next takes events.
+void PutKeyPress(unsigned keyval);
 
 // How many dark pixels the X server shows in `window` (a GdkWindow): its drawn text.
 int DarkPixels(void* window);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/hex_records.h"
 #include "app/window.h"
 #include "app/app_state.h"
 #include "app/main_window.h"
@@ -14,6 +15,7 @@
 #include "app/widgets.h"
 #include "gui_fixture.h"
 #include "views/hex_view.h"
+#include "views/line_reader.h"
 
 namespace vorlax::testing {
 namespace {
@@ -219,6 +221,60 @@ TEST_F(HexViewTest, UnreadableFileGetsTabWithOneLineSayingWhy) {
   EXPECT_NE(shown.find("locked.hex"), std::string::npos) << shown;
   EXPECT_EQ(shown.find('\n'), std::string::npos) << shown;
   EXPECT_TRUE(dialogs_.calls.empty());
+}
+
+// Runs the main loop until the view has all its text (for at most 60 s).
+void WaitUntilFilled(int number) {
+  const gint64 deadline = g_get_monotonic_time() + 60 * G_USEC_PER_SEC;
+  while (ViewBeingFilled(number) && g_get_monotonic_time() < deadline) gtk_main_iteration_do(FALSE);
+}
+
+TEST_F(HexViewTest, ASixteenMebibyteFileIsShownWholeWhileTheWindowKeepsWorking) {
+  // About seventeen times the read-out of a PIC24FJ256 (0.96 MB).
+  const std::string content = test_support::NumberedHexRecords(kHexReadLimit);
+  ASSERT_GT(content.size(), kHexReadLimit - 44);
+  WriteFile("big.hex", content);
+  ShowHexFile(MainWindowInterface(), dir_ + "/big.hex");
+  ASSERT_EQ(TabLabels(), (Labels{"Burning", "Settings", "Info", "big.hex"}));
+  ASSERT_TRUE(ViewBeingFilled(35));
+  // A key pressed now is handled as soon as the main loop runs, not after the whole file.
+  ClearEventQueue();
+  PutKeyPress(GDK_Escape);
+  const gint64 deadline = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
+  while (QueuedEventCount() == 0 && g_get_monotonic_time() < deadline) gtk_main_iteration_do(FALSE);
+  ASSERT_EQ(QueuedEventCount(), 1);
+  EXPECT_TRUE(ViewBeingFilled(35)) << "the key press waited until the tab was complete";
+  // What is appended meanwhile comes after the file's text.
+  AppendViewLine(35, "after");
+  WaitUntilFilled(35);
+  ASSERT_FALSE(ViewBeingFilled(35));
+  const std::string shown = ViewText(35);
+  EXPECT_EQ(shown.size(), content.size() - 1 + 6);
+  EXPECT_TRUE(shown == content.substr(0, content.size() - 1) + "\nafter")
+      << "the tab shows something else than the file, first 100 bytes: " << shown.substr(0, 100);
+}
+
+TEST_F(HexViewTest, ATabReplacedOrClosedWhileItIsFilledIsGone) {
+  const std::string content = test_support::NumberedHexRecords(size_t{4} << 20);
+  WriteFile("big.hex", content);
+  ShowHexFile(MainWindowInterface(), dir_ + "/big.hex");
+  ASSERT_TRUE(ViewBeingFilled(35));
+  // The same file again replaces the tab that is still being filled.
+  ShowHexFile(MainWindowInterface(), dir_ + "/big.hex");
+  EXPECT_FALSE(HasWidget(35));
+  ASSERT_TRUE(ViewBeingFilled(36));
+  WaitUntilFilled(36);
+  EXPECT_TRUE(ViewText(36) == content.substr(0, content.size() - 1));
+  // Closed with Escape while it is filled: nothing of it is left to fill.
+  ShowHexFile(MainWindowInterface(), dir_ + "/big.hex");
+  ASSERT_TRUE(ViewBeingFilled(37));
+  SetState(kMainPanel, 3);
+  ClearEventQueue();
+  PressKey(GDK_Escape);
+  ASSERT_TRUE(PumpAndDispatch());
+  EXPECT_EQ(TabLabels(), (Labels{"Burning", "Settings", "Info"}));
+  EXPECT_FALSE(HasWidget(37));
+  ProcessToolkitWork();
 }
 
 }  // namespace

@@ -24,9 +24,14 @@
 #include "app/termination.h"
 #include "app/widget_ids.h"
 #include "app/widgets.h"
+#include "../support/peak_memory.h"
 #include "gui_fixture.h"
 #include "selection/autodetect.h"
 #include "selection/device_sync.h"
+#include "selection/selection.h"
+#include "storage/device_database.h"
+#include "storage/device_listing.h"
+#include "storage/ini_write_back.h"
 #include "tool/command_line.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"
@@ -286,6 +291,68 @@ TEST_F(RobustnessTest, ChildKeepingThePipeOpenEndsTheRunWhenTheOutputEnds) {
   EXPECT_EQ(LastLines(5), "early|late||||");
 }
 
+// Oversized lines from the tool: the last line of a listing of 100,000,000 characters without
+// a line feed, a name of 5 MB in a listing, a name of 5 MB reported by autodetection. Each is
+// shown cut and becomes no device: the lists, the question and the database never see it, and
+// the whole run stays far below the hostile-input bound on memory.
+TEST_F(RobustnessTest, OversizedToolLinesAreShownCutAndStayWithinTheMemoryBound) {
+  const std::string lots_of = "head -c %d /dev/zero | tr '\\000' 7";
+  auto run_of = [&](long bytes) {
+    std::string command = lots_of;
+    command.replace(command.find("%d"), 2, std::to_string(bytes));
+    return command;
+  };
+  const struct {
+    const char* what;
+    int button;
+    std::string tool;
+  } cases[] = {
+      {"100 MB last line of a listing", kSyncDbButton,
+       "printf 'Database listing\\n---\\nPIC12F675   8\\nPIC16F'; " + run_of(100000000) + "\n"},
+      {"5 MB name in a listing", kSyncDbButton,
+       "printf 'Database listing\\n---\\nPIC16F'; " + run_of(5000000) +
+           "; printf '   18\\nPIC12F675   8\\n'\n"},
+      {"5 MB name reported by autodetection", kAutodetectButton,
+       "printf 'detected Type: PIC16F'; " + run_of(5000000) + "; echo ' Revision: 01'\n"},
+  };
+  const long bound_kb = 300L * 1024;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BuildWindowOnly();
+    App().devices = {{"PIC16F628A", 18, "PIC16"}};
+    FillFamilyCombo(MainWindowInterface());
+    SetText(kFamilyCombo, "PIC16");
+    FillTypeCombo(MainWindowInterface(), "PIC16");
+    UseTool(c.tool);
+    dialogs_.answers.push_back(true);  // a question would take the name over
+    ClearEventQueue();
+    test_support::ResetPeakResident();
+    gtk_button_clicked(GTK_BUTTON(WidgetHandle(c.button)));
+    PumpAndDispatch();
+    EXPECT_EQ(dialogs_.Count(DialogCall::kQuestion), 0);
+    for (int combo : {kFamilyCombo, kTypeCombo})
+      for (const std::string& item : Items(combo)) EXPECT_LE(item.size(), kMaxDeviceName);
+    for (const DeviceEntry& entry : App().devices) EXPECT_LE(entry.name.size(), kMaxDeviceName);
+    ASSERT_TRUE(SaveDeviceDatabase(App().devices, dir_ + "/picDB.ini"));
+    EXPECT_LT(ReadFile("picDB.ini").size(), 1000u);
+    // The cut line in the console: its kept part, then the mark.
+    std::string console;
+    for (const std::string& line : ConsoleLines()) console += line;
+    EXPECT_NE(console.find(std::string(80, '7') + kCutLineMark), std::string::npos);
+    EXPECT_LT(console.size(), 2 * kMaxToolLine);
+    const long peak_kb = test_support::PeakResidentKb();
+    ASSERT_GT(peak_kb, 0);
+    EXPECT_LT(peak_kb, bound_kb) << "peak resident memory " << peak_kb / 1024 << " MB";
+    RecordProperty("peak_kb_case_" + std::to_string(&c - cases), static_cast<int>(peak_kb));
+    // A fresh program for the next case.
+    ReleaseWindowState();
+    ProcessToolkitWork();
+    ResetProcessState();
+    dialogs_ = ScriptedDialogs();
+    SetDialogBackend(dialogs_.Backend());
+  }
+}
+
 // Makes `name` a file of about `bytes` bytes of HEX records.
 void WriteHugeFile(const std::string& name, size_t bytes) {
   std::string chunk;
@@ -302,15 +369,17 @@ TEST_F(RobustnessTest, HugeInfoAndHexFilesAreShownUpToTheBound) {
   StartProgram();
   ProcessToolkitWork();
   const std::string info = ViewText(kInfoEditor);
-  EXPECT_LE(info.size(), kTextReadLimit + TruncationNotice().size() + 1);
-  EXPECT_EQ(info.substr(info.rfind('\n') + 1), TruncationNotice());
+  EXPECT_LE(info.size(), kInfoReadLimit + TruncationNotice(kInfoReadLimit).size() + 1);
+  EXPECT_EQ(info.substr(info.rfind('\n') + 1), TruncationNotice(kInfoReadLimit));
   ShowHexFile(MainWindowInterface(), dir_ + "/big.hex");
   ShowHexFile(MainWindowInterface(), dir_ + "/line.hex");
-  ProcessToolkitWork();
+  // The big tab gets its text a piece at a time (its layout goes on afterwards).
+  const gint64 deadline = g_get_monotonic_time() + 60 * G_USEC_PER_SEC;
+  while (ViewBeingFilled(35) && g_get_monotonic_time() < deadline) gtk_main_iteration_do(FALSE);
   const std::string hex = ViewText(35);
-  EXPECT_EQ(hex.substr(hex.rfind('\n') + 1), TruncationNotice());
+  EXPECT_EQ(hex.substr(hex.rfind('\n') + 1), TruncationNotice(kHexReadLimit));
   const std::string line = ViewText(36);
-  EXPECT_EQ(line, std::string(kTextLineLimit, 'L') + " [...]\n" + TruncationNotice());
+  EXPECT_EQ(line, std::string(kTextLineLimit, 'L') + " [...]\n" + TruncationNotice(kHexReadLimit));
   // The time and memory this takes are benchmark figures (bench/startup_exit.sh).
 }
 
@@ -364,8 +433,18 @@ TEST_F(RobustnessTest, NonRegularFilesInPlaceOfTheThreeFiles) {
 TEST_F(RobustnessTest, StartAfterAKilledExitLeavesNoTemporaryFile) {
   WriteFile("vorlaxGUI.ini", "[Misc]\nOwner = me\n");
   WriteFile(".vorlaxGUI.ini.k1LLed", "[Misc]\nOwn");
-  WriteFile("picDB.ini", "[PIC16]\nPIC16F8");
-  WriteFile(".picDB.ini.backup", "[PIC16]\nPIC16F84A = 18\n");
+  // The database half rewritten from one PIC16 device to one PIC12 device, and the backup that
+  // rewrite keeps beside it.
+  IniBackup backup;
+  backup.old_content = "[PIC16]\nPIC16F84A = 18\n";
+  backup.new_content = "[PIC12]\nPIC12F675 = 8\n";
+  WriteFile("picDB.ini", backup.new_content.substr(0, 13) + backup.old_content.substr(13));
+  struct stat database {};
+  ASSERT_EQ(stat("picDB.ini", &database), 0);
+  backup.device = database.st_dev;
+  backup.inode = database.st_ino;
+  backup.name = "picDB.ini";
+  WriteFile(".picDB.ini.backup", FormatIniBackup(backup));
   WriteFile(".picDB.ini.a1B2c3", "[PIC16]\nPIC16F84A = 18\nPIC16F6");
   WriteFile(".info.txt.a1B2c3", "not ours");
   StartProgram();

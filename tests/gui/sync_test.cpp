@@ -21,8 +21,10 @@
 #include "tool/device_arguments.h"
 #include "app/termination.h"
 #include "selection/device_sync.h"
+#include "storage/device_listing.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"
+#include "views/line_reader.h"
 
 namespace vorlax::testing {
 namespace {
@@ -217,13 +219,14 @@ TEST_F(SyncTest, OutputEndingAfterAPauseAddsNoEmptyLine) {
   EXPECT_EQ(ConsoleLines(), (Lines{"Database listing", "PIC16F84A   18", ""}));
 }
 
-// A listing that is not read to its end keeps the list, the combos and their selection; one
-// console line says why.
+// A listing that is not read to its end, or that a crash may have cut anywhere, keeps the
+// list, the combos and their selection; one console line says why.
 TEST_F(SyncTest, IncompleteListingKeepsListAndSelection) {
   const struct {
     const char* name;
     std::string output;
     Lines console;
+    std::string ending = "";  // what the tool does after printing
   } cases[] = {
       {"an error instead of the listing", "Error: no Brenner8 found\n",
        {"Error: no Brenner8 found",
@@ -236,6 +239,10 @@ TEST_F(SyncTest, IncompleteListingKeepsListAndSelection) {
         "The device database was kept: the listing named no device."}},
       {"header as the last line", "Database listing\n",
        {"Database listing", "The device database was kept: the listing named no device."}},
+      {"a crash after two devices", "Database listing\n---\nPIC12F675   8\nPIC16F84A   18\n",
+       {"Database listing", "PIC12F675   8", "PIC16F84A   18",
+        "The device database was kept: the listing was cut short."},
+       "kill -SEGV $$\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,6 +254,7 @@ TEST_F(SyncTest, IncompleteListingKeepsListAndSelection) {
     SetState(kTypeCombo, 0);
     ClearEventQueue();
     ToolPrints(c.output);
+    if (!c.ending.empty()) WriteScript("vorlax", "cat '" + dir_ + "/listing.out'\n" + c.ending);
     gtk_button_clicked(GTK_BUTTON(WidgetHandle(kSyncDbButton)));
     PumpAndDispatch();
     EXPECT_EQ(Devices(), (std::vector<Device>{{"PIC16F628", 18, "PIC16"},
@@ -301,11 +309,14 @@ TEST_F(SyncTest, HugeListingAndHugeLineDoNotBreakIt) {
   SyncDeviceDatabase(MainWindowInterface());
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  ASSERT_EQ(App().devices.size(), 100001u);
-  EXPECT_EQ(App().devices[99999].name, "PIC16F099999");
-  EXPECT_EQ(App().devices.back().name.size(), 1000006u);
-  EXPECT_EQ(App().devices.back().pins, 28);
-  EXPECT_EQ(App().devices.back().family, "PIC18");
+  // The line of a megabyte is shown cut and is no device.
+  ASSERT_EQ(App().devices.size(), 100000u);
+  EXPECT_EQ(App().devices.back().name, "PIC16F099999");
+  EXPECT_EQ(App().devices.back().pins, 18);
+  const std::vector<std::string> console = ClosedConsoleLines();
+  ASSERT_FALSE(console.empty());
+  const std::string cut = "PIC18F" + std::string(kMaxToolLine - 6, 'x') + kCutLineMark;
+  EXPECT_EQ(console.back(), cut.substr(cut.size() - cut.size() % 80));
   RecordProperty("seconds", std::to_string(seconds));
 }
 

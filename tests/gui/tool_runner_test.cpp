@@ -3,6 +3,7 @@
 // terminal modes (with a stand-in "xterm" that records how it was started).
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,10 +19,13 @@
 #include "app/app_state.h"
 #include "app/events.h"
 #include "app/main_window.h"
+#include "app/termination.h"
 #include "app/widget_ids.h"
 #include "app/widgets.h"
 #include "gui_fixture.h"
 #include "../support/detached_starts.h"
+#include "selection/autodetect.h"
+#include "selection/device_sync.h"
 #include "tool/command_line.h"
 #include "tool/tool_runner.h"
 #include "views/console_view.h"
@@ -325,8 +329,10 @@ TEST_F(ToolRunnerTest, EventsDuringARunAreDiscarded) {
   });
   RunTool(MainWindowInterface(), CommandLine());
   ASSERT_EQ(conductor.done(), 1u);
-  EXPECT_EQ(ConsoleLines(), (Lines{"running", "done", "", "", ""}));
+  // The one close request is answered with a line saying what a second one would do.
+  EXPECT_EQ(ConsoleLines(), (Lines{"running", kCloseAgainText, "done", "", "", ""}));
   EXPECT_EQ(ReadFile("starts.log"), "start\n");
+  EXPECT_FALSE(TerminationRequested());
 
   // Only the scroll bar may have moved since (the closing lines); no click, no close request.
   ProcessToolkitWork();
@@ -339,6 +345,55 @@ TEST_F(ToolRunnerTest, EventsDuringARunAreDiscarded) {
   EXPECT_TRUE(PumpAndDispatch());  // no close request is dispatched
   EXPECT_EQ(ReadFile("starts.log"), "start\n");  // and no second run started
   EXPECT_EQ(MessageCount(), 0);
+}
+
+// A close request as the window manager sends it, through the toolkit's queue.
+void PutCloseRequest() {
+  GdkEvent* event = gdk_event_new(GDK_DELETE);
+  event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(MainWindow())));
+  event->any.send_event = TRUE;
+  gdk_event_put(event);
+  gdk_event_free(event);
+}
+
+// In every kind of run, the second close request ends a tool that never ends, with its group,
+// and asks for the orderly end; a sync cut short so keeps the device list.
+TEST_F(ToolRunnerTest, SecondCloseRequestEndsAHungRunOfEveryKind) {
+  const struct {
+    const char* name;
+    std::function<void()> run;
+  } runs[] = {
+      {"device operation", [] { RunTool(MainWindowInterface(), CommandLine(" --erase ")); }},
+      {"sync", [] { SyncDeviceDatabase(MainWindowInterface()); }},
+      {"autodetection", [] { Autodetect(MainWindowInterface()); }},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.name);
+    ReleaseConsole();
+    SetTerminationRequested(false);
+    App().devices = {DeviceEntry{"PIC16F84A", 18, "PIC16"}};
+    unlink("tool.pid");
+    WriteTool(
+        "echo $$ > tool.pid.new && mv tool.pid.new tool.pid\necho running\n"
+        "sleep 300 &\nwait\n");
+    Conductor conductor({
+        {[] { return ConsoleHasLine("running"); }, PutCloseRequest},
+        {[] { return ConsoleHasLine(kCloseAgainText); }, PutCloseRequest},
+    });
+    r.run();
+    EXPECT_EQ(conductor.done(), 2u);
+    EXPECT_TRUE(TerminationRequested());
+    const int pid = atoi(ReadFile("tool.pid").c_str());
+    ASSERT_GT(pid, 0);
+    bool gone = false;
+    for (int i = 0; i < 3000 && !gone; ++i) {
+      gone = kill(-pid, 0) != 0;
+      if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(gone) << "the tool's group is still there";
+    ASSERT_EQ(App().devices.size(), 1u);
+    EXPECT_EQ(App().devices[0].name, "PIC16F84A");
+  }
 }
 
 TEST_F(ToolRunnerTest, SelectToolDirectoryTakesTheChosenFolder) {

@@ -1,9 +1,7 @@
-// Concurrent runs of the vorlax binary against one state file: every run changes its own
-// socket, so a lost update shows as a socket that still holds an earlier round's chip or data,
-// and a half-written file shows as one that no longer parses.
-#include <fcntl.h>
+// Concurrent runs of the vorlax binary against one state file in the user's state directory:
+// every run changes its own socket, so a lost update shows as a socket that still holds an
+// earlier round's chip or data, and a half-written file shows as one that no longer parses.
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -20,30 +18,12 @@ namespace {
 using sim_test::HexRecordLine;
 using sim_test::ReadFile;
 using sim_test::ScratchDir;
+using sim_test::StartVorlax;
 using sim_test::WriteFile;
 using vorlax_sim::SimState;
 using vorlax_sim::SocketState;
 
 const char kEnd[] = ":00000001FF\n";
-
-// Starts vorlax in dir with output and errors going to files under log_prefix.
-pid_t StartVorlax(const std::string& dir, const std::vector<std::string>& args,
-                  const std::string& log_prefix) {
-  pid_t pid = fork();
-  if (pid != 0) return pid;
-  int in = open("/dev/null", O_RDONLY);
-  int out = open((log_prefix + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int err = open((log_prefix + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(127);
-  dup2(in, 0);
-  dup2(out, 1);
-  dup2(err, 2);
-  std::vector<char*> argv = {const_cast<char*>(SIM_BINARY)};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  execv(SIM_BINARY, argv.data());
-  _exit(127);
-}
 
 // One run of a round: what it is given and where its output goes.
 struct PlannedRun {
@@ -61,6 +41,7 @@ class ConcurrentRuns : public ::testing::Test {
   }
   ScratchDir work_;
   ScratchDir logs_;
+  ScratchDir state_home_;
 };
 
 // The chip a socket must hold after round r, with the first program cells it was given
@@ -83,10 +64,13 @@ std::vector<Expected> ExpectedAfter(unsigned round) {
 }
 
 TEST_F(ConcurrentRuns, NoUpdateIsLostAndTheStateAlwaysParses) {
-  const std::string state_path = work_.File("vorlax-sim.ini");
+  const std::string state_dir = state_home_.File("vorlaxgui");
+  const std::string state_path = state_dir + "/vorlax-sim.ini";
   for (unsigned round = 1; round <= 200; ++round) {
-    // Now and then the file is missing, so that several runs race to create it.
+    // Now and then the file or its directory is missing, so that several runs race to create
+    // them.
     if (round % 10 == 1) std::filesystem::remove(state_path);
+    if (round % 20 == 11) std::filesystem::remove_all(state_dir);
     std::vector<PlannedRun> runs;
     for (const Expected& e : ExpectedAfter(round)) {
       PlannedRun run;
@@ -108,7 +92,7 @@ TEST_F(ConcurrentRuns, NoUpdateIsLostAndTheStateAlwaysParses) {
     runs.push_back({{"--auto", "--SOCKET", "18"}, "", -1});  // a reader among the writers
     for (size_t i = 0; i < runs.size(); ++i) {
       runs[i].log_prefix = logs_.File("run" + std::to_string(i));
-      runs[i].pid = StartVorlax(work_.path(), runs[i].args, runs[i].log_prefix);
+      runs[i].pid = StartVorlax(work_.path(), runs[i].args, runs[i].log_prefix, state_home_.path());
       ASSERT_GT(runs[i].pid, 0);
     }
     for (const PlannedRun& run : runs) {
@@ -136,9 +120,11 @@ TEST_F(ConcurrentRuns, NoUpdateIsLostAndTheStateAlwaysParses) {
             << "round " << round << " socket " << e.socket << " cell " << i;
       }
     }
-    // Each run's temporary file was renamed or removed: the state file stands alone.
+    // Each run's temporary file was renamed or removed: the state file stands alone, and
+    // nothing was written where the runs ran.
+    ASSERT_TRUE(std::filesystem::is_empty(work_.path())) << "round " << round;
     size_t entries = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(work_.path())) {
+    for (const auto& entry : std::filesystem::directory_iterator(state_dir)) {
       EXPECT_EQ(entry.path().filename(), "vorlax-sim.ini") << "round " << round;
       ++entries;
     }

@@ -12,8 +12,11 @@ namespace {
 
 using sim_test::HexRecordLine;
 using sim_test::Lines;
+using sim_test::RunOptions;
 using sim_test::RunResult;
 using sim_test::RunVorlax;
+using sim_test::RunVorlaxInTerminal;
+using sim_test::RunVorlaxWith;
 using sim_test::ScratchDir;
 using sim_test::WriteFile;
 
@@ -46,6 +49,7 @@ void ExpectFits(const std::string& stream, const std::string& what) {
 
 TEST(LineWidth, EveryCommandsOutputFitsTheConsole) {
   ScratchDir dir;
+  sim_test::PlaceEmptyStateFile(dir.path());
   // Long paths and names make the messages that quote them longer than a line.
   const std::string deep = dir.File(std::string(70, 'd'));
   ASSERT_EQ(RunVorlax(dir.path(), {"--blank", "--SOCKET", "18"}).status, 0);
@@ -133,6 +137,60 @@ TEST(LineWidth, EveryCommandsOutputFitsTheConsole) {
   EXPECT_EQ(corrupt.status, 2);
   ExpectFits(corrupt.err, "corrupt state file");
   EXPECT_GT(Lines(corrupt.err).size(), 1u) << corrupt.err;
+}
+
+// Whether a line of the stream starts with the text: an error after a prompt starts a line of
+// its own.
+bool SomeLineStartsWith(const std::string& stream, const std::string& start) {
+  for (const std::string& line : Lines(stream))
+    if (line.rfind(start, 0) == 0) return true;
+  return false;
+}
+
+// A prompt shares its line with what follows it in a terminal: the echo of the answer, or the
+// error when the input ends there, which goes to standard error. Both streams are read as one,
+// as a terminal (the front end's xterm) shows them, and once through a real terminal.
+TEST(LineWidth, PromptsWithTheirAnswersAndErrorsFitTheConsole) {
+  ScratchDir dir;
+  const std::string firmware = dir.File("firmware.hex");
+  WriteFile(firmware, HexRecordLine(0x0800, 0, {0x12, 0xEF}) + ":00000001FF\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> answers;  // each ends in a line feed, or is Ctrl-D
+    bool fails;                        // an error ends the dialogue
+  } cases[] = {
+      {{"-k"}, {"\x04"}, true},
+      {{"-k"}, {"\n", "\x04"}, true},
+      {{"-k"}, {"\n", "x\n", "y\n", "\x04"}, true},
+      {{"-k"}, {"\n", "x\n", "y\n", "z\n"}, true},
+      {{"-k"}, {"\n", "12.9\n"}, false},
+      {{"-f", "--IN", firmware}, {"\x04"}, true},
+      {{"-f", "--IN", firmware}, {"n\n"}, false},
+      {{"-f", "--IN", firmware}, {"y\n"}, false},
+  };
+  for (const Case& c : cases) {
+    std::string what = c.args[0];
+    std::string input;
+    for (const std::string& answer : c.answers) {
+      what += " " + (answer == "\x04" ? std::string("^D") : answer.substr(0, answer.size() - 1));
+      if (answer != "\x04") input += answer;
+    }
+    RunOptions merged;
+    merged.input = input;
+    merged.merge_streams = true;
+    const RunResult piped = RunVorlaxWith(dir.path(), c.args, merged);
+    ExpectFits(piped.out, what + " (piped)");
+    const std::string terminal = RunVorlaxInTerminal(dir.path(), c.args, c.answers);
+    ExpectFits(terminal, what + " (terminal)");
+    for (const std::string* shown : {&piped.out, static_cast<const std::string*>(&terminal)}) {
+      EXPECT_EQ(SomeLineStartsWith(*shown, "Error:"), c.fails) << what << ":\n" << *shown;
+      EXPECT_FALSE(shown->find("[y/N] Error") != std::string::npos ||
+                   shown->find("): Error") != std::string::npos ||
+                   shown->find("... Error") != std::string::npos)
+          << what << ":\n"
+          << *shown;
+    }
+  }
 }
 
 }  // namespace

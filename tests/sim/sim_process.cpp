@@ -2,8 +2,13 @@
 // the scratch directory, so output, errors and status are kept apart.
 #include "sim_process.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +29,17 @@ std::string ShellQuote(const std::string& text) {
   }
   return out + "'";
 }
+
+// The simulator and its arguments as execv takes them.
+struct ExecArguments {
+  explicit ExecArguments(const std::vector<std::string>& args) : text{SIM_BINARY} {
+    text.insert(text.end(), args.begin(), args.end());
+    for (std::string& arg : text) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+  }
+  std::vector<std::string> text;
+  std::vector<char*> pointers;
+};
 
 }  // namespace
 
@@ -46,18 +62,32 @@ ScratchDir::~ScratchDir() {
 
 RunResult RunVorlax(const std::string& dir, const std::vector<std::string>& args,
                     const std::vector<std::string>& env, const std::string& input) {
-  const std::string out_file = dir + "/.run-out";
-  const std::string err_file = dir + "/.run-err";
-  const std::string in_file = dir + "/.run-in";
-  WriteFile(in_file, input);
-  std::string command = "cd " + ShellQuote(dir) + " && env -u VORLAX_SIM_DELAY_MS "
-                        "-u VORLAX_SIM_EXTRA_LINES -u VORLAX_SIM_FAULT -u VORLAX_SIM_ARGLOG";
-  for (const std::string& entry : env) command += " " + ShellQuote(entry);
+  RunOptions options;
+  options.env = env;
+  options.input = input;
+  return RunVorlaxWith(dir, args, options);
+}
+
+RunResult RunVorlaxWith(const std::string& dir, const std::vector<std::string>& args,
+                        const RunOptions& options) {
+  // Beside the directory, so that a test sees in it only what the simulator made.
+  const std::string files = dir + ".run";
+  const std::string out_file = files + "-out";
+  const std::string err_file = files + "-err";
+  const std::string in_file = files + "-in";
+  WriteFile(in_file, options.input);
+  std::string command = "cd " + ShellQuote(dir) +
+                        " && env -u VORLAX_SIM_DELAY_MS "
+                        "-u VORLAX_SIM_EXTRA_LINES -u VORLAX_SIM_FAULT -u VORLAX_SIM_ARGLOG "
+                        "-u XDG_STATE_HOME";
+  for (const std::string& entry : options.env) command += " " + ShellQuote(entry);
   // A run that hangs is killed after a generous while, so the test fails instead of hanging.
-  command += " timeout -s KILL 120 " + ShellQuote(SIM_BINARY);
+  command += " timeout -s KILL 120";
+  for (const std::string& word : options.wrapper) command += " " + ShellQuote(word);
+  command += " " + ShellQuote(options.program);
   for (const std::string& arg : args) command += " " + ShellQuote(arg);
   command += " <" + ShellQuote(in_file) + " >" + ShellQuote(out_file) + " 2>" +
-             ShellQuote(err_file);
+             (options.merge_streams ? "&1" : ShellQuote(err_file));
   int raw = std::system(command.c_str());
   RunResult result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -67,6 +97,73 @@ RunResult RunVorlax(const std::string& dir, const std::vector<std::string>& args
   std::remove(err_file.c_str());
   std::remove(in_file.c_str());
   return result;
+}
+
+pid_t StartVorlax(const std::string& dir, const std::vector<std::string>& args,
+                  const std::string& log_prefix, const std::string& state_home) {
+  ExecArguments argv(args);
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (state_home.empty())
+    unsetenv("XDG_STATE_HOME");
+  else
+    setenv("XDG_STATE_HOME", state_home.c_str(), 1);
+  int in = open("/dev/null", O_RDONLY);
+  int out = open((log_prefix + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int err = open((log_prefix + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(127);
+  dup2(in, 0);
+  dup2(out, 1);
+  dup2(err, 2);
+  execv(SIM_BINARY, argv.pointers.data());
+  _exit(127);
+}
+
+void PlaceEmptyStateFile(const std::string& dir) { WriteFile(dir + "/vorlax-sim.ini", ""); }
+
+std::string RunVorlaxInTerminal(const std::string& dir, const std::vector<std::string>& args,
+                                const std::vector<std::string>& answers) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "(no pseudo-terminal)";
+  const std::string slave = ptsname(master);
+  ExecArguments argv(args);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // A session of its own, whose controlling terminal the pseudo-terminal becomes.
+    setsid();
+    const int tty = open(slave.c_str(), O_RDWR);
+    if (tty < 0 || chdir(dir.c_str()) != 0) _exit(127);
+    for (int fd = 0; fd < 3; ++fd) dup2(tty, fd);
+    for (const char* knob : {"VORLAX_SIM_DELAY_MS", "VORLAX_SIM_EXTRA_LINES", "VORLAX_SIM_FAULT",
+                             "VORLAX_SIM_ARGLOG", "XDG_STATE_HOME"})
+      unsetenv(knob);
+    execv(SIM_BINARY, argv.pointers.data());
+    _exit(127);
+  }
+  std::string shown;
+  size_t answered = 0;
+  size_t length_at_answer = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (answered < answers.size() && shown.size() > length_at_answer && shown.back() == ' ') {
+      const std::string& answer = answers[answered++];
+      if (write(master, answer.data(), answer.size()) != static_cast<ssize_t>(answer.size())) break;
+      length_at_answer = shown.size();
+    }
+    pollfd fd = {master, POLLIN, 0};
+    if (poll(&fd, 1, 100) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;  // EIO: the program and its terminal are gone
+    shown.append(buffer, static_cast<size_t>(n));
+  }
+  close(master);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  std::string text;
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (!(shown[i] == '\r' && i + 1 < shown.size() && shown[i + 1] == '\n')) text += shown[i];
+  return text;
 }
 
 std::string ReadFile(const std::string& path) { return test_support::ReadFile(path); }

@@ -63,7 +63,7 @@ TEST(SimState, SavedStateLoadsBackWithMemoryAndFlags) {
 TEST(SimState, HandEditedDeviceLineInsertsAnErasedChip) {
   SimState state;
   std::string error;
-  ASSERT_TRUE(ParseState("[socket 14]\ndevice = PIC16F684\n", state, error)) << error;
+  ASSERT_TRUE(ParseState("[socket 14]\ndevice = PIC16F684\n[end]\n", state, error)) << error;
   const SocketState& socket = *FindSocket(state, "14");
   ASSERT_NE(socket.device, nullptr);
   EXPECT_STREQ(socket.device->name, "PIC16F684");
@@ -92,6 +92,11 @@ TEST(SimState, CorruptFilesAreRejectedWithTheLine) {
       // Cut off in the middle of the last line, which would still parse as a shorter value.
       {"[socket 18]\ndevice = PIC16F628A\nprogram 0000 = 3FFF 00", "line 3: cut off"},
       {"[socket 18]\ndevice = PIC16F628A", "line 2: cut off"},
+      // Cut at a line boundary: every line is whole, the end record is missing.
+      {"[socket 18]\ndevice = PIC16F628A\n", "line 3: cut off (no end record [end])"},
+      {"", "line 1: cut off (no end record"},
+      {"[socket 18]\n[end]\n[socket 28]\n", "line 3: text after the end record"},
+      {"[end]\n[end]\n", "line 2: text after the end record"},
   };
   for (const Case& c : cases) {
     SimState state;
@@ -99,6 +104,24 @@ TEST(SimState, CorruptFilesAreRejectedWithTheLine) {
     EXPECT_FALSE(ParseState(c.text, state, error)) << c.text;
     EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " gave: " << error;
   }
+}
+
+// A state file cut at any line boundary still parses line by line, but would lose the sockets
+// after the cut: only the whole file is accepted.
+TEST(SimState, FileCutAtAnyLineBoundaryIsRefused) {
+  SimState state = DefaultState();
+  FindSocket(state, "40")->memory[0][3] = 0x1234;
+  const std::string text = FormatState(state);
+  SimState back;
+  std::string error;
+  ASSERT_TRUE(ParseState(text, back, error)) << error;
+  int cuts = 0;
+  for (size_t end = text.find('\n'); end + 1 < text.size(); end = text.find('\n', end + 1)) {
+    ++cuts;
+    EXPECT_FALSE(ParseState(text.substr(0, end + 1), back, error)) << "cut after byte " << end;
+    EXPECT_NE(error.find("cut off"), std::string::npos) << error;
+  }
+  EXPECT_GT(cuts, 10);
 }
 
 TEST(SimState, SaveReplacesTheFileKeepsItsModeAndLeavesNoTemporary) {

@@ -2,10 +2,16 @@
 // checked through its output, its exit status, the files it writes and its state file.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <random>
+#include <thread>
 
 #include "commands.h"
 #include "device_memory.h"
@@ -87,6 +93,7 @@ std::string Pic16Program(unsigned config_high = 0x3F) {
 
 class VorlaxProcess : public ::testing::Test {
  protected:
+  VorlaxProcess() { sim_test::PlaceEmptyStateFile(dir_.path()); }
   RunResult Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                 const std::string& input = "") {
     return RunVorlax(dir_.path(), args, env, input);
@@ -356,6 +363,82 @@ TEST_F(VorlaxProcess, StateFileThatIsNoRegularFileOrCutOffIsBadInput) {
               1) << c.what << ": a temporary file was left";
   }
   EXPECT_EQ(ReadFile(state), "[socket 18]\ndevice = PIC16F628A\nprotected = n");
+}
+
+// A FIFO as the read's output would wait for a reader while the state is locked, and with it
+// every other run; a device or a directory cannot take a HEX file either.
+TEST_F(VorlaxProcess, OutputThatIsNoRegularFileIsBadInputBeforeAnythingWaits) {
+  ASSERT_EQ(Run({"--blank", "--SOCKET", "18"}).status, 0);
+  const std::string state_before = State();
+  const std::string fifo = Path("read.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  std::filesystem::create_symlink(fifo, Path("link to fifo.hex"));
+  std::filesystem::create_directory(Path("directory.hex"));
+  for (const std::string& out :
+       {fifo, Path("link to fifo.hex"), Path("directory.hex"), std::string("/dev/null")}) {
+    RunResult r = Run({"--read", "--SOCKET", "18", "--OUT", out});
+    EXPECT_EQ(r.status, 2) << out;
+    EXPECT_EQ(Messages(r.err).size(), 1u) << r.err;
+    EXPECT_TRUE(MessageSays(r.err, "not a regular file")) << r.err;
+    EXPECT_EQ(r.out, "") << out;
+    EXPECT_EQ(State(), state_before) << out;
+  }
+  // A FIFO as the argument log is passed over with a warning.
+  RunResult logged = Run({"--auto", "--SOCKET", "18"}, {"VORLAX_SIM_ARGLOG=" + fifo});
+  EXPECT_EQ(logged.status, 0) << logged.err;
+  EXPECT_TRUE(MessageSays(logged.err, "cannot append to the argument log")) << logged.err;
+}
+
+// Runs killed at any moment, also while saving, leave at most a temporary file, which the next
+// run removes; the state file is never half written.
+TEST_F(VorlaxProcess, KilledRunsLeaveNoTemporaryFileOnceTheNextRunHasTheLock) {
+  // A chip with much memory, written in full, makes the state file large and its save long.
+  ASSERT_EQ(Run({"--sim-insert", "PIC18F4550", "--SOCKET", "ICSP"}).status, 0);
+  std::string hex;
+  for (unsigned address = 0; address < 0x8000; address += 16) {
+    std::vector<unsigned> data(16);
+    for (unsigned i = 0; i < 16; ++i) data[i] = (address + i * 7) & 0xFF;
+    hex += HexRecordLine(address, 0, data);
+  }
+  WriteFile(Path("big.hex"), hex + kEnd);
+  const std::vector<std::string> write = {"--write", "--SOCKET", "ICSP", "--IN", Path("big.hex")};
+  ScratchDir logs;
+  auto is_temporary = [](const std::filesystem::path& entry) {
+    return entry.filename().string().rfind("vorlax-sim.ini.", 0) == 0;
+  };
+  auto temporaries = [&] {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      count += is_temporary(entry.path());
+    return count;
+  };
+  // The kills fall anywhere within the time an undisturbed run takes.
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Run(write).status, 0);
+  const auto full_run = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  std::mt19937 random(12345);
+  int left_behind = 0;
+  for (int round = 0; round < 60; ++round) {
+    const pid_t pid = sim_test::StartVorlax(dir_.path(), write, logs.File("run"));
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (full_run.count() + 1)));
+    kill(pid, SIGKILL);
+    ASSERT_EQ(waitpid(pid, nullptr, 0), pid);
+    left_behind += temporaries() > 0;
+    RunResult next = Run({"--blank", "--SOCKET", "8"});
+    ASSERT_EQ(next.status, 0) << "round " << round << ": " << next.err;
+    ASSERT_EQ(temporaries(), 0) << "round " << round;
+  }
+  RecordProperty("rounds_whose_kill_left_a_temporary_file", left_behind);
+  // A temporary file as a killed save leaves it, and names the remover must leave alone.
+  WriteFile(Path("vorlax-sim.ini.Ab3xY9"), "[socket 18]\ndevice = PIC16F6");
+  WriteFile(Path("vorlax-sim.ini.keep"), "a file of the user's");
+  WriteFile(Path("vorlax-sim.ini.backup1"), "a file of the user's");
+  ASSERT_EQ(Run({"--blank", "--SOCKET", "8"}).status, 0);
+  EXPECT_FALSE(std::filesystem::exists(Path("vorlax-sim.ini.Ab3xY9")));
+  EXPECT_TRUE(std::filesystem::exists(Path("vorlax-sim.ini.keep")));
+  EXPECT_TRUE(std::filesystem::exists(Path("vorlax-sim.ini.backup1")));
 }
 
 TEST_F(VorlaxProcess, CorruptStateFileIsReportedAndKept) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/device_database.h"
 #include "storage/device_listing.h"
 #include "tool/device_arguments.h"
 
@@ -36,6 +37,24 @@ TEST(AutodetectRulesTest, ReportedNameAndRevision) {
     EXPECT_EQ(ReportedName(c.line), c.name) << c.line;
     EXPECT_EQ(RevisionText(c.line), c.revision) << c.line;
   }
+}
+
+// A name beyond the database's bound, or a line cut at the line bound, reports no device.
+TEST(AutodetectRulesTest, OnlyBoundedNamesOnWholeLinesReportADevice) {
+  const std::string longest(kMaxDeviceName, 'N');
+  const struct {
+    std::string line;
+    bool device;
+  } cases[] = {
+      {"detected Type: PIC16F628A Revision: 09", true},
+      {"detected Type:  Revision: 09", true},  // an empty name is asked about, as before
+      {"detected Type: " + longest + " Revision: 09", true},
+      {"detected Type: " + longest + "N Revision: 09", false},
+      {"detected Type: PIC16F628A" + std::string(kMaxToolLine - 25, 'x') + " [...]", false},
+      {"Brenner8 ready", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ReportsDevice(c.line), c.device) << c.line.substr(0, 40) << " ...";
 }
 
 TEST(AutodetectRulesTest, Question) {

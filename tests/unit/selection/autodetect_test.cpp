@@ -6,7 +6,10 @@
 #include "app/widget_ids.h"
 #include "selection/autodetect.h"
 #include "selection/selection.h"
+#include "storage/device_database.h"
+#include "storage/device_listing.h"
 #include "tool/tool_runner.h"
+#include "views/line_reader.h"
 #include "../support/recording_window.h"
 
 namespace vorlax {
@@ -80,6 +83,27 @@ TEST_F(AutodetectRunTest, EveryUnknownErrorLineGetsTheBoxAfterItsLine) {
   Autodetect(window_);
   EXPECT_EQ(window_.calls, (Lines{"line PIC unknown", kUnknownBox, "line still unknown",
                                   kUnknownBox}));
+}
+
+// A detection line longer than the line bound is shown cut, and a name beyond the database's
+// bound is none: no question for either, whatever else the lines hold.
+TEST_F(AutodetectRunTest, OversizedDetectionLinesAreShownCutAndAskNothing) {
+  const std::string long_name(kMaxDeviceName + 1, 'N');
+  Tool("echo 'detected Type: " + long_name +
+       " Revision: 01'\n"
+       "printf 'detected Type: PIC16F628A'; head -c 3000 /dev/zero | tr '\\000' x; "
+       "echo ' Revision: 01'\n"
+       "head -c 3000 /dev/zero | tr '\\000' u >&2; echo ' unknown' >&2\n");
+  window_.answers.push_back(true);
+  Autodetect(window_);
+  EXPECT_TRUE(window_.Calls("question ").empty());
+  const std::string cut_detection =
+      ("detected Type: PIC16F628A" + std::string(kMaxToolLine - 25, 'x')) + kCutLineMark;
+  EXPECT_EQ(window_.Calls("line "),
+            (Lines{"line detected Type: " + long_name + " Revision: 01", "line " + cut_detection,
+                   "line " + std::string(kMaxToolLine, 'u') + kCutLineMark}));
+  EXPECT_EQ(window_.Text(kFamilyCombo), "PIC12");
+  EXPECT_EQ(window_.Text(kTypeCombo), "PIC12F675");
 }
 
 TEST_F(AutodetectRunTest, AMissingToolGivesItsBoxAndNothingElse) {

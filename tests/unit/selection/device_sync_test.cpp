@@ -4,7 +4,10 @@
 
 #include "app/app_state.h"
 #include "selection/device_sync.h"
+#include "storage/device_database.h"
+#include "storage/device_listing.h"
 #include "tool/tool_runner.h"
+#include "views/line_reader.h"
 #include "../support/recording_window.h"
 
 namespace vorlax {
@@ -38,6 +41,21 @@ TEST_F(DeviceSyncTest, AListingReadToItsEndReplacesTheListAndIsEchoed) {
   EXPECT_GT(window_.pumps, 0);
 }
 
+// Lines beyond the line bound are shown cut, and names beyond the database's bound are none;
+// the devices around them are taken.
+TEST_F(DeviceSyncTest, OversizedListingLinesAreShownCutAndAreNoDevices) {
+  const std::string long_name = "PIC16F" + std::string(kMaxDeviceName, '9');
+  const std::string long_line = "PIC18F" + std::string(3000, 'K');
+  ToolPrints("Database listing\n---\nPIC12F675   8\n" + long_name + "  18\n" + long_line +
+             "  28\nPIC16F628A  18\n" + long_line);
+  EXPECT_TRUE(SyncDeviceDatabase(window_));
+  const std::string cut = long_line.substr(0, kMaxToolLine) + kCutLineMark;
+  EXPECT_EQ(window_.Calls("line "),
+            (Lines{"line Database listing", "line PIC12F675   8", "line " + long_name + "  18",
+                   "line " + cut, "line PIC16F628A  18", "line " + cut}));
+  EXPECT_EQ(App().devices, (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC16F628A", 18, "PIC16"}}));
+}
+
 TEST_F(DeviceSyncTest, AListingWithoutHeaderOrDevicesKeepsTheListAndSaysWhy) {
   const struct {
     const char* what;
@@ -60,6 +78,40 @@ TEST_F(DeviceSyncTest, AListingWithoutHeaderOrDevicesKeepsTheListAndSaysWhy) {
     EXPECT_FALSE(SyncDeviceDatabase(window));
     EXPECT_EQ(window.ConsoleLines(), c.console);
     EXPECT_EQ(App().devices, (DeviceList{{"OLD", 8, "PIC12"}}));
+  }
+}
+
+// Only how the tool ended tells a listing that stops after two devices from a complete one.
+TEST_F(DeviceSyncTest, AListingCountsOnlyWhenTheToolEndedByItself) {
+  const std::string listing = "Database listing\n------\nPIC12F675   8\nPIC16F628A   18\n";
+  const struct {
+    const char* what;
+    const char* ending;  // the tool's last command, after it printed the listing
+    bool replaced;
+  } cases[] = {
+      {"crash", "kill -SEGV $$\n", false},
+      {"killed", "kill -KILL $$\n", false},
+      {"hang-up", "kill -HUP $$\n", false},
+      {"exit status 0", "exit 0\n", true},
+      // The status it chose itself is no verdict on what it printed.
+      {"exit status 3", "exit 3\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingWindow window;
+    App().devices = {{"OLD", 8, "PIC12"}};
+    dir_.Write("listing.out", listing);
+    dir_.WriteTool("cat '" + dir_.path() + "/listing.out'\n" + c.ending);
+    EXPECT_EQ(SyncDeviceDatabase(window), c.replaced);
+    Lines console = {"Database listing", "PIC12F675   8", "PIC16F628A   18"};
+    if (c.replaced) {
+      EXPECT_EQ(App().devices,
+                (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC16F628A", 18, "PIC16"}}));
+    } else {
+      console.push_back("The device database was kept: the listing was cut short.");
+      EXPECT_EQ(App().devices, (DeviceList{{"OLD", 8, "PIC12"}}));
+    }
+    EXPECT_EQ(window.ConsoleLines(), console);
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "storage/device_database.h"
+
 #include <string>
 #include <vector>
 
@@ -28,8 +30,15 @@ TEST(DeviceListing, DeviceLines) {
       {"dsP30", false},
       {"--------------------------------", false},
       {"Database listing", false},
+      // The name within the database's bound, and beyond it; a line cut at the line bound.
+      {"PIC" + std::string(kMaxDeviceName - 3, 'X') + "   18", true},
+      {"PIC" + std::string(kMaxDeviceName - 2, 'X') + "   18", false},
+      {"PIC" + std::string(kMaxDeviceName - 2, 'X'), false},
+      {"PIC16F628A" + std::string(kMaxToolLine - 12, ' ') + "18", true},
+      {"PIC16F628A" + std::string(kMaxToolLine - 10, ' ') + " [...]", false},
   };
-  for (const Row& row : rows) EXPECT_EQ(IsDeviceLine(row.line), row.device) << row.line;
+  for (const Row& row : rows)
+    EXPECT_EQ(IsDeviceLine(row.line), row.device) << row.line.substr(0, 40) << " ...";
 }
 
 TEST(DeviceListing, EntryFromLine) {

@@ -472,12 +472,20 @@ TEST_F(IniFileTest, CreateStartsEmptyAndCloseReplacesTheFileWithWhatWasWritten) 
   ini.CloseIni();
   EXPECT_EQ(ReadFile(path), "");  // nothing written: stays at 0 bytes
 
+  // A missing file appears only at close, with its content, so a failed save leaves nothing.
   ASSERT_TRUE(ini.CreateIni(dir_.File("new.ini")));
-  EXPECT_TRUE(Exists(dir_.File("new.ini")));
+  EXPECT_FALSE(Exists(dir_.File("new.ini")));
   ini.SelectGroup("G");
   ini.WriteText("k", "v");
-  ini.CloseIni();
+  EXPECT_TRUE(ini.CloseIni());
   EXPECT_EQ(ReadFile(dir_.File("new.ini")), "[G]\nk = v\n");
+  ASSERT_TRUE(ini.CreateIni(dir_.File("empty.ini")));
+  EXPECT_TRUE(ini.CloseIni());
+  EXPECT_TRUE(Exists(dir_.File("empty.ini")));
+  EXPECT_EQ(ReadFile(dir_.File("empty.ini")), "");
+  std::vector<std::string> names = dir_.Names(dir_.path());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"c.ini", "empty.ini", "new.ini"}));
 }
 
 TEST_F(IniFileTest, FailedCreateIgnoresEverything) {

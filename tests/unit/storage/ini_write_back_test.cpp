@@ -15,7 +15,12 @@
 #include <random>
 #include <thread>
 
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+
+#include "storage/device_database.h"
 #include "storage/ini_file.h"
+#include "storage/settings.h"
 #include "test_files.h"
 
 namespace vorlax {
@@ -25,25 +30,10 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNogroup = 65534;
-constexpr int kCannotDropPrivileges = 99;
-
-// Runs `body` in a child process as `uid`/`gid` without supplementary groups; returns the
-// child's exit status (the result of `body`), or kCannotDropPrivileges.
-int RunAsUser(uid_t uid, gid_t gid, const std::function<int()>& body) {
-  pid_t child = ::fork();
-  if (child == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
-        ::setresuid(uid, uid, uid) != 0) {
-      ::_exit(kCannotDropPrivileges);
-    }
-    ::_exit(body());
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using test_support::kNobody;
+using test_support::kNogroup;
+using testing::kCannotDropPrivileges;
+using testing::RunAsUser;
 
 // Opens `path`, sets one key and closes: 0 when the save was reported as done.
 int SetKey(const std::string& path, const std::string& key, const std::string& value) {
@@ -64,6 +54,27 @@ std::vector<std::string> SortedNames(const TempDir& dir, const std::string& sub)
   std::vector<std::string> names = dir.Names(sub);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// The backup that a rewrite in place of `path` from `old_content` to `new_content` keeps.
+IniBackup BackupFor(const std::string& path, const std::string& old_content,
+                    const std::string& new_content) {
+  const struct stat st = StatOf(path);
+  IniBackup backup;
+  backup.device = st.st_dev;
+  backup.inode = st.st_ino;
+  backup.name = path.substr(path.rfind('/') + 1);
+  backup.old_content = old_content;
+  backup.new_content = new_content;
+  return backup;
+}
+
+// Puts `backup` beside `name` in `dir` as the program names it, mode 0600.
+std::string PlantBackup(const TempDir& dir, const std::string& name, const IniBackup& backup) {
+  const std::string backup_path = dir.File("." + name + ".backup");
+  WriteFile(backup_path, FormatIniBackup(backup));
+  ::chmod(backup_path.c_str(), 0600);
+  return backup_path;
 }
 
 class IniWriteBackTest : public ::testing::Test {
@@ -214,7 +225,7 @@ TEST_F(IniWriteBackTest, StartRemovesOnlyOurTemporaryFiles) {
   const std::vector<std::string> ours = {".picDB.ini.Ab12Cd", ".picDB.ini.zzzzzz"};
   const std::vector<std::string> others = {".picDB.ini.Ab12C", ".picDB.ini.Ab12Cd.x",
                                            "picDB.ini.Ab12Cd", ".vorlaxGUI.ini.Ab12Cd",
-                                           ".picDB.ini.Ab-2Cd"};
+                                           ".picDB.ini.Ab-2Cd", ".picDB.ini.backup"};
   for (const std::string& name : ours) WriteFile(dir_.File(name), "half");
   for (const std::string& name : others) WriteFile(dir_.File(name), "not ours");
   ASSERT_EQ(::mkdir(dir_.File(".picDB.ini.Dir123").c_str(), 0755), 0);
@@ -229,15 +240,19 @@ TEST_F(IniWriteBackTest, StartRemovesOnlyOurTemporaryFiles) {
 
 TEST_F(IniWriteBackTest, StartPutsBackTheOldContentOfAnInterruptedRewrite) {
   const std::string path = dir_.File("picDB.ini");
-  WriteFile(path, "[PIC16]\nPIC16F6");  // half written
+  const std::string old_content = "[PIC12]\nPIC12F675 = 8\n";
+  const std::string new_content = "[PIC16]\nPIC16F628A = 18\n";
+  WriteFile(path, new_content.substr(0, 10) + old_content.substr(10));  // half written
   ASSERT_EQ(::link(path.c_str(), dir_.File("other-name").c_str()), 0);
-  WriteFile(dir_.File(".picDB.ini.backup"), "[PIC12]\nPIC12F675 = 8\n");
+  PlantBackup(dir_, "picDB.ini", BackupFor(path, old_content, new_content));
   const ino_t inode = StatOf(path).st_ino;
-  RecoverIniWriteBack(path);
-  EXPECT_EQ(ReadFile(path), "[PIC12]\nPIC12F675 = 8\n");
-  EXPECT_EQ(ReadFile(dir_.File("other-name")), "[PIC12]\nPIC12F675 = 8\n");
+  const std::vector<std::string> notes = RecoverIniWriteBack(path);
+  EXPECT_EQ(ReadFile(path), old_content);
+  EXPECT_EQ(ReadFile(dir_.File("other-name")), old_content);
   EXPECT_EQ(StatOf(path).st_ino, inode);
   EXPECT_FALSE(testing::Exists(dir_.File(".picDB.ini.backup")));
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("put back"), std::string::npos) << notes[0];
 }
 
 // A write-back killed at any moment, followed by a start: the file holds the old or the new
@@ -304,6 +319,202 @@ TEST_F(IniWriteBackTest, Utf8FilesAreReadAndWrittenBackInTheirEncoding) {
   ini.WriteText("Owner", "\xBD");
   EXPECT_TRUE(ini.CloseIni());
   EXPECT_EQ(ReadFile(path), "[Misc]\nOwner = \xBD\n");
+}
+
+TEST(IniBackupFormat, RoundTripsAndRefusesEveryDamage) {
+  IniBackup backup;
+  backup.device = 2049;
+  backup.inode = 1234567;
+  backup.name = "vorlax GUI.ini";
+  backup.old_content = "[A]\nx = 1\n";
+  backup.new_content = std::string("[A]\nx = 2\n\0\n", 12);
+  const std::string bytes = FormatIniBackup(backup);
+  IniBackup read;
+  ASSERT_TRUE(ParseIniBackup(bytes, read));
+  EXPECT_EQ(read.device, backup.device);
+  EXPECT_EQ(read.inode, backup.inode);
+  EXPECT_EQ(read.name, backup.name);
+  EXPECT_EQ(read.old_content, backup.old_content);
+  EXPECT_EQ(read.new_content, backup.new_content);
+
+  // Any change of a byte (in the header, the check or either content), a missing or an extra
+  // byte: not a backup this program made.
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    std::string damaged = bytes;
+    damaged[at] = static_cast<char>(damaged[at] ^ 0x01);
+    EXPECT_FALSE(ParseIniBackup(damaged, read)) << "byte " << at;
+  }
+  EXPECT_FALSE(ParseIniBackup(bytes.substr(0, bytes.size() - 1), read));
+  EXPECT_FALSE(ParseIniBackup(bytes + "x", read));
+  EXPECT_FALSE(ParseIniBackup("", read));
+  EXPECT_FALSE(ParseIniBackup(backup.old_content, read));  // the headerless copy of old
+  // Sizes that add up to the length only by overflowing, or that do not fit at all.
+  for (const char* sizes : {"old 18446744073709551615\nnew 23\n", "old 99\nnew 1\n",
+                            "old 9999999999999999999\nnew 9999999999999999999\n"}) {
+    std::string forged = bytes;
+    const size_t at = forged.find("old ");
+    forged.replace(at, forged.find("check ") - at, sizes);
+    EXPECT_FALSE(ParseIniBackup(forged, read)) << sizes;
+  }
+}
+
+TEST(IniInterruptedRewrite, TellsTheStatesOfACutShortWriteFromLaterSaves) {
+  struct Case {
+    const char* old_content;
+    const char* new_content;
+    const char* current;
+    bool interrupted;
+  };
+  const Case cases[] = {
+      // Growing: not begun, part of the new content written over the old, all written; with
+      // the part beyond the old end written first (no fallocate); the old content being put
+      // back over a part-written state.
+      {"abcdef", "ABCDEFGH", "abcdef", true},
+      {"abcdef", "ABCDEFGH", "Abcdef", true},
+      {"abcdef", "ABCDEFGH", "ABCDEF", true},
+      {"abcdef", "ABCDEFGH", "ABCDEFG", true},
+      {"abcdef", "ABCDEFGH", "ABCDEFGH", true},
+      {"abcdef", "ABCDEFGH", "abcdefG", true},
+      {"abcdef", "ABCDEFGH", "ABcdefGH", true},
+      {"abcdef", "ABCDEFGH", "abCdef", true},
+      // Shrinking: written but not yet cut to the new length, and cut.
+      {"abcdefgh", "XYZ", "XYZdefgh", true},
+      {"abcdefgh", "XYZ", "XYbdefgh", false},
+      {"abcdefgh", "XYZ", "XYZ", true},
+      // Anything else was saved since: a byte neither old nor new, longer or shorter than
+      // both, empty.
+      {"abcdef", "ABCDEFGH", "abXdef", false},
+      {"abcdef", "ABCDEFGH", "ABCDEFGHI", false},
+      {"abcdef", "ABCDEFGH", "abcde", false},
+      {"abcdef", "ABCDEFGH", "", false},
+      {"abcdef", "ABCDEFGH", "ABCDEFGh", false},
+      {"abcdefgh", "XYZ", "XYZdefgX", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsInterruptedRewrite(c.current, c.old_content, c.new_content), c.interrupted)
+        << c.old_content << " -> " << c.new_content << ": " << c.current;
+  }
+}
+
+int FileFlags(const std::string& path) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  int flags = 0;
+  if (!fd.valid() || ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0) return -1;
+  return flags;
+}
+
+bool AddFlags(const std::string& path, int added) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  int flags = 0;
+  if (!fd.valid() || ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0) return false;
+  flags |= added;
+  return ::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags) == 0 && (FileFlags(path) & added) == added;
+}
+
+// chattr's "no dump" and "no atime" flags stay on the file through a save, by the owner and by
+// a user who writes another user's file.
+TEST_F(IniWriteBackTest, FileFlagsAreKept) {
+  const int flags = FS_NODUMP_FL | FS_NOATIME_FL;
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
+  const std::string path = dir_.File("a.ini");
+  WriteFile(path, "[A]\nx = 1\n");
+  if (!AddFlags(path, flags)) GTEST_SKIP() << "this file system keeps no such flags";
+  EXPECT_EQ(SetKey(path, "x", "2"), 0);
+  EXPECT_EQ(ReadFile(path), "[A]\nx = 2\n");
+  EXPECT_EQ(FileFlags(path) & flags, flags);
+  if (::geteuid() != 0) return;
+  // Owned by nobody, who saves it (a replacement), then written by another user (in place).
+  ASSERT_EQ(::chown(path.c_str(), kNobody, kNogroup), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  const int status = RunAsUser(kNobody, kNogroup, [&] { return SetKey(path, "x", "3"); });
+  if (status == kCannotDropPrivileges) GTEST_SKIP() << "cannot drop privileges here";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(RunAsUser(4321, 4321, [&] { return SetKey(path, "x", "4"); }), 0);
+  EXPECT_EQ(ReadFile(path), "[A]\nx = 4\n");
+  EXPECT_EQ(FileFlags(path) & flags, flags);
+  EXPECT_EQ(StatOf(path).st_uid, kNobody);
+  EXPECT_EQ(SortedNames(dir_, dir_.path()), std::vector<std::string>{"a.ini"});
+}
+
+// A link to a file that is not there yet: created through where the link is ours in a
+// directory no one else may write to, refused (and nothing made) anywhere else.
+TEST_F(IniWriteBackTest, DanglingLinkIsWrittenThroughOnlyWhereNoOneElseCouldHavePutIt) {
+  struct Case {
+    const char* label;
+    mode_t directory_mode;
+    uid_t link_owner;  // 0: the user running the test
+    bool written_through;
+  };
+  const bool root = ::geteuid() == 0;
+  std::vector<Case> cases = {{"own directory", 0755, 0, true},
+                             {"group may write", 0775, 0, false},
+                             {"anyone may write", 0777, 0, false},
+                             {"sticky", 01777, 0, false}};
+  if (root) cases.push_back({"another user's link", 0755, 1234, false});
+  for (const Case& c : cases) {
+    const std::string sub = dir_.File(std::string("d") + std::to_string(&c - cases.data()));
+    ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((sub + "/cfg").c_str(), 0755), 0);
+    const std::string link = sub + "/picDB.ini";
+    ASSERT_EQ(::symlink("cfg/db.ini", link.c_str()), 0);
+    if (c.link_owner != 0) {
+      ASSERT_EQ(::lchown(link.c_str(), c.link_owner, c.link_owner), 0);
+    }
+    ASSERT_EQ(::chmod(sub.c_str(), c.directory_mode), 0);
+    DeviceList list = {{"PIC16F84A", 18, "PIC16"}};
+    std::string error;
+    EXPECT_EQ(SaveDeviceDatabase(list, link, &error), c.written_through) << c.label << error;
+    EXPECT_TRUE(S_ISLNK(StatOf(link).st_mode)) << c.label;
+    if (c.written_through) {
+      EXPECT_EQ(ReadFile(sub + "/cfg/db.ini"), "[PIC16]\nPIC16F84A = 18\n") << c.label;
+    } else {
+      EXPECT_FALSE(testing::Exists(sub + "/cfg/db.ini")) << c.label;
+      EXPECT_NE(error, "") << c.label;
+    }
+    EXPECT_EQ(SortedNames(dir_, sub + "/cfg").size(), c.written_through ? 1u : 0u) << c.label;
+    EXPECT_EQ(SortedNames(dir_, sub).size(), 2u) << c.label;
+  }
+  // A link that leads into a directory that is not there: refused, nothing made.
+  const std::string sub = dir_.File("no-target-dir");
+  ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("missing/db.ini", (sub + "/picDB.ini").c_str()), 0);
+  EXPECT_FALSE(SaveDeviceDatabase({}, sub + "/picDB.ini", nullptr));
+  EXPECT_EQ(SortedNames(dir_, sub).size(), 1u);
+}
+
+// Fills the file system of `dir` up to its last byte.
+void FillUp(const std::string& dir) {
+  UniqueFd fd(::open((dir + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+  const std::string block(4096, 'f');
+  while (::write(fd.get(), block.data(), block.size()) > 0) {
+  }
+  while (::write(fd.get(), block.data(), 1) > 0) {
+  }
+}
+
+// On a full disk, a save of a settings file or a database that was not there leaves no file
+// (and no temporary file) behind, and says why.
+TEST_F(IniWriteBackTest, FailedSaveOfAMissingFileLeavesNothing) {
+  const std::string mnt = dir_.MountTmpfs("full", "size=64k");
+  if (mnt.empty()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+  FillUp(mnt);
+  const std::string settings = mnt + "/vorlaxGUI.ini";
+  const std::string database = mnt + "/picDB.ini";
+  std::string error;
+  SettingsFromWindow window;
+  window.tool_path = "/opt/vorlax/";
+  EXPECT_FALSE(SaveSettings(Settings{}, window, settings, &error));
+  EXPECT_NE(error, "");
+  error.clear();
+  EXPECT_FALSE(SaveDeviceDatabase({{"PIC16F84A", 18, "PIC16"}}, database, &error));
+  EXPECT_NE(error, "");
+  EXPECT_EQ(SortedNames(dir_, mnt), std::vector<std::string>{"filler"});
+  // With room again, both saves make their files.
+  ::unlink((mnt + "/filler").c_str());
+  EXPECT_TRUE(SaveSettings(Settings{}, window, settings, nullptr));
+  EXPECT_TRUE(SaveDeviceDatabase({{"PIC16F84A", 18, "PIC16"}}, database, nullptr));
+  EXPECT_EQ(ReadFile(database), "[PIC16]\nPIC16F84A = 18\n");
+  EXPECT_NE(ReadFile(settings).find("Path2vorlax = /opt/vorlax/\n"), std::string::npos);
 }
 
 }  // namespace

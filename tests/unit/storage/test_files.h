@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../../support/files.h"
+#include "../../support/privileges.h"
 
 namespace vorlax::testing {
 
@@ -98,5 +99,10 @@ class TempDir {
   std::vector<std::string> mounts_;
   std::vector<std::string> immutable_;
 };
+
+using test_support::kCannotDropPrivileges;
+using test_support::RunAsUser;
+using test_support::SharedTestUsers;
+using test_support::TestUser;
 
 }  // namespace vorlax::testing

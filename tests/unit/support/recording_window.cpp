@@ -110,9 +110,13 @@ void RecordingWindow::AppendLine(std::string_view line) {
   calls.push_back("line " + std::string(line));
 }
 
-void RecordingWindow::DiscardPendingEvents() {
+int RecordingWindow::DiscardPendingEvents() {
   ++pumps;
   if (on_pump) on_pump();
+  if (close_requests.empty()) return 0;
+  const int count = close_requests.front();
+  close_requests.pop_front();
+  return count;
 }
 
 void RecordingWindow::ShowMessage(const std::string& title, const std::string& text) {

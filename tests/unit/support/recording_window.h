@@ -42,6 +42,9 @@ class RecordingWindow : public Window {
   std::vector<std::string> calls;
   int pumps = 0;
   std::function<void()> on_pump;  // runs inside every DiscardPendingEvents
+  // Close requests that the next DiscardPendingEvents calls report, one number per call (none
+  // when the list is empty).
+  std::deque<int> close_requests;
 
   // The console's lines without the open last line when it is empty.
   std::vector<std::string> ConsoleLines() const;
@@ -59,7 +62,7 @@ class RecordingWindow : public Window {
   void RemoveTab(int index) override;
   void AppendText(std::string_view text) override;
   void AppendLine(std::string_view line) override;
-  void DiscardPendingEvents() override;
+  int DiscardPendingEvents() override;
   int WindowSystemFd() override { return -1; }
   void ShowMessage(const std::string& title, const std::string& text) override;
   bool AskYesNo(const std::string& title, const std::string& text) override;

@@ -377,6 +377,18 @@ TEST_F(ProcessTest, ToolKilledBySignal) {
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(RunToEnd(*child).output, "before\n");
   EXPECT_EQ(ProcessState(ProcessId(*child)), 0);
+  EXPECT_EQ(EndSignal(*child), SIGKILL);
+}
+
+TEST_F(ProcessTest, AChildThatExitsEndedByNoSignalWhateverItsStatus) {
+  for (const char* status : {"0", "1", "139"}) {
+    ChildHandle child =
+        StartProgram("/bin/sh", CommandLine("-c ").AddQuoted(std::string("exit ") + status), "",
+                     kCaptureOutput | kCaptureErrors);
+    ASSERT_NE(child, nullptr);
+    RunToEnd(*child);
+    EXPECT_EQ(EndSignal(*child), 0) << status;
+  }
 }
 
 TEST_F(ProcessTest, BinaryBytesPassUnchanged) {

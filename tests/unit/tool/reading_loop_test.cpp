@@ -164,13 +164,16 @@ TEST_F(ReadingLoopTest, SilentPhaseAfterTheOutputClosedIsPumped) {
 // with everything it started in its group.
 TEST_F(ReadingLoopTest, TerminationEndsToolsThatNeverEnd) {
   const std::string ready = dir_ + "/ready";
+  // Written whole before it appears under its name: the request comes once the file is there.
+  const std::string write_ready =
+      "echo $! > '" + ready + ".new'; mv '" + ready + ".new' '" + ready + "'\n";
   const struct {
     const char* name;
     std::string body;
   } cases[] = {
-      {"sleeper", "sleep 300 &\necho $! > '" + ready + "'\nwait\n"},
-      {"ignores SIGTERM", "trap '' TERM\nsleep 300 &\necho $! > '" + ready + "'\n"
-                          "while :; do sleep 1; done\n"},
+      {"sleeper", "sleep 300 &\n" + write_ready + "wait\n"},
+      {"ignores SIGTERM",
+       "trap '' TERM\nsleep 300 &\n" + write_ready + "while :; do sleep 1; done\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,39 +188,33 @@ TEST_F(ReadingLoopTest, TerminationEndsToolsThatNeverEnd) {
   }
 }
 
-// A descendant that leaves the tool's group keeps the pipes open: once the tool has ended the
-// run ends without it (and a termination request ends it too), and that process is left alone.
-TEST_F(ReadingLoopTest, DescendantOutsideTheGroupDoesNotHoldTheRun) {
+// A process that the tool started in a session of its own keeps the pipes open: the run waits
+// for what it prints and for the pipes' end, however long after the tool it comes; only a
+// termination request ends such a run early, and that process is left alone.
+TEST_F(ReadingLoopTest, DescendantOutsideTheGroupKeepsTheRunOpen) {
+  Collected late = Run(Tool("echo before\nsetsid sh -c 'sleep 1; echo late' &\nexit 0\n"), true);
+  EXPECT_EQ(late.end, RunEnd::kEnded);
+  EXPECT_EQ(late.output, "before\nlate\n");
+
   const std::string outsider_file = dir_ + "/outsider";
-  const std::string body = "echo before\nsetsid sleep 300 &\necho $! > '" + outsider_file +
-                           "'\n";
-  const struct {
-    const char* name;
-    std::string body;
-    bool terminate;
-    RunEnd end;
-  } cases[] = {
-      {"tool ends", body, false, RunEnd::kAbandoned},
-      {"tool runs on, termination requested", body + "trap '' TERM\nwhile :; do sleep 1; done\n",
-       true, RunEnd::kTerminated},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    unlink(outsider_file.c_str());
-    // The request comes once the outsider has left the group.
-    auto outsider_left = [&] {
-      const int outsider = atoi(ReadFile(outsider_file).c_str());
-      return outsider > 0 && getsid(outsider) == outsider;
-    };
-    Collected result = Run(Tool(c.body), true, true,
-                           [&] { return c.terminate && outsider_left(); });
-    EXPECT_EQ(result.end, c.end);
-    EXPECT_EQ(result.output, "before\n");
-    const int outsider = atoi(ReadFile(outsider_file).c_str());
-    ASSERT_GT(outsider, 0);
-    EXPECT_TRUE(ProcessExists(outsider)) << "the outsider was not ours to end";
-    kill(outsider, SIGKILL);
-  }
+  int pid = 0;
+  bool asked_after_the_tool_ended = false;
+  Collected held = Run(
+      Tool("echo before\nsetsid sleep 300 &\necho $! > '" + outsider_file + "'\n"), true, true,
+      [&] {
+        // The request comes once the tool has been collected and only the outsider is left.
+        if (pid <= 0 || kill(pid, 0) == 0) return false;
+        asked_after_the_tool_ended = true;
+        return true;
+      },
+      &pid);
+  EXPECT_TRUE(asked_after_the_tool_ended) << "the run ended while the pipes were held";
+  EXPECT_EQ(held.end, RunEnd::kTerminated);
+  EXPECT_EQ(held.output, "before\n");
+  const int outsider = atoi(ReadFile(outsider_file).c_str());
+  ASSERT_GT(outsider, 0);
+  EXPECT_TRUE(ProcessExists(outsider)) << "the outsider was not ours to end";
+  kill(outsider, SIGKILL);
 }
 
 // A descendant that stays in the group and writes later is still waited for.
@@ -257,39 +254,96 @@ TEST(LineSplitterTest, SplitsAcrossPieces) {
   }
 }
 
-// Started from a terminal whose foreground we hold, a tool can read a line from it; afterwards
-// the foreground is ours again. Runs in a child process that has the pseudo-terminal as its
-// controlling terminal.
-TEST_F(ReadingLoopTest, ToolReadsALineFromTheTerminal) {
+// With a limit, a longer line keeps its first bytes and the mark; the lines around it, and one
+// of exactly the limit, stay whole, wherever the pieces break.
+TEST(LineSplitterTest, LinesLongerThanTheLimitAreCutAndMarked) {
+  const std::string cut = std::string("abcde") + kCutLineMark;
+  const struct {
+    std::vector<std::string> pieces;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{"abcdefgh\n"}, {cut}},
+      {{"abcde\n"}, {"abcde"}},
+      {{"ab", "cdefg", "hij\nxy\n"}, {cut, "xy"}},
+      {{"abcdefgh\nabcdefgh\n"}, {cut, cut}},
+      {{"abc", "de", "f"}, {cut}},  // the last line without a line feed
+      {{"abcde", "\n", "\n"}, {"abcde", ""}},
+      {{"abcdef", "ghijkl", "\nz"}, {cut, "z"}},
+  };
+  for (const auto& c : cases) {
+    LineSplitter splitter(5);
+    std::vector<std::string> lines;
+    auto take = [&](std::string_view line) { lines.emplace_back(line); };
+    for (const std::string& piece : c.pieces) splitter.Take(piece, take);
+    splitter.Finish(take);
+    EXPECT_EQ(lines, c.lines) << c.pieces[0];
+  }
+}
+
+// Who holds the foreground of the terminal we run on, at the tool's start and once it runs.
+enum class Foreground { kOurs, kAnotherGroup };
+
+// Runs the tool from a child process whose controlling terminal is a new pseudo-terminal
+// (typed "hello"), with the foreground as given: "another group" is a process of its own, as a
+// shell is while we run in the background. Returns the child's report: what the tool printed,
+// how the run ended, the stop it could not get past (if any) and whether the foreground is ours
+// afterwards. The tool may wait for the file "go", made once the foreground is as asked.
+std::string RunOnTerminal(const std::string& tool, const std::string& dir, Foreground at_start,
+                          Foreground while_running) {
   int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "no terminal";
   const std::string slave_name = ptsname(master);
-  const std::string tool = Tool("read line\necho \"got $line\"\n");
-  const std::string report = dir_ + "/report";
+  const std::string report = dir + "/report";
+  unlink(report.c_str());
   pid_t pid = fork();
-  ASSERT_GE(pid, 0);
+  if (pid < 0) return "no process";
   if (pid == 0) {
     setsid();
     int slave = open(slave_name.c_str(), O_RDWR);  // becomes the controlling terminal
     if (slave < 0) _exit(3);
     dup2(slave, 0);
+    pid_t shell = fork();  // stands for the shell that holds the foreground meanwhile
+    if (shell == 0) {
+      setpgid(0, 0);
+      pause();
+      _exit(0);
+    }
+    setpgid(shell, shell);
+    // As a shell does it: from the background too, with SIGTTOU ignored meanwhile.
+    auto give_foreground = [&](Foreground who) {
+      struct sigaction ignore = {};
+      struct sigaction previous = {};
+      ignore.sa_handler = SIG_IGN;
+      sigaction(SIGTTOU, &ignore, &previous);
+      tcsetpgrp(slave, who == Foreground::kOurs ? getpgrp() : shell);
+      sigaction(SIGTTOU, &previous, nullptr);
+    };
+    give_foreground(at_start);
     ChildHandle child = StartProgram(tool, CommandLine(), "", kCaptureOutput | kCaptureErrors);
     if (!child) _exit(4);
+    if (while_running != at_start) give_foreground(while_running);
+    std::ofstream(dir + "/go").close();
     std::string output;
+    int stop_seen = 0;
     ReadingHooks hooks;
     hooks.output_chunk = [&](std::string_view chunk) { output += chunk; };
+    hooks.stopped_in_background = [&](int stop_signal) { stop_seen = stop_signal; };
     const auto watchdog = Clock::now() + std::chrono::seconds(20);
     hooks.termination_requested = [&] { return Clock::now() > watchdog; };
     RunEnd end = ReadUntilEnd(*child, hooks);
+    const int tool_pid = ProcessId(*child);
     child.reset();
     const bool foreground_back = tcgetpgrp(0) == getpgrp();
+    const bool tool_gone = Eventually([&] { return kill(-tool_pid, 0) != 0; });
+    kill(shell, SIGKILL);
     std::ofstream(report) << output << (end == RunEnd::kEnded ? "ended" : "cut short")
-                          << (foreground_back ? ", foreground back" : ", foreground lost");
+                          << (stop_seen ? std::string(", stopped by ") + sigabbrev_np(stop_seen)
+                                        : std::string())
+                          << (foreground_back ? ", foreground ours" : ", foreground not ours")
+                          << (tool_gone ? "" : ", tool left");
     _exit(0);
   }
-  ASSERT_EQ(write(master, "hello\n", 6), 6);
+  if (write(master, "hello\n", 6) != 6) return "cannot type";
   // Keep the terminal's output flowing while the child runs.
   int status = 0;
   const bool ended = Eventually([&] {
@@ -304,10 +358,66 @@ TEST_F(ReadingLoopTest, ToolReadsALineFromTheTerminal) {
     waitpid(pid, &status, 0);
   }
   close(master);
-  ASSERT_TRUE(ended);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(ReadFile(report), "got hello\nended, foreground back");
+  if (!ended) return "hung";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "failed";
+  return ReadFile(report);
+}
+
+// A tool on the terminal: it reads from it when we hold the foreground; stopped by job control
+// (Ctrl-Z, or a read from the background) it is continued in the foreground as a shell's "fg"
+// would, when the foreground is ours; from the background it is ended, with the signal told.
+// Afterwards the foreground is ours again when it was ours to give.
+TEST_F(ReadingLoopTest, ToolOnTheTerminalIsContinuedOrEndedByTheForeground) {
+  const std::string wait_go =
+      "n=0; while [ ! -e '" + dir_ + "/go' ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done\n";
+  const std::string reader = wait_go + "read line\necho \"got $line\"\n";
+  const struct {
+    const char* name;
+    std::string body;
+    Foreground at_start;
+    Foreground while_running;
+    const char* report;
+  } cases[] = {
+      {"reads the terminal", reader, Foreground::kOurs, Foreground::kOurs,
+       "got hello\nended, foreground ours"},
+      {"stopped with SIGTSTP (Ctrl-Z)", "echo before\nkill -TSTP $$\necho after\n",
+       Foreground::kOurs, Foreground::kOurs, "before\nafter\nended, foreground ours"},
+      {"reads after we came to the foreground", reader, Foreground::kAnotherGroup,
+       Foreground::kOurs, "got hello\nended, foreground ours"},
+      {"reads while we are in the background", reader, Foreground::kAnotherGroup,
+       Foreground::kAnotherGroup, "cut short, stopped by TTIN, foreground not ours"},
+      {"stopped with SIGTSTP while we are in the background",
+       "echo before\nkill -TSTP $$\necho after\n", Foreground::kAnotherGroup,
+       Foreground::kAnotherGroup, "before\ncut short, stopped by TSTP, foreground not ours"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink((dir_ + "/go").c_str());
+    EXPECT_EQ(RunOnTerminal(Tool(c.body), dir_, c.at_start, c.while_running), c.report);
+  }
+}
+
+// Stopped by SIGSTOP (a debugger, someone's kill) the tool is left stopped; a termination
+// request still ends it.
+TEST_F(ReadingLoopTest, ToolStoppedBySigstopIsLeftToWhoeverStoppedIt) {
+  int pid = 0;
+  const auto start = Clock::now();
+  bool was_stopped = false;
+  Collected result = Run(
+      Tool("kill -STOP $$\necho after\n"), true, true,
+      [&] {
+        if (pid <= 0) return false;
+        const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+        const size_t paren = stat.rfind(')');
+        if (paren != std::string::npos && stat.compare(paren, 4, ") T ") == 0) was_stopped = true;
+        // Still stopped a while later: nothing continued it.
+        return was_stopped && Clock::now() - start > std::chrono::seconds(1);
+      },
+      &pid);
+  EXPECT_TRUE(was_stopped);
+  EXPECT_EQ(result.end, RunEnd::kTerminated);
+  EXPECT_EQ(result.output, "");
+  EXPECT_TRUE(Eventually([&] { return !ProcessExists(pid); }));
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // probe, the choice of the tool directory and the firmware chooser that remembers its file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/app_state.h"
+#include "app/termination.h"
 #include "app/widget_ids.h"
 #include "tool/tool_runner.h"
 #include "../support/recording_window.h"
@@ -17,6 +20,7 @@ using testing::ScratchDirectory;
 class ToolRunnerTest : public ::testing::Test {
  protected:
   void SetUp() override { App() = AppState(); }
+  void TearDown() override { SetTerminationRequested(false); }
   ScratchDirectory dir_;
   RecordingWindow window_;
 };
@@ -26,6 +30,51 @@ TEST_F(ToolRunnerTest, ARunEchoesOutputAndNonEmptyErrorLinesThenTwoEmptyLines) {
   RunTool(window_, CommandLine("--x"));
   EXPECT_EQ(window_.ConsoleLines(), (Lines{"out more", "bad", "", ""}));
   EXPECT_GT(window_.pumps, 0);
+}
+
+// The first close request of a run is discarded with a console line saying what a second one
+// does; the second (in the same pump or a later one) ends the run as a termination signal does
+// and asks for the orderly end.
+TEST_F(ToolRunnerTest, TheSecondCloseRequestOfARunStopsItAndTheFirstSaysSo) {
+  const struct {
+    const char* name;
+    const char* tool;
+    std::vector<int> close_requests;  // reported by the pumps after "running" is shown
+    Lines lines;
+    bool termination;
+  } cases[] = {
+      {"one close, the tool ends by itself",
+       "echo running\nsleep 1\necho done\n",
+       {1},
+       {"running", kCloseAgainText, "done", "", ""},
+       false},
+      {"two closes, the tool never ends",
+       "echo running\nexec sleep 300\n",
+       {1, 0, 1},
+       {"running", kCloseAgainText, "", ""},
+       true},
+      {"a double click on the close button",
+       "echo running\nexec sleep 300\n",
+       {2},
+       {"running", kCloseAgainText, "", ""},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetTerminationRequested(false);
+    dir_.WriteTool(c.tool);
+    RecordingWindow window;
+    bool queued = false;
+    window.on_pump = [&] {
+      const Lines shown = window.ConsoleLines();
+      if (queued || std::find(shown.begin(), shown.end(), "running") == shown.end()) return;
+      window.close_requests.assign(c.close_requests.begin(), c.close_requests.end());
+      queued = true;
+    };
+    RunTool(window, CommandLine());
+    EXPECT_EQ(window.ConsoleLines(), c.lines);
+    EXPECT_EQ(TerminationRequested(), c.termination);
+  }
 }
 
 TEST_F(ToolRunnerTest, TheProbeLeavesTheWindowAloneAndSaysWhenTheToolIsMissing) {

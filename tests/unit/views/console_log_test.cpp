@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -136,20 +137,16 @@ TEST(ConsoleLogTest, TwelveLinesThenAThirteenth) {
   EXPECT_EQ(plan.scroll_max, 1);
   EXPECT_EQ(plan.scroll_position, 0);
 
+  // The position runs one ahead of the bar's last view (2 against 0 .. 1): the redraw takes it
+  // as the bar clamps it and shows lines 1 to 12 at once.
   log.AppendText("\n");
   ASSERT_EQ(log.LineCount(), 13u);
+  ASSERT_EQ(log.ScrollPosition(), 2);
   plan = log.PlanRedraw();
-  EXPECT_EQ(log.ScrollPosition(), 2);
-  EXPECT_EQ(plan.first_line, 2u);
-  EXPECT_EQ(plan.row_count, 11u);  // lines 2 to 12
-  EXPECT_EQ(plan.scroll_max, 2);
-  EXPECT_EQ(plan.scroll_position, 2);
-
-  // The bar clamps 2 to 1 and reports it; the scroll handler then shows lines 1 to 12.
-  log.SetScrollPosition(1);
-  plan = log.PlanRedraw();
+  EXPECT_EQ(log.ScrollPosition(), 1);
   EXPECT_EQ(plan.first_line, 1u);
   EXPECT_EQ(plan.row_count, 12u);
+  EXPECT_EQ(plan.scroll_max, 2);
   EXPECT_EQ(plan.scroll_position, 1);
 }
 
@@ -166,21 +163,33 @@ TEST(ConsoleLogTest, ScrolledBackViewShowsTwelveLinesFromThePosition) {
   EXPECT_EQ(log.Line(plan.first_line), "line 5");
 }
 
-TEST(ConsoleLogTest, OneCallPastTwelveLinesShowsTheOpenLineAlone) {
-  ConsoleLog log;
-  log.AppendLine("Searching for vorlax ...");
-  log.AppendText(Numbered(20));
-  const ConsoleDrawPlan plan = log.PlanRedraw();
-  EXPECT_EQ(plan.first_line, log.LineCount() - 1);
-  EXPECT_EQ(plan.row_count, 1u);
-}
-
-TEST(ConsoleLogTest, PositionOutsideTheLogDrawsNothing) {
-  ConsoleLog log;
-  log.AppendText(Numbered(20));
-  for (int position : {-1, 21, 1000}) {
-    log.SetScrollPosition(position);
-    EXPECT_EQ(log.PlanRedraw().row_count, 0u) << position;
+// However many lines one call adds, and wherever the position was put, a redraw shows twelve
+// lines from a position the bar can hold.
+TEST(ConsoleLogTest, RedrawBringsThePositionIntoTheBarsRange) {
+  const struct {
+    const char* what;
+    int position;  // set before the redraw; -2: left as the appends made it (21)
+    size_t first_line;
+  } cases[] = {
+      {"one call past twelve lines", -2, 10},  // 22 lines: the last twelve
+      {"below the first line", -1, 0},
+      {"the last view", 10, 10},
+      {"the open line", 21, 10},
+      {"far beyond", 1000, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConsoleLog log;
+    log.AppendLine("Searching for vorlax ...");
+    log.AppendText(Numbered(20));
+    ASSERT_EQ(log.LineCount(), 22u);
+    if (c.position != -2) log.SetScrollPosition(c.position);
+    const ConsoleDrawPlan plan = log.PlanRedraw();
+    EXPECT_EQ(plan.first_line, c.first_line);
+    EXPECT_EQ(plan.row_count, 12u);
+    EXPECT_EQ(plan.scroll_max, 11);
+    EXPECT_EQ(plan.scroll_position, static_cast<int>(c.first_line));
+    EXPECT_EQ(log.ScrollPosition(), static_cast<int>(c.first_line));
   }
 }
 
@@ -221,6 +230,8 @@ TEST(ConsoleLogTest, RandomAppendsMatchTheCharacterSteps) {
       log.PlanRedraw();
     }
     if (plain.lines.size() == 12) plain.scroll_position = 1;
+    const int last_view = static_cast<int>(plain.lines.size()) - 12;
+    if (last_view > 0) plain.scroll_position = std::min(plain.scroll_position, last_view);
     ASSERT_LE(log.ScrollPosition(), static_cast<int>(log.LineCount()) - 1) << "round " << round;
   }
   EXPECT_EQ(Lines(log), plain.lines);

@@ -85,7 +85,7 @@ TEST_F(LineReaderFileTest, ReadsAFile) {
       Write("info.txt", "first\r\n\r\n" + longest + "\n" + longest + "qq\nlast");
   Lines lines = {"stale"};
   std::string error = "stale";
-  EXPECT_EQ(ReadTextFileLines(path, lines, error), ReadResult::kRead);
+  EXPECT_EQ(ReadTextFileLines(path, kInfoReadLimit, lines, error), ReadResult::kRead);
   // A line beyond the line bound is cut and marked; one at the bound is whole.
   EXPECT_TRUE(lines == (Lines{"first", "", longest, longest + " [...]", "last"}));
   EXPECT_EQ(error, "");
@@ -94,15 +94,17 @@ TEST_F(LineReaderFileTest, ReadsAFile) {
 TEST_F(LineReaderFileTest, EmptyFileHasNoLines) {
   Lines lines = {"stale"};
   std::string error;
-  EXPECT_EQ(ReadTextFileLines(Write("empty.txt", ""), lines, error), ReadResult::kRead);
+  EXPECT_EQ(ReadTextFileLines(Write("empty.txt", ""), kInfoReadLimit, lines, error),
+            ReadResult::kRead);
   EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(LineReaderFileTest, MissingFile) {
   Lines lines = {"stale"};
   std::string error = "stale";
-  EXPECT_EQ(ReadTextFileLines(dir_ + "/none.txt", lines, error), ReadResult::kMissing);
-  EXPECT_EQ(ReadTextFileLines(Write("plain", "x") + "/below", lines, error),
+  EXPECT_EQ(ReadTextFileLines(dir_ + "/none.txt", kInfoReadLimit, lines, error),
+            ReadResult::kMissing);
+  EXPECT_EQ(ReadTextFileLines(Write("plain", "x") + "/below", kInfoReadLimit, lines, error),
             ReadResult::kMissing);
   EXPECT_TRUE(lines.empty());
   EXPECT_EQ(error, "");
@@ -113,7 +115,7 @@ TEST_F(LineReaderFileTest, DirectoryIsUnreadable) {
   ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
   Lines lines = {"stale"};
   std::string error;
-  EXPECT_EQ(ReadTextFileLines(path, lines, error), ReadResult::kUnreadable);
+  EXPECT_EQ(ReadTextFileLines(path, kInfoReadLimit, lines, error), ReadResult::kUnreadable);
   EXPECT_TRUE(lines.empty());
   EXPECT_EQ(error, "not a regular file");
 }
@@ -125,7 +127,7 @@ TEST_F(LineReaderFileTest, FileWithoutPermissionIsUnreadable) {
   const int status = test_support::RunUnprivileged([&] {
     Lines lines;
     std::string error;
-    return ReadTextFileLines(path, lines, error) == ReadResult::kUnreadable &&
+    return ReadTextFileLines(path, kInfoReadLimit, lines, error) == ReadResult::kUnreadable &&
                    error == "Permission denied" && lines.empty()
                ? 0
                : 1;
@@ -154,7 +156,9 @@ TEST_F(LineReaderFileTest, OnlyRegularFilesAreRead) {
   for (const std::string& name : names) {
     Lines lines = {"stale"};
     std::string error;
-    EXPECT_EQ(ReadTextFileLines(dir_ + "/" + name, lines, error), ReadResult::kUnreadable) << name;
+    EXPECT_EQ(ReadTextFileLines(dir_ + "/" + name, kInfoReadLimit, lines, error),
+              ReadResult::kUnreadable)
+        << name;
     EXPECT_TRUE(lines.empty()) << name;
     EXPECT_EQ(error, "not a regular file") << name;
   }
@@ -170,25 +174,43 @@ TEST_F(LineReaderFileTest, HugeFileIsReadUpToTheBoundInWholeLines) {
     std::ofstream out(path, std::ios::binary);
     for (size_t written = 0; written < 100u * 1000 * 1000; written += chunk.size()) out << chunk;
   }
-  Lines lines;
-  std::string error;
-  ASSERT_EQ(ReadTextFileLines(path, lines, error), ReadResult::kRead);
-  ASSERT_GT(lines.size(), 2u);
-  EXPECT_EQ(lines.back(), TruncationNotice());
-  const std::string whole = record.substr(0, record.size() - 2);
-  size_t bytes = 0;
-  for (size_t i = 0; i + 1 < lines.size(); ++i) {
-    EXPECT_EQ(lines[i], whole) << "line " << i;
-    if (lines[i] != whole) break;
-    bytes += record.size();
+  const struct {
+    size_t limit;
+    const char* notice;
+  } bounds[] = {
+      {kInfoReadLimit, "[The rest of the file is not shown: only its first 1 MiB are read.]"},
+      {kHexReadLimit, "[The rest of the file is not shown: only its first 16 MiB are read.]"},
+  };
+  for (const auto& bound : bounds) {
+    SCOPED_TRACE(bound.limit);
+    Lines lines;
+    std::string error;
+    ASSERT_EQ(ReadTextFileLines(path, bound.limit, lines, error), ReadResult::kRead);
+    ASSERT_GT(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), bound.notice);
+    EXPECT_EQ(TruncationNotice(bound.limit), bound.notice);
+    const std::string whole = record.substr(0, record.size() - 2);
+    size_t bytes = 0;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+      EXPECT_EQ(lines[i], whole) << "line " << i;
+      if (lines[i] != whole) break;
+      bytes += record.size();
+    }
+    EXPECT_LE(bytes, bound.limit);
+    EXPECT_GT(bytes, bound.limit - record.size() - 1);
+    // A file of exactly the bound is whole, without the notice.
+    std::string exact;
+    while (exact.size() < bound.limit) exact += record;
+    exact.resize(bound.limit);
+    std::ofstream(dir_ + "/exact.txt", std::ios::binary) << exact;
+    ASSERT_EQ(ReadTextFileLines(dir_ + "/exact.txt", bound.limit, lines, error), ReadResult::kRead);
+    EXPECT_EQ(lines.size(), (bound.limit + record.size() - 1) / record.size());
+    EXPECT_NE(lines.back(), bound.notice);
+    // One line of exactly the bound: read whole (and cut at the line bound), without the notice.
+    std::ofstream(dir_ + "/line.txt", std::ios::binary) << std::string(bound.limit, 'x');
+    ASSERT_EQ(ReadTextFileLines(dir_ + "/line.txt", bound.limit, lines, error), ReadResult::kRead);
+    EXPECT_TRUE(lines.size() == 1 && lines[0].size() == kTextLineLimit + 6);
   }
-  EXPECT_LE(bytes, kTextReadLimit);
-  EXPECT_GT(bytes, kTextReadLimit - record.size() - 1);
-  // A file of exactly the bound is whole, without the notice.
-  const std::string exact(kTextReadLimit, 'x');
-  std::ofstream(dir_ + "/exact.txt", std::ios::binary) << exact;
-  ASSERT_EQ(ReadTextFileLines(dir_ + "/exact.txt", lines, error), ReadResult::kRead);
-  EXPECT_TRUE(lines.size() == 1 && lines[0].size() == kTextLineLimit + 6);
 }
 
 TEST(TextViewTest, ViewTextToAppend) {
@@ -223,6 +245,49 @@ TEST(TextViewTest, ViewTextToAppend) {
 TEST(TextViewTest, CrLfFileShowsNoStrayCharacters) {
   EXPECT_EQ(ViewTextToAppend(false, SplitTextLines("\r\n\r\nHello\r\nWorld\r\n")),
             "Hello\nWorld");
+}
+
+// A file's view text taken in pieces of any size is the text of its lines taken at once: no
+// line end is split (CR LF), no line is cut twice, the notice of a cut file comes last.
+TEST(TextViewTest, FileViewTextInPiecesIsTheWholeText) {
+  const std::string long_line(kTextLineLimit + 100, 'L');
+  const struct {
+    const char* what;
+    std::string content;
+    bool complete;
+  } cases[] = {
+      {"CR LF", ":10000000AA\r\n:00000001FF\r\n", true},
+      {"CR alone and CR CR", "a\rb\r\rc\r", true},
+      {"zero bytes", std::string("ab\0\ncd\0", 7), true},
+      {"empty lines first and between", "\n\r\n\nx\n\n\ny", true},
+      {"no line end at all", "abcdefgh", true},
+      {"nothing", "", true},
+      {"a line beyond the line bound", "a\n" + long_line + "\r\nb\n", true},
+      {"cut at the bound", "first\r\nsecond\r", false},
+      {"cut, nothing but empty lines", "\n\n", false},
+  };
+  for (const auto& c : cases) {
+    for (bool holds : {false, true}) {
+      Lines lines = SplitTextLines(c.content);
+      for (std::string& line : lines)
+        if (line.size() > kTextLineLimit) line = line.substr(0, kTextLineLimit) + " [...]";
+      if (!c.complete) lines.push_back(TruncationNotice(kHexReadLimit));
+      const std::string whole = ViewTextToAppend(holds, lines);
+      for (size_t piece : {1, 2, 3, 7, 100, 1 << 20}) {
+        SCOPED_TRACE(std::string(c.what) + (holds ? ", view holds text" : "") + ", pieces of " +
+                     std::to_string(piece));
+        FileViewText text(c.content, c.complete, kHexReadLimit, holds);
+        std::string joined;
+        int pieces = 0;
+        while (!text.Done() && pieces < 100000) {
+          joined += text.Next(piece);
+          ++pieces;
+        }
+        EXPECT_EQ(joined, whole);
+        EXPECT_EQ(text.Next(piece), "");  // nothing after the end
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+#!/bin/bash
+# Runs the HEX tab benchmark of the build VORLAX_BUILD_DIR (default build/).
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/needs_display.sh" "$@"
+program="$("$here/build_target.sh" hex_tab_bench)"
+"$program"

@@ -1,0 +1,169 @@
+// What the console shows on the screen after each kind of tool run (a device operation, the
+// start-up probe, the database synchronisation, autodetection), however the tool's lines
+// arrive: read back from the X server once the window has settled as the event loop leaves it.
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/application.h"
+#include "app/dialogs.h"
+#include "app/main_window.h"
+#include "app/widget_ids.h"
+#include "app/widgets.h"
+#include "console_picture.h"
+#include "gui_fixture.h"
+#include "tool/tool_runner.h"
+#include "views/console_view.h"
+
+namespace vorlax::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Twenty lines in capitals and digits; a blank (one space) at irregular places, so that every
+// window of twelve of them, or of the console lines around them, has its own row pattern.
+Lines ToolLines(const std::string& prefix) {
+  const std::string blank_at = ",0,2,3,7,8,9,13,17,";
+  Lines lines;
+  for (int i = 0; i < 20; ++i) {
+    const bool blank = blank_at.find("," + std::to_string(i) + ",") != std::string::npos;
+    lines.push_back(blank ? " " : prefix + std::to_string(100 + i) + " ABCDEFGH 0123456789");
+  }
+  return lines;
+}
+
+std::string Joined(const Lines& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// How the tool's standard output arrives (the lines are in the file "out.txt").
+struct Arrival {
+  const char* what;
+  const char* script;
+};
+const Arrival kArrivals[] = {
+    {"all at once", "cat \"$dir/out.txt\"\n"},
+    {"line by line",
+     "while IFS= read -r l; do printf '%s\\n' \"$l\"; sleep 0.02; done "
+     "< \"$dir/out.txt\"\n"},
+    {"lines split over writes",
+     "while IFS= read -r l; do h=${l%???}; printf '%s' \"$h\"; sleep 0.01;"
+     " printf '%s\\n' \"${l#\"$h\"}\"; done < \"$dir/out.txt\"\n"},
+};
+
+// The rows the console must show: twelve lines of `console` from `first`, 'X' for a line with
+// text, '_' for a blank one.
+std::string ExpectedRows(const Lines& console, size_t first) {
+  std::string rows;
+  for (size_t i = first; i < first + 12; ++i)
+    rows += console.at(i).find_first_not_of(' ') == std::string::npos ? '_' : 'X';
+  return rows;
+}
+std::string LastTwelveRows(const Lines& console) {
+  return ExpectedRows(console, console.size() - 12);
+}
+
+std::string ShownRows() {
+  GdkPixbuf* shown = ShownConsolePicture();
+  if (!shown) return "(the window could not be read back)";
+  std::string rows = InkedRows(shown);
+  g_object_unref(shown);
+  return rows;
+}
+
+class ConsoleAfterRunsTest : public GuiTest {
+ protected:
+  // The tool prints `output` as `arrival` says, whatever its arguments.
+  void Tool(const Arrival& arrival, const Lines& output) {
+    WriteFile("out.txt", Joined(output));
+    WriteScript("vorlax", "dir='" + dir_ + "'\n" + arrival.script);
+  }
+  // A fresh program with the tool in the working directory; the start-up probe runs only when
+  // asked for (the whole start-up sequence then).
+  void Restart(bool with_probe) {
+    ResetProcessState();
+    SetDialogBackend(dialogs_.Backend());
+    if (with_probe) {
+      WriteFile("vorlaxGUI.ini", "[vorlax]\nPath2vorlax = " + dir_ + "/\n");
+      StartProgram();
+    } else {
+      BuildWindowOnly();
+      SetToolDirectory(dir_ + "/");
+    }
+  }
+  void Click(int button) {
+    ClearEventQueue();
+    gtk_button_clicked(GTK_BUTTON(WidgetHandle(button)));
+  }
+};
+
+struct RunKind {
+  const char* what;
+  int button;          // -1: the start-up probe
+  Lines header;        // what the tool prints before the twenty lines
+  Lines shown_before;  // what the console shows before them
+  Lines shown_after;   // and after them
+};
+
+TEST_F(ConsoleAfterRunsTest, EveryKindOfRunLeavesTheLastTwelveLinesOnTheScreen) {
+  const RunKind kinds[] = {
+      {"device operation", kBlankButton, {}, {}, {"", ""}},  // two empty lines close a run
+      {"start-up probe", -1, {}, {"Searching for vorlax ..."}, {}},
+      // The line after the header is not shown; the blank lines are no devices.
+      {"synchronisation",
+       kSyncDbButton,
+       {"Database listing", "----------------"},
+       {"Database listing"},
+       {}},
+      {"autodetection", kAutodetectButton, {}, {}, {}},
+  };
+  for (const RunKind& kind : kinds) {
+    for (const Arrival& arrival : kArrivals) {
+      SCOPED_TRACE(std::string(kind.what) + ", " + arrival.what);
+      const Lines lines = ToolLines(kind.button == kSyncDbButton ? "PIC16F" : "TOOL ");
+      Lines output = kind.header;
+      output.insert(output.end(), lines.begin(), lines.end());
+      Tool(arrival, output);
+      Restart(kind.button < 0);
+      if (kind.button >= 0) Click(kind.button);
+      SettleLikeTheEventLoop();
+      Lines console = kind.shown_before;
+      console.insert(console.end(), lines.begin(), lines.end());
+      console.insert(console.end(), kind.shown_after.begin(), kind.shown_after.end());
+      ASSERT_EQ(ClosedConsoleLines(), console);
+      if (kind.button == kSyncDbButton) {
+        EXPECT_EQ(App().devices.size(), 12u);  // the listing was taken
+      }
+      EXPECT_EQ(ShownRows(), LastTwelveRows(ConsoleLines()));
+    }
+  }
+}
+
+// The user scrolled back before the run: the view keeps its distance from the end.
+TEST_F(ConsoleAfterRunsTest, AViewScrolledBackKeepsItsDistanceFromTheEnd) {
+  Restart(false);
+  Lines console = ToolLines("EARLIER ");
+  AppendText(Joined(console));
+  SettleLikeTheEventLoop();
+  gboolean handled = FALSE;
+  g_signal_emit_by_name(WidgetHandle(kConsoleScrollbar), "change-value", GTK_SCROLL_JUMP, 3.0,
+                        &handled);
+  SettleLikeTheEventLoop();
+  ASSERT_EQ(ShownRows(), ExpectedRows(ConsoleLines(), 3));
+
+  const Lines output = ToolLines("LATER ");
+  Tool(kArrivals[1], output);
+  Click(kBlankButton);
+  SettleLikeTheEventLoop();
+  console.insert(console.end(), output.begin(), output.end());
+  console.insert(console.end(), {"", ""});
+  ASSERT_EQ(ClosedConsoleLines(), console);
+  EXPECT_EQ(ShownRows(), ExpectedRows(ConsoleLines(), 3 + output.size() + 2));
+}
+
+}  // namespace
+}  // namespace vorlax::testing

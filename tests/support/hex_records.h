@@ -1,0 +1,23 @@
+// Big HEX files for the tests and benchmarks: numbered records of 44 bytes each, so that a
+// piece shown out of place or twice does not look like its neighbour.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace test_support {
+
+// Whole records ("...\n") up to `bytes` bytes in all.
+inline std::string NumberedHexRecords(size_t bytes) {
+  std::string text;
+  text.reserve(bytes);
+  char record[64];
+  for (unsigned i = 0; text.size() + 44 <= bytes; ++i) {
+    std::snprintf(record, sizeof record, ":10%04X00%08X%08X%08X%08X%02X\n", i & 0xFFFF, i, ~i,
+                  i * 7, i ^ 0x5A5A5A5A, i & 0xFF);
+    text += record;
+  }
+  return text;
+}
+
+}  // namespace test_support
