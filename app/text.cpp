@@ -1,6 +1,9 @@
 // Charset conversion through GLib: ISO-8859-15 inside, UTF-8 and the file name encoding outside.
 #include "app/text.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include <glib.h>
 
 #include <string_view>
@@ -81,6 +84,10 @@ bool IsAscii(std::string_view bytes) {
 }  // namespace
 
 std::string Latin9ToUtf8(std::string_view latin9) {
+  // ASCII is the same in both: most texts (device names, families) are copied as they are.
+  size_t ascii = 0;
+  while (ascii < latin9.size() && static_cast<unsigned char>(latin9[ascii]) < 0x80) ++ascii;
+  if (ascii == latin9.size()) return std::string(latin9);
   std::string out;
   out.reserve(latin9.size() + latin9.size() / 8);
   for (char byte : latin9) {
@@ -103,14 +110,14 @@ std::string Utf8ToLatin9Lossy(std::string_view utf8) {
 }
 
 bool IsUtf8WithNonAscii(std::string_view bytes) {
-  bool non_ascii = false;
-  for (char c : bytes) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      non_ascii = true;
-      break;
-    }
+  // Eight bytes at a time while they are all ASCII (a database of a megabyte is read at start).
+  size_t i = 0;
+  for (uint64_t word = 0; i + sizeof word <= bytes.size(); i += sizeof word) {
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    if (word & UINT64_C(0x8080808080808080)) break;
   }
-  if (!non_ascii) return false;
+  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+  if (i == bytes.size()) return false;
   // U+0000 is UTF-8 too, which g_utf8_validate refuses: the runs between zero bytes are checked.
   for (size_t start = 0; start <= bytes.size();) {
     size_t zero = bytes.find('\0', start);

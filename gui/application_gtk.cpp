@@ -377,6 +377,7 @@ int RunApplication(int argc, char** argv) {
   CommandLineRequest request;
   int status = ParseCommandLine(argc, argv, request);
   if (status >= 0) return status;
+  PrepareFonts();
   // Before anything is read or written: every file of the program is then in that folder.
   std::string error;
   if (request.use_config_folder && !EnterFolder(ConfigFolder(), &error)) {

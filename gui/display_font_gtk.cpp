@@ -1,5 +1,6 @@
 // Font 0 as a Pango font description.
 #include <gtk/gtk.h>
+#include <pango/pangocairo.h>
 
 #include <algorithm>
 
@@ -10,6 +11,11 @@
 namespace vorlax {
 namespace {
 PangoFontDescription* g_display_font = nullptr;
+}
+
+void PrepareFonts() {
+  // The same font map that the toolkit's text contexts take (the default one of this thread).
+  pango_cairo_font_map_get_default();
 }
 
 void LoadDisplayFont(const HeldText& name, int size_points) {

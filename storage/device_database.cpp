@@ -8,8 +8,9 @@
 namespace vorlax {
 namespace {
 
-bool IsDeviceGroup(const std::string& name) {
-  return name.compare(0, 3, "PIC") == 0 || name.compare(0, 3, "dsP") == 0;
+bool IsDeviceGroup(std::string_view name) {
+  const std::string_view start = name.substr(0, 3);
+  return start == "PIC" || start == "dsP";
 }
 
 HeldText Held(const std::string& text, const std::string& exact) {
@@ -21,29 +22,20 @@ HeldText Held(const std::string& text, const std::string& exact) {
 }  // namespace
 
 bool LoadDeviceDatabase(DeviceList& list, const std::string& path, IniEncoding* encoding) {
-  IniFile ini;
-  ini.OpenIni(path);
-  if (ini.BeginGroups()) {
-    while (ini.NextGroup()) {
-      HeldText family = ini.HeldGroupName();
-      if (!IsDeviceGroup(family.text) || !ini.BeginKeys()) continue;
-      while (ini.NextKey()) {
-        DeviceEntry entry;
-        HeldText name = ini.HeldKeyName();
-        if (name.text.size() > kMaxDeviceName) continue;
-        entry.name = std::move(name.text);
-        entry.exact_name = std::move(name.exact);
-        entry.pins = static_cast<int32_t>(static_cast<uint32_t>(ReadNumber(ini.KeyValue())));
+  // Walked key by key: holding the whole file as entries first cost more than the rest of a
+  // start-up with 20,000 families.
+  return WalkIniFileKeys(
+      path,
+      [&list](const HeldText& family, const HeldText& name, std::string_view value) {
+        if (!IsDeviceGroup(family.text) || name.text.size() > kMaxDeviceName) return;
+        DeviceEntry& entry = list.emplace_back();
+        entry.name = name.text;
+        entry.exact_name = name.exact;
+        entry.pins = static_cast<int32_t>(static_cast<uint32_t>(ReadNumber(value)));
         entry.family = family.text;
         entry.exact_family = family.exact;
-        list.push_back(std::move(entry));
-      }
-    }
-  }
-  if (encoding) *encoding = ini.Encoding();
-  const bool whole = !ini.Truncated();
-  ini.CloseIni();
-  return whole;
+      },
+      encoding);
 }
 
 bool SaveDeviceDatabase(const DeviceList& list, const std::string& path, std::string* error,

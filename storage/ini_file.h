@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <string_view>
@@ -50,6 +51,30 @@ enum class IniEncoding {
 // INI files are read up to this many bytes; a larger file is loaded up to its last line within
 // the bound and never written back.
 constexpr size_t kIniReadLimit = size_t{4} << 20;
+
+// One line of INI text as the reader sees it, pointing into the text.
+struct IniLineView {
+  IniEntry::Kind kind = IniEntry::Kind::kKey;
+  std::string_view name;   // group name, comment text or key name
+  std::string_view value;  // key value (untrimmed at the end); empty for the other kinds
+};
+
+// Calls `visit` for every group, comment and key line of `content`, in order, without keeping
+// any of them. A leading byte-order mark (EF BB BF, on content longer than two bytes) is
+// dropped; `encoding` tells what the content was.
+void WalkIniText(std::string_view content, IniEncoding& encoding,
+                 const std::function<void(const IniLineView&)>& visit);
+
+// Walks the keys of the INI file `path` group by group in file order, as NextGroup and NextKey
+// do (a group that occurs twice is walked twice; keys before the first group belong to none and
+// are left out), without holding the file's entries: `visit` gets each key's group name, key
+// name and value as HeldGroupName, HeldKeyName and KeyValue give them; `encoding`, when given,
+// tells what the file was. A missing or unreadable file has no keys. Returns false when the file
+// was larger than the bound and read only in part.
+using IniKeyVisitor =
+    std::function<void(const HeldText& group, const HeldText& key, std::string_view value)>;
+bool WalkIniFileKeys(const std::string& path, const IniKeyVisitor& visit,
+                     IniEncoding* encoding = nullptr);
 
 // Cuts file content into entries. A leading byte-order mark (EF BB BF, on content longer than
 // two bytes) is dropped; `encoding` tells what the content was.

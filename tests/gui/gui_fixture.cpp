@@ -59,6 +59,26 @@ std::vector<std::string> ConsoleLines() {
   return lines;
 }
 
+int DarkPixels(void* window) {
+  GdkDrawable* drawable = GDK_DRAWABLE(window);
+  gint width = 0, height = 0;
+  gdk_drawable_get_size(drawable, &width, &height);
+  GdkPixbuf* shot =
+      gdk_pixbuf_get_from_drawable(nullptr, drawable, nullptr, 0, 0, 0, 0, width, height);
+  if (!shot) return 0;
+  int dark = 0;
+  const int channels = gdk_pixbuf_get_n_channels(shot);
+  const int stride = gdk_pixbuf_get_rowstride(shot);
+  const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const guchar* p = pixels + y * stride + x * channels;
+      if (p[0] + p[1] + p[2] < 3 * 100) ++dark;
+    }
+  g_object_unref(shot);
+  return dark;
+}
+
 namespace {
 
 // A key press on the main window, as the X server delivers it (owned by the caller).

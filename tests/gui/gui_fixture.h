@@ -40,6 +40,9 @@ void PressKey(unsigned keyval);
 // when it next takes events.
 void PutKeyPress(unsigned keyval);
 
+// How many dark pixels the X server shows in `window` (a GdkWindow): its drawn text.
+int DarkPixels(void* window);
+
 // The console's lines, all of them; and without the open last line when it is empty.
 std::vector<std::string> ConsoleLines();
 std::vector<std::string> ClosedConsoleLines();
