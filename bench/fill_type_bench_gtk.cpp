@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   using namespace vorlax;
+  using namespace vorlax::gui;
   for (int n = 0; n < 20000; ++n) {
     // 5,000 devices of "PIC16", the rest spread over 15 families of 1,000 ("PIC20" ... "PIC214").
     std::string family = n < 5000 ? "PIC16" : "PIC2" + std::to_string(n % 15);

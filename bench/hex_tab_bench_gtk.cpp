@@ -53,7 +53,7 @@ Timing Measure(const std::function<void()>& open) {
 }
 
 void RemoveLastTab() {
-  GtkNotebook* panel = GTK_NOTEBOOK(vorlax::WidgetHandle(vorlax::kMainPanel));
+  GtkNotebook* panel = GTK_NOTEBOOK(vorlax::gui::WidgetHandle(vorlax::kMainPanel));
   gtk_notebook_remove_page(panel, gtk_notebook_get_n_pages(panel) - 1);
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
@@ -67,12 +67,12 @@ void OpenBareView(const std::string& text) {
   GtkWidget* view = gtk_text_view_new();
   gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
   gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), GTK_WRAP_NONE);
-  gtk_widget_modify_font(view, const_cast<PangoFontDescription*>(vorlax::DisplayFont()));
+  gtk_widget_modify_font(view, const_cast<PangoFontDescription*>(vorlax::gui::DisplayFont()));
   gtk_container_add(GTK_CONTAINER(scrolled), view);
   gtk_widget_set_size_request(scrolled, 500, 450);
   gtk_fixed_put(GTK_FIXED(page), scrolled, 10, 10);
   gtk_widget_show_all(page);
-  gtk_notebook_append_page(GTK_NOTEBOOK(vorlax::WidgetHandle(vorlax::kMainPanel)), page,
+  gtk_notebook_append_page(GTK_NOTEBOOK(vorlax::gui::WidgetHandle(vorlax::kMainPanel)), page,
                            gtk_label_new("bare"));
   GtkTextIter end;
   GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   using namespace vorlax;
+  using namespace vorlax::gui;
   char directory[] = "/tmp/vorlax-hex-bench-XXXXXX";
   if (!mkdtemp(directory)) return 1;
   const std::string path = std::string(directory) + "/big.hex";

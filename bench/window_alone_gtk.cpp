@@ -9,11 +9,11 @@
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
-  if (!vorlax::BuildMainWindow(vorlax::WindowSetup())) return 1;
-  GtkWidget* window = vorlax::MainWindow();
+  if (!vorlax::gui::BuildMainWindow(vorlax::gui::WindowSetup())) return 1;
+  GtkWidget* window = vorlax::gui::MainWindow();
   gtk_window_set_title(GTK_WINDOW(window), "window alone");
   // Every event is dropped until the window manager's close request.
-  while (vorlax::WaitEvent().kind != vorlax::kEventClose) {
+  while (vorlax::gui::WaitEvent().kind != vorlax::gui::kEventClose) {
   }
   return 0;
 }

@@ -5,7 +5,7 @@
 
 typedef struct _GtkWidget GtkWidget;
 
-namespace vorlax {
+namespace vorlax::gui {
 
 // Names the controls that show no label of their own and ties the labels and frames to the
 // controls they stand for. Called once the window's widgets exist.
@@ -15,4 +15,4 @@ void NameWindowControls();
 void NameForReaders(int number, const std::string& name);
 void NameForReaders(GtkWidget* widget, const std::string& name);
 
-}  // namespace vorlax
+}  // namespace vorlax::gui

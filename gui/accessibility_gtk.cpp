@@ -8,7 +8,7 @@
 #include "gui/accessibility.h"
 #include "gui/widgets.h"
 
-namespace vorlax {
+namespace vorlax::gui {
 namespace {
 
 struct ReaderName {
@@ -63,4 +63,4 @@ void NameWindowControls() {
   }
 }
 
-}  // namespace vorlax
+}  // namespace vorlax::gui

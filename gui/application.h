@@ -2,7 +2,7 @@
 #pragma once
 #include "gui/events.h"
 
-namespace vorlax {
+namespace vorlax::gui {
 
 // Runs the whole program; returns the exit status.
 int RunApplication(int argc, char** argv);
@@ -34,4 +34,4 @@ void ResetProcessState();
 // ReleaseWindowState.
 bool ShutDown();
 
-}  // namespace vorlax
+}  // namespace vorlax::gui

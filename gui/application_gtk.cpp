@@ -39,7 +39,7 @@
 #include "views/dropped_file.h"
 #include "views/hex_view.h"
 
-namespace vorlax {
+namespace vorlax::gui {
 namespace {
 
 const char* const kSettingsFile = "vorlaxGUI.ini";
@@ -414,4 +414,4 @@ int RunApplication(int argc, char** argv) {
   return SaveAtExit() ? 0 : 1;
 }
 
-}  // namespace vorlax
+}  // namespace vorlax::gui

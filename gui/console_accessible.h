@@ -5,7 +5,7 @@
 
 typedef struct _GtkWidget GtkWidget;
 
-namespace vorlax {
+namespace vorlax::gui {
 
 // A new, empty console image.
 GtkWidget* NewConsoleImage();
@@ -17,4 +17,4 @@ void AnnounceConsoleText();
 // To be called before the log is replaced by a new one: readers forget its text.
 void ForgetConsoleText();
 
-}  // namespace vorlax
+}  // namespace vorlax::gui

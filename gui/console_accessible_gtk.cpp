@@ -12,7 +12,7 @@
 #include "gui/console_view.h"
 #include "views/console_text.h"
 
-namespace vorlax {
+namespace vorlax::gui {
 namespace {
 
 const char* const kConsoleName = "Console";
@@ -231,4 +231,4 @@ void ForgetConsoleText() {
   readers.announced = 0;
 }
 
-}  // namespace vorlax
+}  // namespace vorlax::gui

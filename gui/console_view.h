@@ -8,7 +8,7 @@
 
 typedef struct _GdkPixbuf GdkPixbuf;
 
-namespace vorlax {
+namespace vorlax::gui {
 
 ConsoleLog& Console();
 
@@ -32,4 +32,4 @@ GdkPixbuf* ConsolePicture();
 // Drops the picture and starts a new, empty log (shutdown, tests).
 void ReleaseConsole();
 
-}  // namespace vorlax
+}  // namespace vorlax::gui

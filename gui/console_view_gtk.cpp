@@ -12,7 +12,7 @@
 #include "gui/widgets.h"
 #include "views/console_text.h"
 
-namespace vorlax {
+namespace vorlax::gui {
 namespace {
 
 constexpr int kPictureWidth = 530;
@@ -173,4 +173,4 @@ void ReleaseConsole() {
   ForgetConsoleText();
 }
 
-}  // namespace vorlax
+}  // namespace vorlax::gui

@@ -7,7 +7,7 @@
 #include "app/chooser_request.h"
 #include "app/text.h"
 
-namespace vorlax {
+namespace vorlax::gui {
 
 struct DialogBackend {
   std::function<void(const std::string& title, const HeldText& text)> message;
@@ -30,4 +30,4 @@ bool AskYesNo(const std::string& title, const std::string& text);
 // rules for the program's text are ChoosePath's, in window.h).
 std::string ChooseSystemPath(const ChooserRequest& request);
 
-}  // namespace vorlax
+}  // namespace vorlax::gui

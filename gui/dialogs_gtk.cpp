@@ -11,7 +11,7 @@
 #include "gui/dialogs.h"
 #include "gui/main_window.h"
 
-namespace vorlax {
+namespace vorlax::gui {
 namespace {
 
 DialogBackend& Backend() {
@@ -212,4 +212,4 @@ std::string ChooseSystemPath(const ChooserRequest& request) {
   return Backend().choose ? Backend().choose(request) : std::string();
 }
 
-}  // namespace vorlax
+}  // namespace vorlax::gui

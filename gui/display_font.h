@@ -6,7 +6,7 @@
 
 typedef struct _PangoFontDescription PangoFontDescription;
 
-namespace vorlax {
+namespace vorlax::gui {
 
 // Starts the toolkit's font set-up: the first font map has Fontconfig read its configuration in
 // a thread of its own. Called before the display is opened and the files are read, it reads
@@ -20,4 +20,4 @@ void LoadDisplayFont(const HeldText& name, int size_points);
 const PangoFontDescription* DisplayFont();
 void ReleaseDisplayFont();
 
-}  // namespace vorlax
+}  // namespace vorlax::gui

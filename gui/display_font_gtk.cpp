@@ -8,7 +8,7 @@
 #include "gui/display_font.h"
 #include "storage/settings.h"
 
-namespace vorlax {
+namespace vorlax::gui {
 namespace {
 PangoFontDescription* g_display_font = nullptr;
 }
@@ -40,4 +40,4 @@ void ReleaseDisplayFont() {
   g_display_font = nullptr;
 }
 
-}  // namespace vorlax
+}  // namespace vorlax::gui

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace vorlax {
+namespace vorlax::gui {
 
 enum EventKind : int {
   kEventNothingPending = 0,  // PollEvent only: queue empty and the toolkit has nothing to do
@@ -51,4 +51,4 @@ int QueuedEventCount();
 // Empties the queue without processing toolkit work (tests only).
 void ClearEventQueue();
 
-}  // namespace vorlax
+}  // namespace vorlax::gui

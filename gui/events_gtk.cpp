@@ -5,7 +5,7 @@
 
 #include "gui/events.h"
 
-namespace vorlax {
+namespace vorlax::gui {
 namespace {
 
 std::deque<AppEvent>& Queue() {
@@ -55,4 +55,4 @@ int QueuedEventCount() { return static_cast<int>(Queue().size()); }
 
 void ClearEventQueue() { Queue().clear(); }
 
-}  // namespace vorlax
+}  // namespace vorlax::gui

@@ -1,4 +1,4 @@
 // Entry point of vorlaxGUI.
 #include "gui/application.h"
 
-int main(int argc, char** argv) { return vorlax::RunApplication(argc, argv); }
+int main(int argc, char** argv) { return vorlax::gui::RunApplication(argc, argv); }

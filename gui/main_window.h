@@ -5,8 +5,10 @@
 typedef struct _GtkWidget GtkWidget;
 
 namespace vorlax {
-
 class Window;
+}
+
+namespace vorlax::gui {
 
 extern const char* const kVersionText;  // the project's version, from the build
 
@@ -29,4 +31,4 @@ void DestroyMainWindow();
 // The handlers' interface to this window.
 Window& MainWindowInterface();
 
-}  // namespace vorlax
+}  // namespace vorlax::gui

@@ -15,7 +15,7 @@
 #include "gui/window_icon_png.h"
 #include "views/line_reader.h"
 
-namespace vorlax {
+namespace vorlax::gui {
 
 const char* const kVersionText = VORLAX_VERSION;
 
@@ -285,4 +285,4 @@ void DestroyMainWindow() {
   ForgetAllWidgets();
 }
 
-}  // namespace vorlax
+}  // namespace vorlax::gui

@@ -9,7 +9,7 @@
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GdkPixbuf GdkPixbuf;
 
-namespace vorlax {
+namespace vorlax::gui {
 
 enum class WidgetKind {
   kTabContainer,
@@ -94,4 +94,4 @@ int ScrollMaximum(int number);
 // Image: shows the picture (the image keeps its own reference).
 void SetImagePicture(int number, GdkPixbuf* picture);
 
-}  // namespace vorlax
+}  // namespace vorlax::gui

@@ -11,7 +11,7 @@
 #include "gui/widgets.h"
 #include "views/line_reader.h"
 
-namespace vorlax {
+namespace vorlax::gui {
 namespace {
 
 struct WidgetRecord {
@@ -889,4 +889,4 @@ void SetImagePicture(int number, GdkPixbuf* picture) {
   if (record) gtk_image_set_from_pixbuf(GTK_IMAGE(record->widget), picture);
 }
 
-}  // namespace vorlax
+}  // namespace vorlax::gui

@@ -15,22 +15,22 @@
 #include "gui/widgets.h"
 #include "views/line_reader.h"
 
-namespace vorlax {
+namespace vorlax::gui {
 namespace {
 
 class ToolkitWindow : public Window {
  public:
   std::string Text(int number) override { return GetText(number); }
-  void SetText(int number, const std::string& text) override { vorlax::SetText(number, text); }
+  void SetText(int number, const std::string& text) override { gui::SetText(number, text); }
   std::string Utf8Text(int number) override { return GetUtf8Text(number); }
   int State(int number) override { return GetState(number); }
-  void SetState(int number, int state) override { vorlax::SetState(number, state); }
+  void SetState(int number, int state) override { gui::SetState(number, state); }
   void ReplaceItems(int number, const std::vector<std::string>& items) override {
-    vorlax::ReplaceItems(number, items);
+    gui::ReplaceItems(number, items);
   }
 
-  int TabCount() override { return vorlax::TabCount(); }
-  std::string TabLabel(int index) override { return vorlax::TabLabel(index); }
+  int TabCount() override { return gui::TabCount(); }
+  std::string TabLabel(int index) override { return gui::TabLabel(index); }
   void AppendFileTab(const std::string& label, const std::string& path) override {
     // Every view gets a widget number of its own, never reused within the run.
     int number = kFirstHexEditor + App().hex_view_counter++;
@@ -39,10 +39,10 @@ class ToolkitWindow : public Window {
     NameForReaders(number, label);  // readers hear which file the view shows
     AppendFileLines(number, path, kHexReadLimit);
   }
-  void RemoveTab(int index) override { vorlax::RemoveTab(index); }
+  void RemoveTab(int index) override { gui::RemoveTab(index); }
 
-  void AppendText(std::string_view text) override { vorlax::AppendText(text); }
-  void AppendLine(std::string_view line) override { vorlax::AppendLine(line); }
+  void AppendText(std::string_view text) override { gui::AppendText(text); }
+  void AppendLine(std::string_view line) override { gui::AppendLine(line); }
 
   int DiscardPendingEvents() override {
     // Only work of the toolkit (input among it) can change what the widgets show.
@@ -57,13 +57,13 @@ class ToolkitWindow : public Window {
   }
 
   void ShowMessage(const std::string& title, const HeldText& text) override {
-    vorlax::ShowMessage(title, text);
+    gui::ShowMessage(title, text);
   }
   bool AskYesNo(const std::string& title, const std::string& text) override {
-    return vorlax::AskYesNo(title, text);
+    return gui::AskYesNo(title, text);
   }
   std::string ChooseSystemPath(const ChooserRequest& request) override {
-    return vorlax::ChooseSystemPath(request);
+    return gui::ChooseSystemPath(request);
   }
 };
 
@@ -75,4 +75,4 @@ Window& MainWindowInterface() {
   return window;
 }
 
-}  // namespace vorlax
+}  // namespace vorlax::gui

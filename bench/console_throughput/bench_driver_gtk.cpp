@@ -55,28 +55,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_driver TOOL_DIRECTORY [sync | autodetect]\n");
     return 2;
   }
-  vorlax::LoadDisplayFont("Monospace", 8);
-  if (!vorlax::BuildMainWindow(vorlax::WindowSetup())) return 1;
+  vorlax::gui::LoadDisplayFont("Monospace", 8);
+  if (!vorlax::gui::BuildMainWindow(vorlax::gui::WindowSetup())) return 1;
   ProcessToolkitWork();
   vorlax::SetToolDirectory(argv[1]);
 
   const double wall_start = Seconds(CLOCK_MONOTONIC);
   const double cpu_start = ProcessorSeconds();
   if (mode == "sync") {
-    vorlax::SyncDeviceDatabase(vorlax::MainWindowInterface());
+    vorlax::SyncDeviceDatabase(vorlax::gui::MainWindowInterface());
   } else if (mode == "autodetect") {
-    vorlax::Autodetect(vorlax::MainWindowInterface());
+    vorlax::Autodetect(vorlax::gui::MainWindowInterface());
   } else {
-    vorlax::RunTool(vorlax::MainWindowInterface(), vorlax::CommandLine());
+    vorlax::RunTool(vorlax::gui::MainWindowInterface(), vorlax::CommandLine());
   }
   const double wall = Seconds(CLOCK_MONOTONIC) - wall_start;
   const double cpu = ProcessorSeconds() - cpu_start;
 
   std::printf("wall %.6f\ncpu %.6f\nlines %zu\ndevices %zu\npeak_kb %ld\n", wall, cpu,
-              vorlax::Console().LineCount(), vorlax::App().devices.size(),
+              vorlax::gui::Console().LineCount(), vorlax::App().devices.size(),
               test_support::PeakResidentKb());
-  vorlax::DestroyMainWindow();
-  vorlax::ReleaseConsole();
-  vorlax::ReleaseDisplayFont();
+  vorlax::gui::DestroyMainWindow();
+  vorlax::gui::ReleaseConsole();
+  vorlax::gui::ReleaseDisplayFont();
   return 0;
 }

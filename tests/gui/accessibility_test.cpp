@@ -13,7 +13,7 @@
 #include "gui/widgets.h"
 #include "gui_fixture.h"
 
-namespace vorlax::testing {
+namespace vorlax::gui::testing {
 namespace {
 
 AtkObject* Accessible(int number) { return gtk_widget_get_accessible(WidgetHandle(number)); }
@@ -183,4 +183,4 @@ TEST_F(AccessibilityTest, AppendedTextIsAnnouncedOnceARedraw) {
 }
 
 }  // namespace
-}  // namespace vorlax::testing
+}  // namespace vorlax::gui::testing

@@ -20,7 +20,7 @@
 #include "tool/action_commands.h"
 #include "tool/tool_runner.h"
 
-namespace vorlax::testing {
+namespace vorlax::gui::testing {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -294,4 +294,4 @@ TEST_F(ActionTest, AToolDirectoryTypedOutsideTheProgramsTextIsRefusedWhenTheEntr
 }
 
 }  // namespace
-}  // namespace vorlax::testing
+}  // namespace vorlax::gui::testing

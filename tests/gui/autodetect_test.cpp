@@ -17,7 +17,7 @@
 #include "selection/selection.h"
 #include "tool/tool_runner.h"
 
-namespace vorlax::testing {
+namespace vorlax::gui::testing {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -226,4 +226,4 @@ TEST_F(AutodetectTest, ToolThatCannotStartHasItsOwnMessage) {
 }
 
 }  // namespace
-}  // namespace vorlax::testing
+}  // namespace vorlax::gui::testing

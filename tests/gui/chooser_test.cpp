@@ -17,7 +17,7 @@
 #include "gui/widgets.h"
 #include "gui_fixture.h"
 
-namespace vorlax::testing {
+namespace vorlax::gui::testing {
 namespace {
 
 struct GFree {
@@ -278,4 +278,4 @@ TEST_F(ChooserTest, AnOpenedFileIsKeptInTheRecentlyUsedListOfAnyAccount) {
 }
 
 }  // namespace
-}  // namespace vorlax::testing
+}  // namespace vorlax::gui::testing

@@ -17,7 +17,7 @@
 #include "gui_fixture.h"
 #include "tool/tool_runner.h"
 
-namespace vorlax::testing {
+namespace vorlax::gui::testing {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -166,4 +166,4 @@ TEST_F(ConsoleAfterRunsTest, AViewScrolledBackKeepsItsDistanceFromTheEnd) {
 }
 
 }  // namespace
-}  // namespace vorlax::testing
+}  // namespace vorlax::gui::testing

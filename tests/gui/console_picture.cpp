@@ -12,7 +12,7 @@
 #include "gui/main_window.h"
 #include "gui/widgets.h"
 
-namespace vorlax::testing {
+namespace vorlax::gui::testing {
 namespace {
 
 void FinishToolkitWork() {
@@ -90,4 +90,4 @@ void SettleLikeTheEventLoop() {
   }
 }
 
-}  // namespace vorlax::testing
+}  // namespace vorlax::gui::testing

@@ -6,7 +6,7 @@
 typedef struct _GdkPixbuf GdkPixbuf;
 typedef unsigned char guchar;
 
-namespace vorlax::testing {
+namespace vorlax::gui::testing {
 
 constexpr int kConsoleWidth = 530;
 constexpr int kConsoleHeight = 150;
@@ -32,4 +32,4 @@ GdkPixbuf* ShownConsolePicture();
 // passed without new lines.
 void SettleLikeTheEventLoop();
 
-}  // namespace vorlax::testing
+}  // namespace vorlax::gui::testing

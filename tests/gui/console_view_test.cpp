@@ -12,7 +12,7 @@
 #include "gui/widgets.h"
 #include "gui_fixture.h"
 
-namespace vorlax::testing {
+namespace vorlax::gui::testing {
 namespace {
 
 constexpr int kWidth = kConsoleWidth;
@@ -214,4 +214,4 @@ TEST_F(ConsoleViewTest, AppendsAreDrawnOnceBeforeTheNextPaint) {
 }
 
 }  // namespace
-}  // namespace vorlax::testing
+}  // namespace vorlax::gui::testing

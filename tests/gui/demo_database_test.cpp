@@ -20,7 +20,7 @@
 #include "storage/device_database.h"
 #include "tool/tool_runner.h"
 
-namespace vorlax::testing {
+namespace vorlax::gui::testing {
 namespace {
 
 const char* const kDemoDatabase = TEST_DATA_DIR "/../../demo/picDB.ini";
@@ -97,4 +97,4 @@ TEST_F(DemoFirstViewTest, SimulatorKeepsItsStateInTheDemoFolder) {
 }
 
 }  // namespace
-}  // namespace vorlax::testing
+}  // namespace vorlax::gui::testing

@@ -17,7 +17,7 @@
 #include "tool/tool_runner.h"
 #include "views/hex_view.h"
 
-namespace vorlax::testing {
+namespace vorlax::gui::testing {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -246,4 +246,4 @@ TEST_F(DropTest, AFileDraggedWithThePointerIsLoaded) {
 }
 
 }  // namespace
-}  // namespace vorlax::testing
+}  // namespace vorlax::gui::testing

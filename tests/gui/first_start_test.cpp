@@ -7,7 +7,7 @@
 #include "gui/console_view.h"
 #include "gui_fixture.h"
 
-namespace vorlax::testing {
+namespace vorlax::gui::testing {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -32,4 +32,4 @@ TEST_F(FirstStartTest, WithoutAnInstalledSimulatorOnlyTheSettingIsNamed) {
 }
 
 }  // namespace
-}  // namespace vorlax::testing
+}  // namespace vorlax::gui::testing

@@ -20,7 +20,7 @@
 #include "gui/widgets.h"
 #include "tool/tool_runner.h"
 
-namespace vorlax::testing {
+namespace vorlax::gui::testing {
 
 DialogBackend ScriptedDialogs::Backend() {
   DialogBackend backend;
@@ -180,7 +180,7 @@ void GuiTest::ShutDownProgram() {
   shut_down_ = true;
 }
 
-}  // namespace vorlax::testing
+}  // namespace vorlax::gui::testing
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

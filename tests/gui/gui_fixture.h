@@ -12,7 +12,7 @@
 #include "gui/dialogs.h"
 #include "gui/events.h"
 
-namespace vorlax::testing {
+namespace vorlax::gui::testing {
 
 struct DialogCall {
   enum Kind { kMessage, kQuestion, kChooser } kind;
@@ -84,4 +84,4 @@ class GuiTest : public ::testing::Test {
   bool shut_down_ = false;
 };
 
-}  // namespace vorlax::testing
+}  // namespace vorlax::gui::testing

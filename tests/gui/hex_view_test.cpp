@@ -17,7 +17,7 @@
 #include "views/hex_view.h"
 #include "views/line_reader.h"
 
-namespace vorlax::testing {
+namespace vorlax::gui::testing {
 namespace {
 
 using Labels = std::vector<std::string>;
@@ -278,4 +278,4 @@ TEST_F(HexViewTest, ATabReplacedOrClosedWhileItIsFilledIsGone) {
 }
 
 }  // namespace
-}  // namespace vorlax::testing
+}  // namespace vorlax::gui::testing

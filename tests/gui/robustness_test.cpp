@@ -38,7 +38,7 @@
 #include "views/hex_view.h"
 #include "views/line_reader.h"
 
-namespace vorlax::testing {
+namespace vorlax::gui::testing {
 namespace {
 
 class RobustnessTest : public GuiTest {
@@ -540,4 +540,4 @@ TEST_F(FullDiskTest, FailedSaveIsReportedPerFile) {
 }
 
 }  // namespace
-}  // namespace vorlax::testing
+}  // namespace vorlax::gui::testing

@@ -14,7 +14,7 @@
 #include "selection/selection.h"
 #include "tool/device_arguments.h"
 
-namespace vorlax::testing {
+namespace vorlax::gui::testing {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -218,4 +218,4 @@ TEST_F(SelectionTest, StoredIndicesThatDoNotFitLeaveNoSelection) {
 }
 
 }  // namespace
-}  // namespace vorlax::testing
+}  // namespace vorlax::gui::testing

@@ -12,7 +12,7 @@
 #include "gui_fixture.h"
 #include "tool/tool_runner.h"
 
-namespace vorlax::testing {
+namespace vorlax::gui::testing {
 namespace {
 
 class SettingsTest : public GuiTest {
@@ -209,4 +209,4 @@ TEST_F(SettingsTest, AFontNamedOutsideTheProgramsTextIsAskedForByItsExactName) {
 }
 
 }  // namespace
-}  // namespace vorlax::testing
+}  // namespace vorlax::gui::testing

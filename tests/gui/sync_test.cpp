@@ -26,7 +26,7 @@
 #include "tool/tool_runner.h"
 #include "views/line_reader.h"
 
-namespace vorlax::testing {
+namespace vorlax::gui::testing {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -321,4 +321,4 @@ TEST_F(SyncTest, HugeListingAndHugeLineDoNotBreakIt) {
 }
 
 }  // namespace
-}  // namespace vorlax::testing
+}  // namespace vorlax::gui::testing

@@ -30,7 +30,7 @@
 #include "tool/command_line.h"
 #include "tool/tool_runner.h"
 
-namespace vorlax::testing {
+namespace vorlax::gui::testing {
 namespace {
 
 // The scripts wait for files that the test creates once it has seen what came before, so that
@@ -567,4 +567,4 @@ TEST_F(ToolRunnerTest, TheConsoleDrawsUtf8AndIso8859_15LinesOfTheToolAlike) {
 }
 
 }  // namespace
-}  // namespace vorlax::testing
+}  // namespace vorlax::gui::testing

@@ -18,7 +18,7 @@
 #include "gui_fixture.h"
 #include "selection/selection.h"
 
-namespace vorlax::testing {
+namespace vorlax::gui::testing {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -206,7 +206,7 @@ GtkTreeView* ShownPopup(GtkComboBox* combo, GtkTreeModel* model) {
 
 // How many dark pixels the tree view shows: its drawn text.
 int DarkPixels(GtkTreeView* view) {
-  return vorlax::testing::DarkPixels(gtk_tree_view_get_bin_window(view));
+  return gui::testing::DarkPixels(gtk_tree_view_get_bin_window(view));
 }
 
 // Fills a combo box with a long list, selects its third item and forgets the events.
@@ -418,4 +418,4 @@ TEST_F(TypeFillTest, ItemsKeepTheirLatin9TextsThroughEveryWayOfFilling) {
 }
 
 }  // namespace
-}  // namespace vorlax::testing
+}  // namespace vorlax::gui::testing

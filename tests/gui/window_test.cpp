@@ -13,7 +13,7 @@
 #include "gui/widgets.h"
 #include "gui_fixture.h"
 
-namespace vorlax::testing {
+namespace vorlax::gui::testing {
 namespace {
 
 class WindowTest : public GuiTest {};
@@ -372,4 +372,4 @@ TEST_F(WindowTest, OperationsOnMissingWidgetsDoNothing) {
 }
 
 }  // namespace
-}  // namespace vorlax::testing
+}  // namespace vorlax::gui::testing
