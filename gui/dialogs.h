@@ -1,5 +1,6 @@
-// Modal dialogs behind one small seam of the window: message boxes, Yes/No questions and the file and folder
-// choosers. The real ones are GTK dialogs; in-process tests install a scripted backend.
+// The window's modal dialogs: message boxes, Yes/No questions and the file and folder choosers.
+// Handlers reach them only through the window interface; the real ones are GTK dialogs, and
+// in-process tests give the window a scripted set instead.
 #pragma once
 #include <functional>
 #include <string>
@@ -19,15 +20,8 @@ struct DialogBackend {
 
 // The real GTK dialogs.
 DialogBackend GtkDialogBackend();
-// Replaces the backend (tests); returns the previous one.
+// Replaces the dialogs of the window interface (MainWindowInterface(), main_window.h) — the one
+// way the program shows a dialog — for tests; returns the previous ones.
 DialogBackend SetDialogBackend(DialogBackend backend);
-
-// A modal box with one OK button.
-void ShowMessage(const std::string& title, const HeldText& text);
-// A modal Yes/No question with Yes focused; closing it counts as No.
-bool AskYesNo(const std::string& title, const std::string& text);
-// Runs a chooser; the chosen path in the system's file name encoding, "" when cancelled (the
-// rules for the program's text are ChoosePath's, in window.h).
-std::string ChooseSystemPath(const ChooserRequest& request);
 
 }  // namespace vorlax::gui

@@ -1,4 +1,4 @@
-// The modal dialogs: real GTK message boxes and choosers, and the seam that tests replace.
+// The real modal dialogs: GTK message boxes, Yes/No questions and choosers.
 #include <gtk/gtk.h>
 
 #include <memory>
@@ -13,11 +13,6 @@
 
 namespace vorlax::gui {
 namespace {
-
-DialogBackend& Backend() {
-  static DialogBackend backend = GtkDialogBackend();
-  return backend;
-}
 
 GtkWindow* Parent() {
   GtkWidget* window = MainWindow();
@@ -193,23 +188,5 @@ std::string RealChoose(const ChooserRequest& request) {
 }  // namespace
 
 DialogBackend GtkDialogBackend() { return DialogBackend{RealMessage, RealAskYesNo, RealChoose}; }
-
-DialogBackend SetDialogBackend(DialogBackend backend) {
-  DialogBackend previous = Backend();
-  Backend() = std::move(backend);
-  return previous;
-}
-
-void ShowMessage(const std::string& title, const HeldText& text) {
-  if (Backend().message) Backend().message(title, text);
-}
-
-bool AskYesNo(const std::string& title, const std::string& text) {
-  return Backend().ask_yes_no ? Backend().ask_yes_no(title, text) : false;
-}
-
-std::string ChooseSystemPath(const ChooserRequest& request) {
-  return Backend().choose ? Backend().choose(request) : std::string();
-}
 
 }  // namespace vorlax::gui

@@ -3,6 +3,8 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <utility>
+
 #include "app/app_state.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
@@ -57,22 +59,32 @@ class ToolkitWindow : public Window {
   }
 
   void ShowMessage(const std::string& title, const HeldText& text) override {
-    gui::ShowMessage(title, text);
+    if (dialogs.message) dialogs.message(title, text);
   }
   bool AskYesNo(const std::string& title, const std::string& text) override {
-    return gui::AskYesNo(title, text);
+    return dialogs.ask_yes_no ? dialogs.ask_yes_no(title, text) : false;
   }
   std::string ChooseSystemPath(const ChooserRequest& request) override {
-    return gui::ChooseSystemPath(request);
+    return dialogs.choose ? dialogs.choose(request) : std::string();
   }
+
+  DialogBackend dialogs = GtkDialogBackend();
 };
+
+ToolkitWindow& TheWindow() {
+  // Holds no widget state of its own: everything it forwards to has its owner elsewhere.
+  static ToolkitWindow window;
+  return window;
+}
 
 }  // namespace
 
-Window& MainWindowInterface() {
-  // Holds no state of its own: everything it forwards to has its owner elsewhere.
-  static ToolkitWindow window;
-  return window;
+Window& MainWindowInterface() { return TheWindow(); }
+
+DialogBackend SetDialogBackend(DialogBackend backend) {
+  DialogBackend previous = std::move(TheWindow().dialogs);
+  TheWindow().dialogs = std::move(backend);
+  return previous;
 }
 
 }  // namespace vorlax::gui

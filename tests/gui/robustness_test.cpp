@@ -228,7 +228,8 @@ TEST_F(TerminationDialogTest, ChooserClosesAsCancelled) {
 
 TEST_F(TerminationDialogTest, MessageBoxCloses) {
   SignalWhenADialogIsOpen();
-  ShowMessage("Error!", "The Program 'vorlax' can not be found! Please check your Path!");
+  MainWindowInterface().ShowMessage(
+      "Error!", "The Program 'vorlax' can not be found! Please check your Path!");
   EXPECT_TRUE(signalled_);
   EXPECT_FALSE(forced_) << "the signal did not close the message box";
   EXPECT_TRUE(TerminationRequested());
