@@ -40,6 +40,8 @@ class Window {
   // The console.
   virtual void AppendText(std::string_view text) = 0;
   virtual void AppendLine(std::string_view line) = 0;
+  // Shows the console's lines from the scroll position `position` on (its scroll bar's value).
+  virtual void ScrollConsole(int position) = 0;
 
   // Keeps the window painted during a tool run: does the pending window work and discards
   // every event it brings. Returns how many of them were close requests.

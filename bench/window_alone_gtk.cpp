@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   GtkWidget* window = vorlax::gui::MainWindow();
   gtk_window_set_title(GTK_WINDOW(window), "window alone");
   // Every event is dropped until the window manager's close request.
-  while (vorlax::gui::WaitEvent().kind != vorlax::gui::kEventClose) {
+  while (vorlax::gui::WaitEvent().kind != vorlax::kEventClose) {
   }
   return 0;
 }

@@ -1,4 +1,4 @@
-// The program: start-up, the event loop with its dispatch table, and the orderly end.
+// The program: start-up, the event loop, and the orderly end.
 #pragma once
 #include "gui/events.h"
 
@@ -10,8 +10,6 @@ int RunApplication(int argc, char** argv);
 // Start-up after the toolkit is initialised: settings, font, device database, the window with
 // the last selection, and the probe of the tool. False when the window cannot be created.
 bool StartUp();
-// Hands one event to the handler that owns it. Returns false for a close request.
-bool Dispatch(const AppEvent& event);
 // The event loop: until a close request is taken (or termination is requested).
 void EventLoop();
 // Takes the values that the exit saves from the widgets (and the window position), so that

@@ -20,6 +20,7 @@
 #include "app/termination.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
+#include "control/dispatch.h"
 #include "gui/application.h"
 #include "gui/console_view.h"
 #include "gui/dialogs.h"
@@ -44,60 +45,6 @@ namespace {
 
 const char* const kSettingsFile = "vorlaxGUI.ini";
 const char* const kDeviceDatabaseFile = "picDB.ini";
-
-using Handler = void (*)(Window&, const AppEvent&);
-
-void OnFamilyEvent(Window& window, const AppEvent& event) {
-  if (event.type == kEventChange) FillTypeCombo(window, window.Text(kFamilyCombo));
-}
-
-// "Sync GUI-DB with vorlax": a kept database keeps the selection too.
-void OnSyncDbButton(Window& window, const AppEvent&) {
-  if (SyncDeviceDatabase(window)) RefillAfterSync(window);
-}
-
-// The events of a take-over (and those that came while the question was open) reach no
-// handler.
-void OnAutodetectButton(Window& window, const AppEvent&) {
-  Autodetect(window);
-  window.DiscardPendingEvents();
-}
-
-// A tool directory typed by hand is checked when the entry loses the focus.
-void OnToolPathEvent(Window& window, const AppEvent& event) {
-  if (event.type == kEventFocusLost) CheckTypedToolDirectory(window);
-}
-
-// Adapts a handler that needs only the window.
-template <void (*handler)(Window&)>
-void Press(Window& window, const AppEvent&) {
-  handler(window);
-}
-
-// Which handler owns the events of which widget.
-const std::map<int, Handler>& HandlerTable() {
-  static const std::map<int, Handler> table = {
-      {kLoadHexButton, [](Window& window, const AppEvent&) { LoadHexFile(window); }},
-      {kFamilyCombo, OnFamilyEvent},
-      {kTypeCombo, Press<SelectSocketForType>},
-      {kSyncDbButton, OnSyncDbButton},
-      {kAutodetectButton, OnAutodetectButton},
-      {kFirmwareButton, Press<StartFirmwareUpdate>},
-      {kCalibrateButton, [](Window&, const AppEvent&) { StartCalibration(); }},
-      {kWriteButton, Press<WritePic>},
-      {kReadButton, Press<ReadPic>},
-      {kCompareButton, Press<ComparePic>},
-      {kReanimateButton, Press<ReanimatePic>},
-      {kBlankButton, Press<TestBlank>},
-      {kEraseButton, Press<ErasePic>},
-      {kRemoveCpButton, Press<RemoveCp>},
-      {kRunButton, Press<RunPic>},
-      {kSelectPathButton, Press<SelectToolDirectory>},
-      {kToolPathEntry, OnToolPathEvent},
-      {kConsoleScrollbar, [](Window&, const AppEvent&) { OnConsoleScroll(); }},
-  };
-  return table;
-}
 
 gboolean OnTerminationPipe(GIOChannel* channel, GIOCondition, gpointer) {
   char buffer[64];
@@ -178,29 +125,9 @@ bool StartUp() {
   return true;
 }
 
-bool Dispatch(const AppEvent& event) {
-  switch (event.kind) {
-    case kEventClose:
-      return false;
-    case kEventShortcut:
-      if (event.object == 0) CloseCurrentHexTab(MainWindowInterface());
-      return true;
-    case kEventDrop:
-      LoadDroppedFiles(MainWindowInterface(), event.uris);
-      return true;
-    case kEventWidget: {
-      auto it = HandlerTable().find(event.object);
-      if (it != HandlerTable().end()) it->second(MainWindowInterface(), event);
-      return true;
-    }
-    default:
-      return true;
-  }
-}
-
 void EventLoop() {
   while (!TerminationRequested()) {
-    const bool go_on = Dispatch(WaitEvent());
+    const bool go_on = Dispatch(MainWindowInterface(), WaitEvent());
     RememberShownSettings();
     if (!go_on) break;
   }

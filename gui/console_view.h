@@ -22,8 +22,8 @@ void FlushConsole();
 // Draws the visible lines into a new picture, shows it and brings the scroll bar up to date.
 void Redraw();
 
-// The scroll bar's handler: the bar's position becomes the scroll position, then Redraw.
-void OnConsoleScroll();
+// The scroll bar moved: `position` (the bar's value) becomes the scroll position, then Redraw.
+void ShowConsoleFrom(int position);
 
 // The picture, brought up to date first (owned by the console; for tests). Null before the
 // first Redraw.

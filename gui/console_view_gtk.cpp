@@ -152,8 +152,8 @@ void Redraw() {
   SetState(kConsoleScrollbar, plan.scroll_position);
 }
 
-void OnConsoleScroll() {
-  Console().SetScrollPosition(GetState(kConsoleScrollbar));
+void ShowConsoleFrom(int position) {
+  Console().SetScrollPosition(position);
   Redraw();
 }
 

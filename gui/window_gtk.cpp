@@ -45,6 +45,7 @@ class ToolkitWindow : public Window {
 
   void AppendText(std::string_view text) override { gui::AppendText(text); }
   void AppendLine(std::string_view line) override { gui::AppendLine(line); }
+  void ScrollConsole(int position) override { ShowConsoleFrom(position); }
 
   int DiscardPendingEvents() override {
     // Only work of the toolkit (input among it) can change what the widgets show.

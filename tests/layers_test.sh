@@ -17,7 +17,7 @@ copy() {  # a fresh copy of the files the check reads
   rm -rf "$work/tree"
   mkdir -p "$work/tree"
   cp "$root/CMakeLists.txt" "$work/tree/"
-  for folder in app storage views tool selection gui; do
+  for folder in app storage views tool selection control gui; do
     mkdir -p "$work/tree/$folder"
     cp "$root/$folder"/*.h "$root/$folder"/*.cpp "$work/tree/$folder/"
   done

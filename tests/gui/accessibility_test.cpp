@@ -177,7 +177,7 @@ TEST_F(AccessibilityTest, AppendedTextIsAnnouncedOnceARedraw) {
   EXPECT_EQ(atk_text_get_caret_offset(ATK_TEXT(console)), after);
 
   // A redraw without new text (the scroll bar moved) announces nothing.
-  OnConsoleScroll();
+  ShowConsoleFrom(GetState(kConsoleScrollbar));
   EXPECT_EQ(heard.inserted.size(), 1u);
   g_signal_handlers_disconnect_by_data(console, &heard);
 }

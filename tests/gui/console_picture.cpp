@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/widget_ids.h"
+#include "control/dispatch.h"
 #include "gui/application.h"
 #include "gui/console_view.h"
 #include "gui/events.h"
@@ -81,7 +82,7 @@ void SettleLikeTheEventLoop() {
   gint64 since = g_get_monotonic_time();
   while (g_get_monotonic_time() - since < quiet_us) {
     for (AppEvent event = PollEvent(); event.kind != kEventNothingPending; event = PollEvent())
-      Dispatch(event);
+      Dispatch(MainWindowInterface(), event);
     if (Console().LineCount() != lines) {
       lines = Console().LineCount();
       since = g_get_monotonic_time();

@@ -13,6 +13,7 @@
 #include "app/app_state.h"
 #include "app/settings_widgets.h"
 #include "app/termination.h"
+#include "control/dispatch.h"
 #include "gui/application.h"
 #include "gui/console_view.h"
 #include "gui/display_font.h"
@@ -167,7 +168,7 @@ bool GuiTest::PumpAndDispatch() {
   while (true) {
     AppEvent event = PollEvent();
     if (event.kind == kEventNothingPending) return true;
-    if (!Dispatch(event)) return false;
+    if (!Dispatch(MainWindowInterface(), event)) return false;
   }
 }
 

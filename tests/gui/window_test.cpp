@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "app/widget_ids.h"
+#include "control/dispatch.h"
 #include "gui/application.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
@@ -293,7 +294,7 @@ TEST_F(WindowTest, CloseRequestKeepsWindowAndEndsOnlyWhenDispatched) {
   EXPECT_TRUE(gtk_widget_get_visible(MainWindow()));
   // Taken by the loop: it ends.
   SendDelete(MainWindow());
-  EXPECT_FALSE(Dispatch(WaitEvent()));
+  EXPECT_FALSE(Dispatch(MainWindowInterface(), WaitEvent()));
   EXPECT_TRUE(gtk_widget_get_visible(MainWindow()));
 }
 

@@ -122,6 +122,11 @@ void RecordingWindow::AppendLine(std::string_view line) {
   calls.push_back("line " + std::string(line));
 }
 
+void RecordingWindow::ScrollConsole(int position) {
+  console.SetScrollPosition(position);
+  calls.push_back("scroll console " + std::to_string(position));
+}
+
 int RecordingWindow::DiscardPendingEvents() {
   ++pumps;
   if (on_pump) on_pump();

@@ -39,7 +39,7 @@ class RecordingWindow : public Window {
   std::vector<ChooserRequest> chooser_requests;
   // Every call that shows something or asks, in order: "message <title>: <text>",
   // "question <title>: <text>", "chooser <title>", "tab <label>", "remove tab <index>",
-  // "current tab <index>", "line <text>", "text <chunk>".
+  // "current tab <index>", "line <text>", "text <chunk>", "scroll console <position>".
   std::vector<std::string> calls;
   std::vector<std::string> messages_utf8;  // the text of every message box, as it shows it
   int pumps = 0;
@@ -67,6 +67,7 @@ class RecordingWindow : public Window {
   void RemoveTab(int index) override;
   void AppendText(std::string_view text) override;
   void AppendLine(std::string_view line) override;
+  void ScrollConsole(int position) override;
   int DiscardPendingEvents() override;
   int WindowSystemFd() override { return -1; }
   void ShowMessage(const std::string& title, const HeldText& text) override;

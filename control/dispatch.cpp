@@ -1,0 +1,92 @@
+#include "control/dispatch.h"
+
+#include "app/widget_ids.h"
+#include "selection/autodetect.h"
+#include "selection/device_sync.h"
+#include "selection/selection.h"
+#include "tool/actions.h"
+#include "tool/tool_runner.h"
+#include "views/hex_view.h"
+
+namespace vorlax {
+namespace {
+
+void OnFamilyEvent(Window& window, const AppEvent& event) {
+  if (event.type == kEventChange) FillTypeCombo(window, window.Text(kFamilyCombo));
+}
+
+// "Sync GUI-DB with vorlax": a kept database keeps the selection too.
+void OnSyncDbButton(Window& window, const AppEvent&) {
+  if (SyncDeviceDatabase(window)) RefillAfterSync(window);
+}
+
+// The events of a take-over (and those that came while the question was open) reach no
+// handler.
+void OnAutodetectButton(Window& window, const AppEvent&) {
+  Autodetect(window);
+  window.DiscardPendingEvents();
+}
+
+// A tool directory typed by hand is checked when the entry loses the focus.
+void OnToolPathEvent(Window& window, const AppEvent& event) {
+  if (event.type == kEventFocusLost) CheckTypedToolDirectory(window);
+}
+
+// The console shows the lines from where its scroll bar stands.
+void OnConsoleScrollbar(Window& window, const AppEvent&) {
+  window.ScrollConsole(window.State(kConsoleScrollbar));
+}
+
+// Adapts a handler that needs only the window.
+template <void (*handler)(Window&)>
+void Press(Window& window, const AppEvent&) {
+  handler(window);
+}
+
+}  // namespace
+
+const std::map<int, Handler>& HandlerTable() {
+  static const std::map<int, Handler> table = {
+      {kLoadHexButton, [](Window& window, const AppEvent&) { LoadHexFile(window); }},
+      {kFamilyCombo, OnFamilyEvent},
+      {kTypeCombo, Press<SelectSocketForType>},
+      {kSyncDbButton, OnSyncDbButton},
+      {kAutodetectButton, OnAutodetectButton},
+      {kFirmwareButton, Press<StartFirmwareUpdate>},
+      {kCalibrateButton, [](Window&, const AppEvent&) { StartCalibration(); }},
+      {kWriteButton, Press<WritePic>},
+      {kReadButton, Press<ReadPic>},
+      {kCompareButton, Press<ComparePic>},
+      {kReanimateButton, Press<ReanimatePic>},
+      {kBlankButton, Press<TestBlank>},
+      {kEraseButton, Press<ErasePic>},
+      {kRemoveCpButton, Press<RemoveCp>},
+      {kRunButton, Press<RunPic>},
+      {kSelectPathButton, Press<SelectToolDirectory>},
+      {kToolPathEntry, OnToolPathEvent},
+      {kConsoleScrollbar, OnConsoleScrollbar},
+  };
+  return table;
+}
+
+bool Dispatch(Window& window, const AppEvent& event) {
+  switch (event.kind) {
+    case kEventClose:
+      return false;
+    case kEventShortcut:
+      if (event.object == 0) CloseCurrentHexTab(window);
+      return true;
+    case kEventDrop:
+      LoadDroppedFiles(window, event.uris);
+      return true;
+    case kEventWidget: {
+      auto it = HandlerTable().find(event.object);
+      if (it != HandlerTable().end()) it->second(window, event);
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+}  // namespace vorlax

@@ -1,0 +1,172 @@
+// Which events reach which handler, against the recording window: the close request ends the
+// loop unhandled, events of widgets without a handler are ignored, and every row of the table
+// reaches its operation.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/widget_ids.h"
+#include "control/dispatch.h"
+#include "tool/tool_runner.h"
+#include "../support/recording_window.h"
+
+namespace vorlax {
+namespace {
+
+using Lines = std::vector<std::string>;
+using testing::RecordingWindow;
+using testing::ScratchDirectory;
+
+AppEvent WidgetEvent(int number, int type = kEventPlain) {
+  AppEvent event;
+  event.kind = kEventWidget;
+  event.object = number;
+  event.type = type;
+  return event;
+}
+
+AppEvent EventOfKind(int kind, int object = 0) {
+  AppEvent event;
+  event.kind = kind;
+  event.object = object;
+  return event;
+}
+
+class DispatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App() = AppState();
+    App().devices = {{"PIC12F675", 8, "PIC12"}, {"PIC16F628", 18, "PIC16"}};
+    // The tool records its first argument.
+    dir_.WriteTool("printf '%s\\n' \"$1\" > '" + dir_.path() + "/first.txt'\necho 'tool ran'\n");
+  }
+
+  ScratchDirectory dir_;
+  RecordingWindow window_;
+};
+
+TEST_F(DispatchTest, ACloseRequestEndsTheLoopAndReachesNoHandler) {
+  window_.tabs.push_back({"a.hex", "/a.hex"});
+  window_.current_tab = kFirstHexTab;
+  EXPECT_FALSE(Dispatch(window_, EventOfKind(kEventClose)));
+  EXPECT_TRUE(window_.calls.empty());
+  EXPECT_EQ(window_.TabCount(), kFirstHexTab + 1);
+}
+
+TEST_F(DispatchTest, EventsWithoutAnOwnerAreIgnored) {
+  window_.tabs.push_back({"a.hex", "/a.hex"});
+  window_.current_tab = kFirstHexTab;
+  const struct {
+    const char* name;
+    AppEvent event;
+  } cases[] = {
+      {"source entry", WidgetEvent(kSourceFileEntry, kEventChange)},
+      {"socket list", WidgetEvent(kSocketCombo, kEventChange)},
+      {"force check box", WidgetEvent(kForceTypeCheck)},
+      {"owner entry", WidgetEvent(kOwnerEntry, kEventFocusLost)},
+      {"a HEX view", WidgetEvent(kFirstHexEditor)},
+      {"a number no widget has", WidgetEvent(1)},
+      {"another shortcut", EventOfKind(kEventShortcut, 1)},
+      {"toolkit work without an event", EventOfKind(kEventNone)},
+      {"nothing pending", EventOfKind(kEventNothingPending)},
+      {"the family list gains the focus", WidgetEvent(kFamilyCombo, kEventFocusGained)},
+      {"the tool directory entry changes", WidgetEvent(kToolPathEntry, kEventChange)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(Dispatch(window_, c.event));
+    EXPECT_EQ(window_.calls, Lines{});
+    EXPECT_EQ(window_.pumps, 0);
+    EXPECT_EQ(window_.TabCount(), kFirstHexTab + 1);
+    EXPECT_EQ(window_.Text(kTypeCombo), "");
+  }
+  EXPECT_NE(access((dir_.path() + "/first.txt").c_str(), F_OK), 0) << "the tool ran";
+}
+
+TEST_F(DispatchTest, EachActionButtonRunsItsOperation) {
+  const struct {
+    int button;
+    const char* option;
+  } cases[] = {
+      {kWriteButton, "--write"},         {kCompareButton, "--compare"},
+      {kBlankButton, "--blank"},         {kEraseButton, "--erase"},
+      {kReanimateButton, "--reanimate"}, {kRemoveCpButton, "--remove"},
+      {kRunButton, "--run"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    unlink((dir_.path() + "/first.txt").c_str());
+    window_.calls.clear();
+    EXPECT_TRUE(Dispatch(window_, WidgetEvent(c.button)));
+    EXPECT_EQ(dir_.Read("first.txt"), std::string(c.option) + "\n");
+    EXPECT_EQ(window_.calls, (Lines{"text tool ran\n", "line ", "line "}));
+  }
+}
+
+TEST_F(DispatchTest, EachChooserButtonOpensItsChooser) {
+  const struct {
+    int button;
+    const char* call;
+  } cases[] = {
+      {kLoadHexButton, "chooser Please select HEX-File!"},
+      {kReadButton, "chooser Please select a File to read into!"},
+      {kFirmwareButton, "chooser Please select the HEX-File for the Brenner8 firmware!"},
+      {kSelectPathButton, "chooser Please select the path to vorlax!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    window_.calls.clear();
+    EXPECT_TRUE(Dispatch(window_, WidgetEvent(c.button)));  // cancelled: nothing else happens
+    EXPECT_EQ(window_.calls, Lines{c.call});
+  }
+}
+
+TEST_F(DispatchTest, TheFamilyListFillsTheTypesWhenItChanges) {
+  window_.ReplaceItems(kFamilyCombo, {"PIC12", "PIC16"});
+  window_.SetText(kFamilyCombo, "PIC16");
+  EXPECT_TRUE(Dispatch(window_, WidgetEvent(kFamilyCombo, kEventFocusLost)));
+  EXPECT_TRUE(window_.widgets[kTypeCombo].items.empty());
+  EXPECT_TRUE(Dispatch(window_, WidgetEvent(kFamilyCombo, kEventChange)));
+  EXPECT_EQ(window_.widgets[kTypeCombo].items, Lines{"PIC16F628"});
+}
+
+TEST_F(DispatchTest, ATypedToolDirectoryIsCheckedWhenTheEntryLosesTheFocus) {
+  window_.Type(kToolPathEntry, "/tmp/\xe2\x86\x92");  // an arrow: no ISO-8859-15 character
+  EXPECT_TRUE(Dispatch(window_, WidgetEvent(kToolPathEntry, kEventFocusGained)));
+  EXPECT_TRUE(window_.Calls("message").empty());
+  EXPECT_TRUE(Dispatch(window_, WidgetEvent(kToolPathEntry, kEventFocusLost)));
+  EXPECT_EQ(window_.Calls("message Error!").size(), 1u);
+  EXPECT_EQ(window_.Text(kToolPathEntry), ToolDirectory().text);
+}
+
+TEST_F(DispatchTest, TheConsoleFollowsItsScrollBar) {
+  window_.SetState(kConsoleScrollbar, 7);
+  EXPECT_TRUE(Dispatch(window_, WidgetEvent(kConsoleScrollbar)));
+  EXPECT_EQ(window_.calls, Lines{"scroll console 7"});
+}
+
+TEST_F(DispatchTest, EscapeClosesTheCurrentHexTabButNoFixedOne) {
+  window_.tabs.push_back({"a.hex", "/a.hex"});
+  window_.current_tab = kInfoTab;
+  EXPECT_TRUE(Dispatch(window_, EventOfKind(kEventShortcut, 0)));
+  EXPECT_EQ(window_.TabCount(), kFirstHexTab + 1);
+  window_.current_tab = kFirstHexTab;
+  EXPECT_TRUE(Dispatch(window_, EventOfKind(kEventShortcut, 0)));
+  EXPECT_EQ(window_.Calls("remove tab"), Lines{"remove tab 3"});
+}
+
+TEST_F(DispatchTest, DroppedFilesOpenInTabsOfTheirOwn) {
+  const std::string file = dir_.Write("one.hex", ":00000001FF\n");
+  AppEvent drop = EventOfKind(kEventDrop);
+  drop.uris = {"file://" + file, "file://" + dir_.path() + "/gone.hex"};
+  EXPECT_TRUE(Dispatch(window_, drop));
+  EXPECT_EQ(window_.Calls("tab"), Lines{"tab one.hex"});
+  EXPECT_EQ(window_.Text(kSourceFileEntry), file);
+  EXPECT_EQ(window_.ConsoleLines().size(), 1u) << "the missing file is named in the console";
+}
+
+}  // namespace
+}  // namespace vorlax
