@@ -1,296 +1,24 @@
-// Start-up, the event loop and the orderly end of vorlaxGUI, also when the display goes away.
-#include <X11/Xlib.h>
+// The program's run: the command line, the toolkit, start-up, the event loop and the exit.
 #include <gtk/gtk.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <map>
-#include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "app/app_state.h"
 #include "app/config_folder.h"
 #include "app/glib_memory.h"
-#include "app/settings_widgets.h"
 #include "app/termination.h"
-#include "app/widget_ids.h"
-#include "app/window.h"
 #include "control/dispatch.h"
 #include "gui/application.h"
-#include "gui/console_view.h"
-#include "gui/dialogs.h"
 #include "gui/display_font.h"
 #include "gui/events.h"
 #include "gui/main_window.h"
-#include "selection/autodetect.h"
-#include "selection/device_sync.h"
-#include "selection/selection.h"
-#include "storage/device_database.h"
-#include "storage/ini_write_back.h"
-#include "storage/settings.h"
-#include "tool/actions.h"
+#include "gui/options.h"
 #include "tool/first_start.h"
-#include "tool/reading_loop.h"
-#include "tool/tool_runner.h"
-#include "views/dropped_file.h"
 #include "views/hex_view.h"
 
 namespace vorlax::gui {
 namespace {
-
-const char* const kSettingsFile = "vorlaxGUI.ini";
-const char* const kDeviceDatabaseFile = "picDB.ini";
-
-gboolean OnTerminationPipe(GIOChannel* channel, GIOCondition, gpointer) {
-  char buffer[64];
-  gsize got = 0;
-  g_io_channel_read_chars(channel, buffer, sizeof buffer, &got, nullptr);
-  AppEvent event;
-  event.kind = kEventClose;
-  QueueEvent(event);
-  return TRUE;
-}
-
-void WatchTermination() {
-  int fd = InstallTerminationHandlers();
-  if (fd < 0) return;
-  GIOChannel* channel = g_io_channel_unix_new(fd);
-  g_io_channel_set_encoding(channel, nullptr, nullptr);
-  g_io_add_watch(channel, G_IO_IN, OnTerminationPipe, nullptr);
-  g_io_channel_unref(channel);
-}
-
-// The device database as start-up found it (to see at exit whether it changed meanwhile).
-LoadedDatabase& Loaded() {
-  static LoadedDatabase loaded;
-  return loaded;
-}
-
-// What the exit saves from the window, as the window showed it last (none before the window
-// shows the settings): the exit may come when the display is gone and no widget can be read.
-std::optional<SettingsFromWindow>& ShownSettings() {
-  static std::optional<SettingsFromWindow> shown;
-  return shown;
-}
-
-// Runs one save; a failure is one line on standard error naming the file and the reason.
-template <typename Save>
-bool SaveOrReport(const char* file, Save save) {
-  std::string error;
-  if (save(&error)) return true;
-  std::fprintf(stderr, "vorlaxgui: %s could not be saved: %s\n", file,
-               error.empty() ? "unknown error" : error.c_str());
-  return false;
-}
-
-}  // namespace
-
-bool StartUp() {
-  // The device list and the console log exist from the start, empty.
-  App().devices.clear();
-  // What a write-back cut short by a kill left beside the two files is undone first; whatever
-  // else lies there under those names is named on standard error and never used.
-  for (const char* file : {kSettingsFile, kDeviceDatabaseFile}) {
-    for (const std::string& note : RecoverIniWriteBack(file))
-      std::fprintf(stderr, "vorlaxgui: %s\n", note.c_str());
-  }
-  // The settings, with the display font they name.
-  App().settings = LoadSettings(kSettingsFile);
-  const Settings& settings = App().settings;
-  // The font's name as the file gives it, also where the program's text cannot hold it.
-  FontSetting font = ParseFontSetting(ExactUtf8(settings.font));
-  LoadDisplayFont(HoldUtf8(font.name), font.size);
-  SetToolDirectory(settings.path_to_vorlax);
-  // The device database, and what it was at start (to see at exit whether to write it).
-  Loaded() = LoadAndRecordDeviceDatabase(App().devices, kDeviceDatabaseFile);
-  // The window at the stored position, its widgets showing the settings.
-  WindowSetup setup;
-  setup.x = settings.xpos;
-  setup.y = settings.ypos;
-  if (!BuildMainWindow(setup)) return false;
-  Window& window = MainWindowInterface();
-  ShowSettings(window, settings);
-  // The last family, type and socket.
-  RestoreSelection(window, settings.last_pic_family, settings.last_pic, settings.last_pic_socket);
-  // None of the change events of the restore reaches a handler.
-  window.DiscardPendingEvents();
-  // Whether the tool is there: its own greeting, or a line saying it is not.
-  window.AppendLine("Searching for vorlax ...");
-  ProbeTool(window);
-  return true;
-}
-
-void EventLoop() {
-  while (!TerminationRequested()) {
-    const bool go_on = Dispatch(MainWindowInterface(), WaitEvent());
-    RememberShownSettings();
-    if (!go_on) break;
-  }
-}
-
-void RememberShownSettings() {
-  if (!MainWindow()) return;
-  SettingsFromWindow shown = ReadSettings(MainWindowInterface());
-  MainWindowPosition(shown.xpos, shown.ypos);
-  ShownSettings() = std::move(shown);
-}
-
-bool SaveAtExit() {
-  // The settings from the widgets as the user left them; the window still exists.
-  RememberShownSettings();
-  return SaveShownSettings();
-}
-
-bool SaveShownSettings() {
-  bool saved = true;
-  if (const std::optional<SettingsFromWindow>& window = ShownSettings()) {
-    saved = SaveOrReport(kSettingsFile, [&](std::string* error) {
-      return SaveSettings(App().settings, *window, kSettingsFile, error);
-    });
-  }
-  // The device list.
-  if (DatabaseNeedsSaving(Loaded(), App().devices, kDeviceDatabaseFile)) {
-    saved = SaveOrReport(kDeviceDatabaseFile, [](std::string* error) {
-              // In the encoding the file was read in.
-              return SaveDeviceDatabase(App().devices, kDeviceDatabaseFile, error,
-                                        Loaded().encoding);
-            }) && saved;
-  }
-  return saved;
-}
-
-void ReleaseWindowState() {
-  DestroyMainWindow();
-  ReleaseConsole();
-  ReleaseDisplayFont();
-  ClearEventQueue();
-}
-
-void ResetProcessState() {
-  ReleaseWindowState();
-  App() = AppState();
-  Loaded() = LoadedDatabase();
-  ShownSettings().reset();
-  SetTerminationRequested(false);
-  SetDialogBackend(GtkDialogBackend());
-}
-
-bool ShutDown() {
-  const bool saved = SaveAtExit();
-  ReleaseWindowState();
-  return saved;
-}
-
-namespace {
-
-#ifndef VORLAX_BUILD_VERSION
-#define VORLAX_BUILD_VERSION "unknown"
-#endif
-
-struct OptionContextDeleter {
-  void operator()(GOptionContext* context) const { g_option_context_free(context); }
-};
-struct ErrorDeleter {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-
-// True when everything written to standard output got there (not so on a full disk or a
-// closed pipe); otherwise one line on standard error says so.
-bool FinishStandardOutput() {
-  const bool failed_before = std::ferror(stdout);
-  errno = 0;
-  const bool flushed = std::fflush(stdout) == 0;
-  if (flushed && !failed_before) return true;
-  const int error = flushed ? 0 : errno;
-  std::fprintf(stderr, "vorlaxgui: standard output could not be written%s%s\n", error ? ": " : "",
-               error ? std::strerror(error) : "");
-  return false;
-}
-
-// GLib prints the --help texts itself and ends the process with exit(0): a failed write is
-// seen here, while the command line is read, and ends it with status 1 instead.
-bool& HelpMayBePrinted() {
-  static bool may = false;
-  return may;
-}
-void CheckHelpWritten() {
-  if (HelpMayBePrinted() && !FinishStandardOutput()) _exit(1);
-}
-
-// What the command line asks for beyond the toolkit's options.
-struct CommandLineRequest {
-  bool use_config_folder = false;
-  std::vector<std::string> file_uris;  // the FILE arguments, as the URIs of a drop of them
-};
-
-// Reads the command line: the toolkit's own options, --help, --version, --config-folder and
-// the FILE arguments. Nothing here needs a display, so --help and --version work without one.
-// Returns the exit status when the program is to end at once, -1 to go on.
-int ParseCommandLine(int& argc, char**& argv, CommandLineRequest& request) {
-  gboolean show_version = FALSE;
-  gboolean use_config_folder = FALSE;
-  gchar** files = nullptr;
-  const std::string config_folder_help = "Work in " + ConfigFolder() + " (made when missing)";
-  const GOptionEntry entries[] = {
-      {"version", 'V', 0, G_OPTION_ARG_NONE, &show_version, "Show the version and exit", nullptr},
-      {"config-folder", 0, 0, G_OPTION_ARG_NONE, &use_config_folder, config_folder_help.c_str(),
-       nullptr},
-      {G_OPTION_REMAINING, 0, 0, G_OPTION_ARG_FILENAME_ARRAY, &files, nullptr, nullptr},
-      {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
-  };
-  std::unique_ptr<GOptionContext, OptionContextDeleter> context(g_option_context_new("[FILE...]"));
-  g_option_context_set_summary(
-      context.get(),
-      "The front end of the vorlax PIC programmer tool. Start it in the directory that holds\n"
-      "vorlaxGUI.ini, picDB.ini and info.txt, or give --config-folder. Each FILE (a HEX file)\n"
-      "opens in a tab of its own; the last one becomes the source file.");
-  g_option_context_add_main_entries(context.get(), entries, nullptr);
-  // FALSE: the display is opened afterwards, so that a missing one is reported as such.
-  g_option_context_add_group(context.get(), gtk_get_option_group(FALSE));
-  HelpMayBePrinted() = true;
-  std::atexit(CheckHelpWritten);
-  GError* raw_error = nullptr;
-  bool parsed = g_option_context_parse(context.get(), &argc, &argv, &raw_error);
-  HelpMayBePrinted() = false;
-  std::unique_ptr<GError, ErrorDeleter> error(raw_error);
-  std::unique_ptr<gchar*, decltype(&g_strfreev)> owned_files(files, g_strfreev);
-  if (!parsed) {
-    std::fprintf(stderr, "vorlaxgui: %s (see vorlaxgui --help)\n",
-                 error ? error->message : "the command line cannot be read");
-    return 2;
-  }
-  if (show_version) {
-    std::printf("vorlaxGUI %s (build %s)\n", kVersionText, VORLAX_BUILD_VERSION);
-    return FinishStandardOutput() ? 0 : 1;
-  }
-  request.use_config_folder = use_config_folder;
-  // Relative names mean what they meant where the program was started.
-  GCharPtr start_directory(g_get_current_dir());
-  for (gchar** file = files; file && *file; ++file)
-    request.file_uris.push_back(FileArgumentUri(*file, start_directory.get()));
-  return -1;
-}
-
-// Xlib calls this when the connection to the display is gone, and ends the process when it
-// returns; no toolkit call can work any more. The tool is ended, both files are saved with what
-// the window showed last, and the process ends at once: exit() would run destructors and
-// handlers that reach for the toolkit.
-int OnDisplayLost(Display*) {
-  static bool ending = false;
-  if (ending) _exit(1);  // something below reached for the display after all
-  ending = true;
-  EndRunningToolNow();
-  const bool saved = SaveShownSettings();
-  std::fprintf(stderr, "vorlaxgui: the connection to the display was lost%s\n",
-               saved ? "; the settings and the device list were saved" : "");
-  std::fflush(stderr);
-  _exit(1);
-}
 
 // The installed simulator beside this program, for the hints of a start without a tool.
 std::string SimulatorBesideProgram() {
@@ -299,6 +27,14 @@ std::string SimulatorBesideProgram() {
 }
 
 }  // namespace
+
+void EventLoop() {
+  while (!TerminationRequested()) {
+    const bool go_on = Dispatch(MainWindowInterface(), WaitEvent());
+    RememberShownSettings();
+    if (!go_on) break;
+  }
+}
 
 int RunApplication(int argc, char** argv) {
   CommandLineRequest request;
@@ -326,7 +62,7 @@ int RunApplication(int argc, char** argv) {
       std::fprintf(stderr, "vorlaxgui: cannot open the display (is DISPLAY set?)\n");
     return 1;
   }
-  XSetIOErrorHandler(OnDisplayLost);
+  EndInOrderWhenTheDisplayGoes();
   App().simulator_folder = SimulatorBesideProgram();
   if (!StartUp()) {
     std::fprintf(stderr, "vorlaxgui: the main window could not be created\n");

@@ -1,0 +1,102 @@
+// The command line: GLib's option parser with the toolkit's group, and the version text.
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/config_folder.h"
+#include "app/glib_memory.h"
+#include "gui/main_window.h"
+#include "gui/options.h"
+#include "views/dropped_file.h"
+
+namespace vorlax::gui {
+namespace {
+
+#ifndef VORLAX_BUILD_VERSION
+#define VORLAX_BUILD_VERSION "unknown"
+#endif
+
+struct OptionContextDeleter {
+  void operator()(GOptionContext* context) const { g_option_context_free(context); }
+};
+struct ErrorDeleter {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+
+// True when everything written to standard output got there (not so on a full disk or a
+// closed pipe); otherwise one line on standard error says so.
+bool FinishStandardOutput() {
+  const bool failed_before = std::ferror(stdout);
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  if (flushed && !failed_before) return true;
+  const int error = flushed ? 0 : errno;
+  std::fprintf(stderr, "vorlaxgui: standard output could not be written%s%s\n", error ? ": " : "",
+               error ? std::strerror(error) : "");
+  return false;
+}
+
+// GLib prints the --help texts itself and ends the process with exit(0): a failed write is
+// seen here, while the command line is read, and ends it with status 1 instead.
+bool& HelpMayBePrinted() {
+  static bool may = false;
+  return may;
+}
+void CheckHelpWritten() {
+  if (HelpMayBePrinted() && !FinishStandardOutput()) _exit(1);
+}
+
+}  // namespace
+
+int ParseCommandLine(int& argc, char**& argv, CommandLineRequest& request) {
+  gboolean show_version = FALSE;
+  gboolean use_config_folder = FALSE;
+  gchar** files = nullptr;
+  const std::string config_folder_help = "Work in " + ConfigFolder() + " (made when missing)";
+  const GOptionEntry entries[] = {
+      {"version", 'V', 0, G_OPTION_ARG_NONE, &show_version, "Show the version and exit", nullptr},
+      {"config-folder", 0, 0, G_OPTION_ARG_NONE, &use_config_folder, config_folder_help.c_str(),
+       nullptr},
+      {G_OPTION_REMAINING, 0, 0, G_OPTION_ARG_FILENAME_ARRAY, &files, nullptr, nullptr},
+      {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
+  };
+  std::unique_ptr<GOptionContext, OptionContextDeleter> context(g_option_context_new("[FILE...]"));
+  g_option_context_set_summary(
+      context.get(),
+      "The front end of the vorlax PIC programmer tool. Start it in the directory that holds\n"
+      "vorlaxGUI.ini, picDB.ini and info.txt, or give --config-folder. Each FILE (a HEX file)\n"
+      "opens in a tab of its own; the last one becomes the source file.");
+  g_option_context_add_main_entries(context.get(), entries, nullptr);
+  // FALSE: the display is opened afterwards, so that a missing one is reported as such.
+  g_option_context_add_group(context.get(), gtk_get_option_group(FALSE));
+  HelpMayBePrinted() = true;
+  std::atexit(CheckHelpWritten);
+  GError* raw_error = nullptr;
+  bool parsed = g_option_context_parse(context.get(), &argc, &argv, &raw_error);
+  HelpMayBePrinted() = false;
+  std::unique_ptr<GError, ErrorDeleter> error(raw_error);
+  std::unique_ptr<gchar*, decltype(&g_strfreev)> owned_files(files, g_strfreev);
+  if (!parsed) {
+    std::fprintf(stderr, "vorlaxgui: %s (see vorlaxgui --help)\n",
+                 error ? error->message : "the command line cannot be read");
+    return 2;
+  }
+  if (show_version) {
+    std::printf("vorlaxGUI %s (build %s)\n", kVersionText, VORLAX_BUILD_VERSION);
+    return FinishStandardOutput() ? 0 : 1;
+  }
+  request.use_config_folder = use_config_folder;
+  // Relative names mean what they meant where the program was started.
+  GCharPtr start_directory(g_get_current_dir());
+  for (gchar** file = files; file && *file; ++file)
+    request.file_uris.push_back(FileArgumentUri(*file, start_directory.get()));
+  return -1;
+}
+
+}  // namespace vorlax::gui

@@ -1,0 +1,125 @@
+// The orderly end: what the exit saves from the window, the saves themselves, the end when the
+// display goes away, and the release of the window's state (tests reset everything here).
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/app_state.h"
+#include "app/settings_widgets.h"
+#include "app/termination.h"
+#include "gui/application.h"
+#include "gui/console_view.h"
+#include "gui/dialogs.h"
+#include "gui/display_font.h"
+#include "gui/events.h"
+#include "gui/main_window.h"
+#include "storage/device_database.h"
+#include "storage/settings.h"
+#include "tool/reading_loop.h"
+
+namespace vorlax::gui {
+namespace {
+
+// The device database as start-up found it (to see at exit whether it changed meanwhile).
+LoadedDatabase& Loaded() {
+  static LoadedDatabase loaded;
+  return loaded;
+}
+
+// What the exit saves from the window, as the window showed it last (none before the window
+// shows the settings): the exit may come when the display is gone and no widget can be read.
+std::optional<SettingsFromWindow>& ShownSettings() {
+  static std::optional<SettingsFromWindow> shown;
+  return shown;
+}
+
+// Runs one save; a failure is one line on standard error naming the file and the reason.
+template <typename Save>
+bool SaveOrReport(const char* file, Save save) {
+  std::string error;
+  if (save(&error)) return true;
+  std::fprintf(stderr, "vorlaxgui: %s could not be saved: %s\n", file,
+               error.empty() ? "unknown error" : error.c_str());
+  return false;
+}
+
+// Xlib calls this when the connection to the display is gone, and ends the process when it
+// returns; no toolkit call can work any more. The tool is ended, both files are saved with what
+// the window showed last, and the process ends at once: exit() would run destructors and
+// handlers that reach for the toolkit.
+int OnDisplayLost(Display*) {
+  static bool ending = false;
+  if (ending) _exit(1);  // something below reached for the display after all
+  ending = true;
+  EndRunningToolNow();
+  const bool saved = SaveShownSettings();
+  std::fprintf(stderr, "vorlaxgui: the connection to the display was lost%s\n",
+               saved ? "; the settings and the device list were saved" : "");
+  std::fflush(stderr);
+  _exit(1);
+}
+
+}  // namespace
+
+void RememberStartDatabase(LoadedDatabase loaded) { Loaded() = std::move(loaded); }
+
+void EndInOrderWhenTheDisplayGoes() { XSetIOErrorHandler(OnDisplayLost); }
+
+void RememberShownSettings() {
+  if (!MainWindow()) return;
+  SettingsFromWindow shown = ReadSettings(MainWindowInterface());
+  MainWindowPosition(shown.xpos, shown.ypos);
+  ShownSettings() = std::move(shown);
+}
+
+bool SaveAtExit() {
+  // The settings from the widgets as the user left them; the window still exists.
+  RememberShownSettings();
+  return SaveShownSettings();
+}
+
+bool SaveShownSettings() {
+  bool saved = true;
+  if (const std::optional<SettingsFromWindow>& window = ShownSettings()) {
+    saved = SaveOrReport(kSettingsFile, [&](std::string* error) {
+      return SaveSettings(App().settings, *window, kSettingsFile, error);
+    });
+  }
+  // The device list.
+  if (DatabaseNeedsSaving(Loaded(), App().devices, kDeviceDatabaseFile)) {
+    saved = SaveOrReport(kDeviceDatabaseFile, [](std::string* error) {
+              // In the encoding the file was read in.
+              return SaveDeviceDatabase(App().devices, kDeviceDatabaseFile, error,
+                                        Loaded().encoding);
+            }) && saved;
+  }
+  return saved;
+}
+
+void ReleaseWindowState() {
+  DestroyMainWindow();
+  ReleaseConsole();
+  ReleaseDisplayFont();
+  ClearEventQueue();
+}
+
+void ResetProcessState() {
+  ReleaseWindowState();
+  App() = AppState();
+  Loaded() = LoadedDatabase();
+  ShownSettings().reset();
+  SetTerminationRequested(false);
+  SetDialogBackend(GtkDialogBackend());
+}
+
+bool ShutDown() {
+  const bool saved = SaveAtExit();
+  ReleaseWindowState();
+  return saved;
+}
+
+}  // namespace vorlax::gui

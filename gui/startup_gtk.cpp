@@ -1,0 +1,85 @@
+// Start-up once the toolkit runs: the files, the font, the window with the last selection, the
+// probe of the tool; and the termination signals as close requests.
+#include <glib.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/settings_widgets.h"
+#include "app/termination.h"
+#include "app/window.h"
+#include "gui/application.h"
+#include "gui/display_font.h"
+#include "gui/events.h"
+#include "gui/main_window.h"
+#include "selection/selection.h"
+#include "storage/device_database.h"
+#include "storage/ini_write_back.h"
+#include "storage/settings.h"
+#include "tool/tool_runner.h"
+
+namespace vorlax::gui {
+namespace {
+
+gboolean OnTerminationPipe(GIOChannel* channel, GIOCondition, gpointer) {
+  char buffer[64];
+  gsize got = 0;
+  g_io_channel_read_chars(channel, buffer, sizeof buffer, &got, nullptr);
+  AppEvent event;
+  event.kind = kEventClose;
+  QueueEvent(event);
+  return TRUE;
+}
+
+// A save that a kill cut short is undone before either file is read; anything else lying there
+// under the backup's name is named on standard error and never used.
+void RecoverCutShortSaves() {
+  for (const char* file : {kSettingsFile, kDeviceDatabaseFile}) {
+    for (const std::string& note : RecoverIniWriteBack(file))
+      std::fprintf(stderr, "vorlaxgui: %s\n", note.c_str());
+  }
+}
+
+// By the font's exact UTF-8 name, which the program's text may not hold.
+void LoadDisplayFontOf(const Settings& settings) {
+  FontSetting font = ParseFontSetting(ExactUtf8(settings.font));
+  LoadDisplayFont(HoldUtf8(font.name), font.size);
+}
+
+}  // namespace
+
+void WatchTermination() {
+  int fd = InstallTerminationHandlers();
+  if (fd < 0) return;
+  GIOChannel* channel = g_io_channel_unix_new(fd);
+  g_io_channel_set_encoding(channel, nullptr, nullptr);
+  g_io_add_watch(channel, G_IO_IN, OnTerminationPipe, nullptr);
+  g_io_channel_unref(channel);
+}
+
+bool StartUp() {
+  App().devices.clear();
+  RecoverCutShortSaves();
+  App().settings = LoadSettings(kSettingsFile);
+  const Settings& settings = App().settings;
+  LoadDisplayFontOf(settings);
+  SetToolDirectory(settings.path_to_vorlax);
+  // Kept to see at exit whether the list needs writing at all.
+  RememberStartDatabase(LoadAndRecordDeviceDatabase(App().devices, kDeviceDatabaseFile));
+
+  WindowSetup setup;
+  setup.x = settings.xpos;
+  setup.y = settings.ypos;
+  if (!BuildMainWindow(setup)) return false;
+  Window& window = MainWindowInterface();
+  ShowSettings(window, settings);
+  RestoreSelection(window, settings.last_pic_family, settings.last_pic, settings.last_pic_socket);
+  // The restore's change events are the program's own, not the user's: no handler gets them.
+  window.DiscardPendingEvents();
+  window.AppendLine("Searching for vorlax ...");
+  ProbeTool(window);
+  return true;
+}
+
+}  // namespace vorlax::gui
