@@ -1,0 +1,33 @@
+// The combo boxes of the widget table: a text list model that fills without work per row, a
+// row renderer that needs no text layout to be sized, and a combo box of a fixed size.
+#pragma once
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+namespace vorlax::gui {
+
+// A combo box of a fixed size over an empty item list, showing its one text column.
+GtkWidget* NewFixedSizeTextCombo();
+// For long lists: rows of one line of the font, sized without laying out their text, and the
+// list popup built when it first opens. A rebuild of the popup runs none of the combo's
+// `change_handler` connections (the selection stays what it was).
+void UseOneLineRows(GtkComboBox* combo, GCallback change_handler);
+// Builds the popup's rows now when they are still to come (the views must hold every row before
+// they are told of single new ones).
+void BuildPopupRows(GtkComboBox* combo);
+
+// The items of a combo box made by NewFixedSizeTextCombo, as UTF-8.
+const std::vector<std::string>& ComboItemTexts(GtkComboBox* combo);
+// Appends items (program text), telling the views of each row.
+void AppendComboItems(GtkComboBox* combo, const std::vector<std::string>& texts);
+// The same while the combo box does not watch its list, which it gets back afterwards.
+void AppendComboItemsDetached(GtkComboBox* combo, const std::vector<std::string>& texts);
+// Removes every item, the last first.
+void RemoveAllComboItems(GtkComboBox* combo);
+// Gives the combo box a new list of `texts` (program text) that no view watched while it was
+// filled; a popup that has not opened yet gets none of its rows.
+void SetComboItems(GtkComboBox* combo, const std::vector<std::string>& texts);
+
+}  // namespace vorlax::gui
