@@ -203,14 +203,11 @@ void SetWindowIcon(GtkWindow* window) {
     gtk_window_set_icon(window, icon);
 }
 
-}  // namespace
-
-bool BuildMainWindow(const WindowSetup& setup) {
-  UseListPopupForLongCombos();
-  // The window: fixed size, not resizable, at the stored position.
+// The top-level window, of a fixed size at the stored position; files dropped onto it become
+// drop events. Shown at once, so that the widgets appear as they are created.
+GtkWidget* OpenTopLevelWindow(const WindowSetup& setup) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  if (!window) return false;
-  g_window = window;
+  if (!window) return nullptr;
   std::string title = std::string("vorlaxGUI Vers.") + kVersionText;
   gtk_window_set_title(GTK_WINDOW(window), ToUtf8(title).c_str());
   gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_NONE);
@@ -223,42 +220,54 @@ bool BuildMainWindow(const WindowSetup& setup) {
   GtkTargetEntry uri_list = {const_cast<gchar*>("text/uri-list"), 0, 0};
   gtk_drag_dest_set(window, GTK_DEST_DEFAULT_ALL, &uri_list, 1, GDK_ACTION_COPY);
   g_signal_connect(window, "drag-data-received", G_CALLBACK(OnDragDataReceived), nullptr);
-  GtkWidget* fixed = gtk_fixed_new();
-  gtk_container_add(GTK_CONTAINER(window), fixed);
-  gtk_widget_show(window);  // shown at once; the widgets appear as they are created
+  gtk_container_add(GTK_CONTAINER(window), gtk_fixed_new());
+  gtk_widget_show(window);
+  return window;
+}
 
-  // The tab container covering the window.
+GtkWidget* AddMainPanel(GtkWidget* window) {
   GtkWidget* panel = gtk_notebook_new();
   gtk_notebook_set_scrollable(GTK_NOTEBOOK(panel), TRUE);
   gtk_widget_set_size_request(panel, kWindowWidth, kWindowHeight);
-  gtk_fixed_put(GTK_FIXED(fixed), panel, 0, 0);
+  gtk_fixed_put(GTK_FIXED(gtk_bin_get_child(GTK_BIN(window))), panel, 0, 0);
   RegisterWidget(kMainPanel, WidgetKind::kTabContainer, panel);
+  return panel;
+}
 
-  // The Burning tab: socket, type and file choice and the device operations.
+void AddFixedTabs(const WindowSetup& setup) {
   AppendTab("Burning");
   CreateWidgets(kBurningWidgets);
   for (const char* item : kSocketItems) AddItem(kSocketCombo, item);
   CreateWidgets(kBurningWidgetsAfterSockets);
-
-  // The Settings tab: tool directory, database sync, calibration and firmware, display after
-  // reading, owner.
   AppendTab("Settings");
   CreateWidgets(kSettingsWidgets);
   CreateWidgets(kSettingsWidgetsAfterCheck);
-
-  // The Info tab, filled from the info file.
   AppendTab("Info");
   CreateTextView(kInfoEditor, kInfoTab, 10, 10, 550, 450);
   AppendFileLines(kInfoEditor, setup.info_file, kInfoReadLimit);
-  NameWindowControls();
+}
 
-  // Escape, bound to the whole window.
+// Escape belongs to the whole window, whichever widget has the focus.
+void BindEscape(GtkWidget* window) {
   GtkAccelGroup* accelerators = gtk_accel_group_new();
   gtk_accel_group_connect(accelerators, GDK_Escape, static_cast<GdkModifierType>(0),
                           static_cast<GtkAccelFlags>(0),
                           g_cclosure_new(G_CALLBACK(OnEscape), nullptr, nullptr));
   gtk_window_add_accel_group(GTK_WINDOW(window), accelerators);
   g_object_unref(accelerators);
+}
+
+}  // namespace
+
+bool BuildMainWindow(const WindowSetup& setup) {
+  UseListPopupForLongCombos();
+  GtkWidget* window = OpenTopLevelWindow(setup);
+  if (!window) return false;
+  g_window = window;
+  GtkWidget* panel = AddMainPanel(window);
+  AddFixedTabs(setup);
+  NameWindowControls();
+  BindEscape(window);
 
   gtk_widget_show_all(window);
   gtk_notebook_set_current_page(GTK_NOTEBOOK(panel), kBurningTab);
