@@ -5,13 +5,14 @@
 
 #include "app/device_entry.h"
 #include "app/settings_values.h"
+#include "app/text.h"
 
 namespace vorlax {
 
 struct AppState {
   Settings settings;
   DeviceList devices;
-  std::string tool_directory = ".";
+  HeldText tool_directory = ".";
   int hex_view_counter = 0;
   // Named in the console when the start-up probe finds no tool; "" when none is installed.
   std::string simulator_folder;

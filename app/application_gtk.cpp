@@ -62,6 +62,11 @@ void OnAutodetectButton(Window& window, const AppEvent&) {
   window.DiscardPendingEvents();
 }
 
+// A tool directory typed by hand is checked when the entry loses the focus.
+void OnToolPathEvent(Window& window, const AppEvent& event) {
+  if (event.type == kEventFocusLost) CheckTypedToolDirectory(window);
+}
+
 // Adapts a handler that needs only the window.
 template <void (*handler)(Window&)>
 void Press(Window& window, const AppEvent&) {
@@ -87,6 +92,7 @@ const std::map<int, Handler>& HandlerTable() {
       {kRemoveCpButton, Press<RemoveCp>},
       {kRunButton, Press<RunPic>},
       {kSelectPathButton, Press<SelectToolDirectory>},
+      {kToolPathEntry, OnToolPathEvent},
       {kConsoleScrollbar, [](Window&, const AppEvent&) { OnConsoleScroll(); }},
   };
   return table;
@@ -148,8 +154,9 @@ bool StartUp() {
   // The settings, with the display font they name.
   App().settings = LoadSettings(kSettingsFile);
   const Settings& settings = App().settings;
-  FontSetting font = ParseFontSetting(settings.font);
-  LoadDisplayFont(font.name, font.size);
+  // The font's name as the file gives it, also where the program's text cannot hold it.
+  FontSetting font = ParseFontSetting(ExactUtf8(settings.font));
+  LoadDisplayFont(HoldUtf8(font.name), font.size);
   SetToolDirectory(settings.path_to_vorlax);
   // The device database, and what it was at start (to see at exit whether to write it).
   Loaded() = LoadAndRecordDeviceDatabase(App().devices, kDeviceDatabaseFile);
@@ -221,7 +228,9 @@ bool SaveShownSettings() {
   // The device list.
   if (DatabaseNeedsSaving(Loaded(), App().devices, kDeviceDatabaseFile)) {
     saved = SaveOrReport(kDeviceDatabaseFile, [](std::string* error) {
-              return SaveDeviceDatabase(App().devices, kDeviceDatabaseFile, error);
+              // In the encoding the file was read in.
+              return SaveDeviceDatabase(App().devices, kDeviceDatabaseFile, error,
+                                        Loaded().encoding);
             }) && saved;
   }
   return saved;
@@ -367,6 +376,7 @@ int RunApplication(int argc, char** argv) {
   CommandLineRequest request;
   int status = ParseCommandLine(argc, argv, request);
   if (status >= 0) return status;
+  PrepareFonts();
   // Before anything is read or written: every file of the program is then in that folder.
   std::string error;
   if (request.use_config_folder && !EnterFolder(ConfigFolder(), &error)) {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "app/text.h"
+
 namespace vorlax {
 
 enum class ChooserMode { kOpen, kSave, kFolder };
@@ -14,13 +16,13 @@ inline constexpr const char* kHexFilterList = "HEX-Files (*.hex)|*.hex|All Files
 struct ChooserRequest {
   ChooserMode mode = ChooserMode::kOpen;
   std::string title;        // program text
-  std::string preset;       // program text: "" default, ".../" a folder, else a file
+  HeldText preset;          // "" default, ".../" a folder, else a file
   std::string filter_list;  // "Name|pattern|..." ("" for folders)
   int active_filter = 0;
 };
 
 struct DialogBackend {
-  std::function<void(const std::string& title, const std::string& text)> message;
+  std::function<void(const std::string& title, const HeldText& text)> message;
   // True for Yes.
   std::function<bool(const std::string& title, const std::string& text)> ask_yes_no;
   // The chosen path in the system's file name encoding, "" when cancelled.
@@ -33,7 +35,7 @@ DialogBackend GtkDialogBackend();
 DialogBackend SetDialogBackend(DialogBackend backend);
 
 // A modal box with one OK button.
-void ShowMessage(const std::string& title, const std::string& text);
+void ShowMessage(const std::string& title, const HeldText& text);
 // A modal Yes/No question with Yes focused; closing it counts as No.
 bool AskYesNo(const std::string& title, const std::string& text);
 // Runs a chooser; the chosen path in the system's file name encoding, "" when cancelled (the

@@ -114,9 +114,9 @@ void SetMessageTitle(GtkWidget* dialog, const std::string& title) {
   NameForReaders(dialog, title);
 }
 
-void RealMessage(const std::string& title, const std::string& text) {
+void RealMessage(const std::string& title, const HeldText& text) {
   DialogPtr dialog(gtk_message_dialog_new(Parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
-                                          GTK_BUTTONS_OK, "%s", ToUtf8(text).c_str()));
+                                          GTK_BUTTONS_OK, "%s", ExactUtf8(text).c_str()));
   SetMessageTitle(dialog.get(), title);
   RunDialog(dialog.get(), GTK_RESPONSE_OK);
 }
@@ -162,19 +162,21 @@ std::string RealChoose(const ChooserRequest& request) {
     if (static_cast<int>(i) == request.active_filter) gtk_file_chooser_set_filter(chooser, filter);
   }
 
-  ChooserPreset preset = ParsePreset(request.preset);
+  // The preset in its exact UTF-8 (split at its "/" bytes alike).
+  const std::string preset_utf8 = ExactUtf8(request.preset);
+  ChooserPreset preset = ParsePreset(preset_utf8);
   if (preset.kind == ChooserPreset::kDefault) {
     // Not GTK's "Recently Used" view, empty on a first run: the program's working directory.
     GCharPtr cwd(g_get_current_dir());
     gtk_file_chooser_set_current_folder(chooser, cwd.get());
   } else if (preset.kind == ChooserPreset::kFolder) {
-    gtk_file_chooser_set_current_folder(chooser, Absolute(ToSystem(preset.folder)).c_str());
+    gtk_file_chooser_set_current_folder(chooser, Absolute(Utf8ToSystem(preset.folder)).c_str());
   } else if (preset.kind == ChooserPreset::kFile) {
-    std::string file = Absolute(ToSystem(request.preset));
+    std::string file = Absolute(Utf8ToSystem(preset_utf8));
     if (request.mode == ChooserMode::kSave && !g_file_test(file.c_str(), G_FILE_TEST_EXISTS)) {
       // A file that is not there cannot be selected: its folder, with the name filled in.
-      gtk_file_chooser_set_current_folder(chooser, Absolute(ToSystem(preset.folder)).c_str());
-      gtk_file_chooser_set_current_name(chooser, ToUtf8(preset.name).c_str());
+      gtk_file_chooser_set_current_folder(chooser, Absolute(Utf8ToSystem(preset.folder)).c_str());
+      gtk_file_chooser_set_current_name(chooser, preset.name.c_str());
     } else {
       // Selected in its folder; in save mode also filled in as the name to save under.
       gtk_file_chooser_set_filename(chooser, file.c_str());
@@ -198,7 +200,7 @@ DialogBackend SetDialogBackend(DialogBackend backend) {
   return previous;
 }
 
-void ShowMessage(const std::string& title, const std::string& text) {
+void ShowMessage(const std::string& title, const HeldText& text) {
   if (Backend().message) Backend().message(title, text);
 }
 

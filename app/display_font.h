@@ -2,13 +2,20 @@
 #pragma once
 #include <string>
 
+#include "app/text.h"
+
 typedef struct _PangoFontDescription PangoFontDescription;
 
 namespace vorlax {
 
+// Starts the toolkit's font set-up: the first font map has Fontconfig read its configuration in
+// a thread of its own. Called before the display is opened and the files are read, it reads
+// meanwhile; otherwise the window's first text would wait for it.
+void PrepareFonts();
+
 // Loads the font from the "Font" setting: the name before the first ",", the size in points
 // from the number after it. A size of 0 takes the toolkit's default size.
-void LoadDisplayFont(const std::string& name, int size_points);
+void LoadDisplayFont(const HeldText& name, int size_points);
 // Null until loaded.
 const PangoFontDescription* DisplayFont();
 void ReleaseDisplayFont();

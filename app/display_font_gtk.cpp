@@ -1,5 +1,6 @@
 // Font 0 as a Pango font description.
 #include <gtk/gtk.h>
+#include <pango/pangocairo.h>
 
 #include <algorithm>
 
@@ -12,9 +13,14 @@ namespace {
 PangoFontDescription* g_display_font = nullptr;
 }
 
-void LoadDisplayFont(const std::string& name, int size_points) {
+void PrepareFonts() {
+  // The same font map that the toolkit's text contexts take (the default one of this thread).
+  pango_cairo_font_map_get_default();
+}
+
+void LoadDisplayFont(const HeldText& name, int size_points) {
   ReleaseDisplayFont();
-  g_display_font = pango_font_description_from_string(ToUtf8(name).c_str());
+  g_display_font = pango_font_description_from_string(ExactUtf8(name).c_str());
   // Clamped before the multiplication, which would overflow for absurd settings.
   size_points = std::clamp(size_points, 0, kMaxFontSize);
   int size = size_points * PANGO_SCALE;

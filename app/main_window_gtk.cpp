@@ -2,6 +2,8 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
+#include <memory>
+
 #include "app/accessibility.h"
 #include "app/display_font.h"
 #include "app/events.h"
@@ -9,6 +11,7 @@
 #include "app/text.h"
 #include "app/widget_ids.h"
 #include "app/widgets.h"
+#include "app/window_icon_png.h"
 #include "views/console_accessible.h"
 #include "views/line_reader.h"
 
@@ -173,6 +176,33 @@ void UseListPopupForLongCombos() {
       "widget \"*.vorlax-long-combo\" style \"vorlax-long-combo\"\n");
 }
 
+// The Info text is laid out once its tab is first shown: a text view lays out every line of
+// its text even on a tab that is not shown, which was a large part of start-up's own work.
+// The tab's page is switched to before it is drawn, so the text is there when the page is.
+void ShowInfoTextOnFirstVisit(GtkNotebook* panel, gpointer, guint page_num, gpointer info) {
+  if (gtk_notebook_get_nth_page(panel, static_cast<gint>(page_num)) != TabPage(kInfoTab)) return;
+  gtk_widget_show(GTK_WIDGET(info));
+  g_signal_handlers_disconnect_by_func(panel, reinterpret_cast<gpointer>(ShowInfoTextOnFirstVisit),
+                                       info);
+}
+
+struct ObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+// The program's icon (the same picture as the installed theme icon), decoded from the PNG built
+// into the program: a look-up by name would load the icon theme first.
+void SetWindowIcon(GtkWindow* window) {
+  std::unique_ptr<GdkPixbufLoader, ObjectUnref> loader(
+      gdk_pixbuf_loader_new_with_type("png", nullptr));
+  if (!loader) return;
+  bool written =
+      gdk_pixbuf_loader_write(loader.get(), kWindowIconPng, sizeof kWindowIconPng, nullptr);
+  if (!gdk_pixbuf_loader_close(loader.get(), nullptr) || !written) return;
+  if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader.get()))
+    gtk_window_set_icon(window, icon);
+}
+
 }  // namespace
 
 bool BuildMainWindow(const WindowSetup& setup) {
@@ -187,7 +217,7 @@ bool BuildMainWindow(const WindowSetup& setup) {
   gtk_window_move(GTK_WINDOW(window), setup.x, setup.y);
   gtk_widget_set_size_request(window, kWindowWidth, kWindowHeight);
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
-  gtk_window_set_icon_name(GTK_WINDOW(window), "vorlaxgui");  // the installed theme icon
+  SetWindowIcon(GTK_WINDOW(window));
   g_signal_connect(window, "delete-event", G_CALLBACK(OnDeleteEvent), nullptr);
   g_signal_connect(window, "realize", G_CALLBACK(OnRealize), nullptr);
   GtkTargetEntry uri_list = {const_cast<gchar*>("text/uri-list"), 0, 0};
@@ -232,6 +262,12 @@ bool BuildMainWindow(const WindowSetup& setup) {
 
   gtk_widget_show_all(window);
   gtk_notebook_set_current_page(GTK_NOTEBOOK(panel), kBurningTab);
+  // The text view itself is hidden, not its scrolled window: allocated, that shows no scroll
+  // bars around a hidden view (unallocated, it would offer both to screen readers).
+  if (GtkWidget* info = WidgetHandle(kInfoEditor)) {
+    gtk_widget_hide(info);
+    g_signal_connect(panel, "switch-page", G_CALLBACK(ShowInfoTextOnFirstVisit), info);
+  }
   return true;
 }
 

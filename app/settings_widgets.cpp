@@ -11,8 +11,8 @@ struct SettingWidget {
   int widget;
   // Exactly one of the two pairs is set: a text setting shown as the widget's text, or a
   // number shown as its state.
-  std::string Settings::*text = nullptr;
-  std::string SettingsFromWindow::*text_at_exit = nullptr;
+  HeldText Settings::*text = nullptr;
+  HeldText SettingsFromWindow::*text_at_exit = nullptr;
   int32_t Settings::*number = nullptr;
   int32_t SettingsFromWindow::*number_at_exit = nullptr;
   // The combo boxes are filled from the device list first; the selection restore sets them.
@@ -38,7 +38,7 @@ void ShowSettings(Window& window, const Settings& settings) {
   for (const SettingWidget& row : kSettingWidgets) {
     if (row.set_by_selection_restore) continue;
     if (row.text)
-      window.SetText(row.widget, settings.*row.text);
+      window.SetText(row.widget, (settings.*row.text).text);
     else
       window.SetState(row.widget, settings.*row.number);
   }
@@ -48,7 +48,7 @@ SettingsFromWindow ReadSettings(Window& window) {
   SettingsFromWindow values;
   for (const SettingWidget& row : kSettingWidgets) {
     if (row.text_at_exit)
-      values.*row.text_at_exit = window.Text(row.widget);
+      values.*row.text_at_exit = HeldEntryText(window, row.widget);
     else
       values.*row.number_at_exit = window.State(row.widget);
   }

@@ -34,6 +34,9 @@ void ForgetAllWidgets();
 
 // Text: entry contents, selected combo item, label of buttons, check boxes, frames, static text.
 std::string GetText(int number);
+// Entry: the contents as the toolkit holds them (UTF-8, with characters that the program's text
+// lacks); the others: the UTF-8 of GetText.
+std::string GetUtf8Text(int number);
 // Entry: sets the contents without raising an event. Combo: selects the first item exactly
 // equal, none when no item is. Buttons, check boxes, frames, static text: the label.
 void SetText(int number, const std::string& text);

@@ -182,6 +182,9 @@ struct ItemList {
   GObject parent;
   std::vector<std::string>* texts;
   gint stamp;
+  // Set while the list is given to a combo box whose list popup is not built yet: the popup's
+  // tree view, finding no first row, then builds no row of its own (see LazyPopupRows).
+  gboolean rows_hidden;
 };
 struct ItemListClass {
   GObjectClass parent_class;
@@ -214,7 +217,10 @@ gint ItemListColumns(GtkTreeModel*) { return 1; }
 GType ItemListColumnType(GtkTreeModel*, gint) { return G_TYPE_STRING; }
 
 gboolean ItemListGetIter(GtkTreeModel* model, GtkTreeIter* iter, GtkTreePath* path) {
-  if (gtk_tree_path_get_depth(path) != 1) return FALSE;
+  if (gtk_tree_path_get_depth(path) != 1 || AsItemList(model)->rows_hidden) {
+    iter->stamp = 0;
+    return FALSE;
+  }
   return PointAt(AsItemList(model), iter, gtk_tree_path_get_indices(path)[0]);
 }
 
@@ -383,6 +389,8 @@ void one_line_renderer_init(OneLineRenderer*) {}
 // that natural size anyway, so only the combo's parts are asked for theirs.
 struct FixedSizeCombo {
   GtkComboBox parent;
+  gboolean lazy_popup;        // the list popup's rows are built when it first opens
+  gboolean popup_rows_built;  // they are built
 };
 struct FixedSizeComboClass {
   GtkComboBoxClass parent_class;
@@ -414,6 +422,82 @@ void fixed_size_combo_class_init(FixedSizeComboClass* combo_class) {
 
 void fixed_size_combo_init(FixedSizeCombo*) {}
 
+FixedSizeCombo* AsFixedSizeCombo(gpointer widget) {
+  return G_TYPE_CHECK_INSTANCE_TYPE(widget, fixed_size_combo_get_type())
+             ? reinterpret_cast<FixedSizeCombo*>(widget)
+             : nullptr;
+}
+
+// The list popup of a long combo box (a tree view over the combo's list) builds a node for
+// every row whenever it is given a list: for 20,000 families that cost as much as the rest of
+// start-up. So until the popup first opens, the combo's list is given to it with its rows
+// hidden, and it holds none; when it opens, it is given the list again, rows and all.
+bool PopupRowsPending(GtkComboBox* combo) {
+  FixedSizeCombo* self = AsFixedSizeCombo(combo);
+  return self && self->lazy_popup && !self->popup_rows_built;
+}
+
+void BuildPopupRows(GtkComboBox* combo) {
+  if (!PopupRowsPending(combo)) return;
+  AsFixedSizeCombo(combo)->popup_rows_built = TRUE;
+  GtkTreeModel* model = gtk_combo_box_get_model(combo);
+  if (!model) return;
+  g_object_ref(model);
+  // The same list and selection again: no change that anyone is told of.
+  const int active = gtk_combo_box_get_active(combo);
+  g_signal_handlers_block_matched(combo, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                  reinterpret_cast<gpointer>(OnChange), nullptr);
+  // Through an empty list: unsetting the combo's list leaves its popup holding the old one,
+  // and the popup ignores being given the list it holds.
+  ItemListPtr empty = NewItemList();
+  gtk_combo_box_set_model(combo, GTK_TREE_MODEL(empty.get()));
+  gtk_combo_box_set_model(combo, model);
+  gtk_combo_box_set_active(combo, active);
+  g_signal_handlers_unblock_matched(combo, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                    reinterpret_cast<gpointer>(OnChange), nullptr);
+  g_object_unref(model);
+}
+
+// Gives a combo box a new list; a popup that has not opened yet gets none of its rows.
+void SetComboList(GtkComboBox* combo, ItemList* list) {
+  if (!PopupRowsPending(combo)) {
+    gtk_combo_box_set_model(combo, GTK_TREE_MODEL(list));
+    return;
+  }
+  list->rows_hidden = TRUE;
+  gtk_combo_box_set_model(combo, GTK_TREE_MODEL(list));
+  list->rows_hidden = FALSE;
+  // The combo box made its button insensitive on finding no first row; switching the
+  // sensitivity rule away and back makes it look at the rows again.
+  gtk_combo_box_set_button_sensitivity(combo, GTK_SENSITIVITY_ON);
+  gtk_combo_box_set_button_sensitivity(combo, GTK_SENSITIVITY_AUTO);
+}
+
+// A mouse press opens the list popup from GTK's own handler of the combo's button, which runs
+// before any handler connected later; an emission hook runs before all handlers.
+gboolean BuildPopupRowsOnPress(GSignalInvocationHint*, guint count, const GValue* values,
+                               gpointer) {
+  if (count == 0) return TRUE;
+  gpointer instance = g_value_peek_pointer(&values[0]);
+  if (!GTK_IS_WIDGET(instance)) return TRUE;
+  for (GtkWidget* widget = GTK_WIDGET(instance); widget; widget = gtk_widget_get_parent(widget)) {
+    if (AsFixedSizeCombo(widget)) {
+      BuildPopupRows(GTK_COMBO_BOX(widget));
+      break;
+    }
+  }
+  return TRUE;  // stay installed
+}
+
+// The keyboard and accessibility open the popup through the "popup" signal; a popup shown any
+// other way gets its rows as it appears.
+void BuildPopupRowsOnPopup(GtkComboBox* combo, gpointer) { BuildPopupRows(combo); }
+void BuildPopupRowsWhenShown(GObject* combo, GParamSpec*, gpointer) {
+  gboolean shown = FALSE;
+  g_object_get(combo, "popup-shown", &shown, nullptr);
+  if (shown) BuildPopupRows(GTK_COMBO_BOX(combo));
+}
+
 void ShowTextColumn(GtkCellLayout* layout, GtkCellRenderer* renderer) {
   gtk_cell_layout_pack_start(layout, renderer, TRUE);
   gtk_cell_layout_set_attributes(layout, renderer, "text", 0, nullptr);
@@ -441,6 +525,16 @@ void UseOneLineRows(int number) {
   // asks for no width of its own, so the list popup takes the width of the combo box.
   gtk_cell_renderer_set_fixed_size(renderer, 1, -1);
   gtk_cell_renderer_text_set_fixed_height_from_font(GTK_CELL_RENDERER_TEXT(renderer), 1);
+  // A long list's popup gets its rows when it first opens.
+  if (FixedSizeCombo* combo = AsFixedSizeCombo(record->widget)) {
+    static const gulong press_hook =
+        g_signal_add_emission_hook(g_signal_lookup("button-press-event", GTK_TYPE_WIDGET), 0,
+                                   BuildPopupRowsOnPress, nullptr, nullptr);
+    (void)press_hook;
+    combo->lazy_popup = TRUE;
+    g_signal_connect(combo, "popup", G_CALLBACK(BuildPopupRowsOnPopup), nullptr);
+    g_signal_connect(combo, "notify::popup-shown", G_CALLBACK(BuildPopupRowsWhenShown), nullptr);
+  }
 }
 
 void RegisterWidget(int number, WidgetKind kind, GtkWidget* widget, GtkWidget* outer) {
@@ -514,6 +608,13 @@ std::string GetText(int number) {
     default:
       return "";
   }
+}
+
+std::string GetUtf8Text(int number) {
+  const WidgetRecord* record = Find(number);
+  if (record && record->kind == WidgetKind::kTextEntry)
+    return gtk_entry_get_text(GTK_ENTRY(record->widget));
+  return ToUtf8(GetText(number));
 }
 
 void SetText(int number, const std::string& text) {
@@ -594,13 +695,17 @@ void SetState(int number, int state) {
 
 void AddItem(int number, const std::string& text) {
   const WidgetRecord* record = FindKind(number, WidgetKind::kComboBox);
-  if (record) AppendRows(ItemsOf(GTK_COMBO_BOX(record->widget)), {text});
+  if (!record) return;
+  // Views are told of single rows from here on; the popup must hold the rows told before.
+  BuildPopupRows(GTK_COMBO_BOX(record->widget));
+  AppendRows(ItemsOf(GTK_COMBO_BOX(record->widget)), {text});
 }
 
 void AddItems(int number, const std::vector<std::string>& texts) {
   const WidgetRecord* record = FindKind(number, WidgetKind::kComboBox);
   if (!record || texts.empty()) return;
   GtkComboBox* combo = GTK_COMBO_BOX(record->widget);
+  BuildPopupRows(combo);
   if (gtk_combo_box_get_active(combo) >= 0) {
     AppendRows(ItemsOf(combo), texts);
     return;
@@ -615,6 +720,7 @@ void ClearItems(int number) {
   const WidgetRecord* record = FindKind(number, WidgetKind::kComboBox);
   if (!record) return;
   GtkComboBox* combo = GTK_COMBO_BOX(record->widget);
+  BuildPopupRows(combo);
   // Removing the items while one is selected is one change of the selection: the selection is
   // dropped first (one event), the rows then go without further events (a list popup would
   // report every removed row).
@@ -634,7 +740,7 @@ void ReplaceItems(int number, const std::vector<std::string>& texts) {
   // removed row.
   if (gtk_combo_box_get_active(combo) >= 0) gtk_combo_box_set_active(combo, -1);
   ItemListPtr list = NewItemList(texts);
-  gtk_combo_box_set_model(combo, GTK_TREE_MODEL(list.get()));
+  SetComboList(combo, list.get());
 }
 
 int ItemCount(int number) {

@@ -8,22 +8,40 @@
 
 namespace vorlax {
 
+HeldText HeldEntryText(Window& window, int number) { return HoldUtf8(window.Utf8Text(number)); }
+
+void RefuseText(Window& window, const std::string& what, const std::string& utf8) {
+  const HeldText named = HoldUtf8(utf8);
+  window.ShowMessage("Error!", Join(Join("The " + what + " \"", named),
+                                    "\" holds characters that this program cannot handle. "
+                                    "Please choose another one!"));
+}
+
+bool TypedText(Window& window, int number, const std::string& what, const HeldText& given,
+               HeldText& out) {
+  HeldText now = HeldEntryText(window, number);
+  if (now.Lossy()) {
+    RefuseText(window, what, now.exact);
+    return false;
+  }
+  out = StillHeld(now, given);
+  return true;
+}
+
 std::string ChoosePath(Window& window, const ChooserRequest& request) {
   std::string system_path = window.ChooseSystemPath(request);
   if (system_path.empty()) return "";
   std::string path;
   if (!FromSystem(system_path, path)) {
     GCharPtr display(g_filename_display_name(system_path.c_str()));
-    window.ShowMessage("Error!", "The path \"" + FromUtf8Lossy(display.get()) +
-                                     "\" holds characters that this program cannot handle. "
-                                     "Please choose another one!");
+    RefuseText(window, "path", display.get());
     return "";
   }
   return request.mode == ChooserMode::kFolder ? FolderResult(path) : path;
 }
 
 std::string ChooseHexFile(Window& window, ChooserMode mode, const std::string& title,
-                          std::string& remembered, int active_filter) {
+                          HeldText& remembered, int active_filter) {
   ChooserRequest request;
   request.mode = mode;
   request.title = title;

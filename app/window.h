@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/dialogs.h"
+#include "app/text.h"
 
 namespace vorlax {
 
@@ -20,6 +21,9 @@ class Window {
   // text selects the first item equal to it (none when no item is).
   virtual std::string Text(int number) = 0;
   virtual void SetText(int number, const std::string& text) = 0;
+  // An entry's text as the toolkit holds it (UTF-8), with what the user typed that the
+  // program's text cannot hold; for the others the UTF-8 of Text.
+  virtual std::string Utf8Text(int number) = 0;
   // State: combo index (-1 none), check box 1/0, scroll bar value, the main panel's current tab.
   virtual int State(int number) = 0;
   virtual void SetState(int number, int state) = 0;
@@ -43,13 +47,26 @@ class Window {
   // The window system connection's descriptor (readable when there is window work), or -1.
   virtual int WindowSystemFd() = 0;
 
-  // Modal dialogs.
-  virtual void ShowMessage(const std::string& title, const std::string& text) = 0;
+  // Modal dialogs. A message shows the exact bytes of a held text.
+  virtual void ShowMessage(const std::string& title, const HeldText& text) = 0;
   // True for Yes.
   virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;
   // The chosen path in the system's file name encoding, "" when cancelled (see ChoosePath).
   virtual std::string ChooseSystemPath(const ChooserRequest& request) = 0;
 };
+
+// An entry's text held as program text, with the exact UTF-8 of what the user typed.
+HeldText HeldEntryText(Window& window, int number);
+
+// The "Error!" box for a text the program's text cannot hold ("path", "owner"), naming it as
+// the user wrote it (UTF-8).
+void RefuseText(Window& window, const std::string& what, const std::string& utf8);
+
+// An entry's text for use, or false after the refusal box when the user typed characters that
+// the program's text cannot hold. While the entry shows `given` unchanged, that value (with its
+// exact bytes) is the one used.
+bool TypedText(Window& window, int number, const std::string& what, const HeldText& given,
+               HeldText& out);
 
 // Runs a chooser and returns the full path as program text, "" when cancelled. A folder result
 // ends in "/". A path that the program's 8-bit text cannot hold is refused with an "Error!" box
@@ -59,6 +76,6 @@ std::string ChoosePath(Window& window, const ChooserRequest& request);
 // A HEX file chooser (open or save) that starts at `remembered` and, when a file is chosen,
 // keeps it there for the next time. Returns the path, "" when cancelled or refused.
 std::string ChooseHexFile(Window& window, ChooserMode mode, const std::string& title,
-                          std::string& remembered, int active_filter = 0);
+                          HeldText& remembered, int active_filter = 0);
 
 }  // namespace vorlax

@@ -2,7 +2,8 @@
 # Start-up and exit of the built program with a device database of 20,000 devices in 20
 # families next to an empty database, and with 20,000 families next to 20 families: time from
 # the start to the end of start-up (the window is shown and the process has gone idle), and
-# from the window manager's close request to the end of the process.
+# from the window manager's close request to the end of the process; medians of runs that
+# alternate the two databases.
 # Usage: startup_exit.sh [BUILD_DIR]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -13,9 +14,9 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-cc -O2 -o "$work/xhelper" "$root/tests/e2e/xhelper.c" -lX11
 export HOME="$work/home"
 mkdir -p "$HOME/.local/share"
+. "$here/startup_measure.sh"
 
 make_db() {  # directory, devices, families
   python3 - "$1/picDB.ini" "$2" "$3" <<'PY'
@@ -30,76 +31,26 @@ with open(path, "w") as out:
 PY
 }
 
-now() { date +%s.%N; }
-
-
-# One run: prints "START_SECONDS EXIT_SECONDS PEAK_KILOBYTES".
-measure() {  # directory
-  local dir=$1 start idle window pid closed ended used previous quiet peak
-  (cd "$dir" && exec "$build/vorlaxgui" >/dev/null 2>&1) &
-  pid=$!
-  start=$(now)
-  window=""
-  for _ in $(seq 1 20000); do
-    window=$(xdotool search --onlyvisible --name "vorlaxGUI Vers" 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    sleep 0.001
-  done
-  [ -n "$window" ] || { echo "window never appeared" >&2; kill "$pid"; return 1; }
-  # Start-up has ended at the last use of the processor before 50 ms without any (the process
-  # then waits in its loop). The scheduler's count of processor time (nanoseconds, in
-  # /proc/PID/schedstat) is looked at every 2 ms: the clock ticks of /proc/PID/stat are 10 ms
-  # and made the figure jump in steps.
-  read -r previous _ < "/proc/$pid/schedstat"
-  idle=$(now)
-  quiet=0
-  while [ "$quiet" -lt 25 ]; do
-    sleep 0.002
-    read -r used _ < "/proc/$pid/schedstat" || break
-    if [ "$used" = "$previous" ]; then
-      quiet=$((quiet + 1))
-    else
-      previous=$used
-      idle=$(now)
-      quiet=0
-    fi
-  done
-  peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
-  closed=$(now)
-  "$work/xhelper" delete "$window"
-  wait "$pid" || true  # a file too large to be rewritten ends the program with status 1
-  ended=$(now)
-  echo "$(echo "$idle - $start" | bc -l) $(echo "$ended - $closed" | bc -l) $peak"
-}
-
-best_of() {  # directory runs
-  local best_start=999 best_exit=999 s e
-  for _ in $(seq 1 "$2"); do
-    read -r s e _ < <(measure "$1")
-    best_start=$(echo "if ($s < $best_start) $s else $best_start" | bc -l)
-    best_exit=$(echo "if ($e < $best_exit) $e else $best_exit" | bc -l)
-  done
-  echo "$best_start $best_exit"
-}
-
 mkdir -p "$work/empty" "$work/full" "$work/few" "$work/many"
 make_db "$work/empty" 0 0
 make_db "$work/full" 20000 20
 make_db "$work/few" 20 20
 make_db "$work/many" 20000 20000
-read -r empty_start empty_exit < <(best_of "$work/empty" 7)
-read -r full_start full_exit < <(best_of "$work/full" 7)
-read -r few_start few_exit < <(best_of "$work/few" 5)
-read -r many_start many_exit < <(best_of "$work/many" 5)
-report() {  # what, base name, base seconds, name, seconds
-  awk -v what="$1" -v bn="$2" -v b="$3" -v n="$4" -v v="$5" 'BEGIN {
-    printf "%s, %s: %.3f s; %s: %.3f s; ratio %.2f (target: at most 1.5)\n", what, bn, b, n, v, v / b
+program="$build/vorlaxgui"
+title="vorlaxGUI Vers"
+read -r empty_start empty_exit _ full_start full_exit _ < <(
+  alternate 7 "$work/empty" "$program" "$title" "$work/full" "$program" "$title")
+read -r few_start few_exit _ many_start many_exit _ < <(
+  alternate 9 "$work/few" "$program" "$title" "$work/many" "$program" "$title")
+report() {  # what, base name, base seconds, name, seconds, target
+  awk -v what="$1" -v bn="$2" -v b="$3" -v n="$4" -v v="$5" -v t="$6" 'BEGIN {
+    printf "%s, %s: %.3f s; %s: %.3f s; ratio %.2f (target: at most %s)\n", what, bn, b, n, v, v / b, t
   }'
 }
-report "start-up" "empty database" "$empty_start" "20,000 devices in 20 families" "$full_start"
-report "exit" "empty database" "$empty_exit" "20,000 devices in 20 families" "$full_exit"
-report "start-up" "20 families" "$few_start" "20,000 families" "$many_start"
-report "exit" "20 families" "$few_exit" "20,000 families" "$many_exit"
+report "start-up" "empty database" "$empty_start" "20,000 devices in 20 families" "$full_start" 1.5
+report "exit" "empty database" "$empty_exit" "20,000 devices in 20 families" "$full_exit" 1.5
+report "start-up" "20 families" "$few_start" "20,000 families" "$many_start" 1.3
+report "exit" "20 families" "$few_exit" "20,000 families" "$many_exit" 1.5
 
 # Files as large as they come: a 100 MB info.txt, a 100 MB picDB.ini and a settings file with one
 # line of 50 MB. The program reads each only up to its bound: it is usable within 2 s and stays
@@ -115,8 +66,8 @@ with open(os.path.join(d, "picDB.ini"), "w") as out:
 with open(os.path.join(d, "vorlaxGUI.ini"), "w") as out:
     out.write("[Misc]\nFont = " + "M" * (50 * 1000 * 1000) + "\n")
 PY
-read -r empty_start _ empty_peak < <(measure "$work/empty")
-read -r huge_start _ huge_peak < <(measure "$work/huge")
+read -r empty_start _ empty_peak < <(measure "$work/empty" "$build/vorlaxgui" "vorlaxGUI Vers")
+read -r huge_start _ huge_peak < <(measure "$work/huge" "$build/vorlaxgui" "vorlaxGUI Vers")
 awk -v b="$empty_start" -v v="$huge_start" -v bp="$empty_peak" -v vp="$huge_peak" 'BEGIN {
   printf "start-up with 100 MB files: %.3f s (target: under 2 s), %.2fx the empty directory\n", v, v / b
   printf "peak memory with 100 MB files: %.0f MB (target: under 300 MB), empty directory %.0f MB\n", vp / 1024, bp / 1024

@@ -1,6 +1,7 @@
 // Autodetection: "vorlax --auto", the detection question and the take-over of family and type.
 #include "selection/autodetect.h"
 
+#include "app/text.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
 #include "selection/autodetect_rules.h"
@@ -49,9 +50,10 @@ void Autodetect(Window& window) {
   });
   ReadingHooks hooks = ToolRunHooks(window, true);
   hooks.line_limit = kMaxToolLine;  // a longer line is shown cut and reports no device
-  hooks.output_line = [&passes](std::string_view line) { passes.OutputLine(line); };
+  // Each line taken as UTF-8 or ISO-8859-15.
+  hooks.output_line = [&passes](std::string_view line) { passes.OutputLine(ToolLineToText(line)); };
   hooks.output_ended = [&passes] { passes.OutputEnded(); };
-  hooks.error_line = [&passes](std::string_view line) { passes.ErrorLine(line); };
+  hooks.error_line = [&passes](std::string_view line) { passes.ErrorLine(ToolLineToText(line)); };
   ReadUntilEnd(*start.child, hooks);
 }
 

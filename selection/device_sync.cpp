@@ -4,6 +4,7 @@
 #include "selection/device_sync.h"
 
 #include "app/app_state.h"
+#include "app/text.h"
 #include "app/window.h"
 #include "storage/device_listing.h"
 #include "storage/device_sync_rules.h"
@@ -22,7 +23,8 @@ bool SyncDeviceDatabase(Window& window) {
   ListingReader listing;
   ReadingHooks hooks = ToolRunHooks(window, true);
   hooks.line_limit = kMaxToolLine;  // a longer line is shown cut and is no device
-  hooks.output_line = [&listing, &window](std::string_view line) {
+  hooks.output_line = [&listing, &window](std::string_view bytes) {
+    const std::string line = ToolLineToText(bytes);
     if (listing.TakeLine(line)) window.AppendLine(line);
   };
   // A tool that crashed or was killed may have stopped anywhere in its listing.

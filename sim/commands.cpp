@@ -48,17 +48,7 @@ std::string RegionSummary(const DeviceInfo& device) {
 
 void PrintUsage() {
   Say(kVersion);
-  Say("usage: vorlax --list");
-  Say("       vorlax --auto --SOCKET S [FAMILY]");
-  Say("       vorlax OPERATION --SOCKET S [FAMILY] [--PIC NAME]");
-  Say("                        [--IN FILE | --OUT FILE]");
-  Say("         OPERATION: --write (--IN) --read (--OUT) --compare (--IN) --blank");
-  Say("                    --erase --remove --reanimate --run");
-  Say("       vorlax -k                     calibrate the programmer");
-  Say("       vorlax -f --IN FILE           update the programmer's firmware");
-  Say("       vorlax --sim-insert NAME --SOCKET S | --sim-remove --SOCKET S");
-  Say("  S: 8, 14, 18, 28, 40 or ICSP");
-  Say("  FAMILY: -F10 -F16 -F18 -F18K -F18J -F24 -F30 -F33");
+  for (const std::string& line : UsageLines()) Say(line);
 }
 
 // Loads the state and the socket an operation works on, with the checks every device

@@ -2,6 +2,7 @@
 // (data-sheet figures), and the memory layout each core uses in HEX files.
 #include "device_table.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace vorlax_sim {
@@ -386,12 +387,15 @@ std::vector<std::string> AcceptedSwitches(const DeviceInfo& device) {
   return {};
 }
 
+const std::vector<std::string>& FamilySwitches() {
+  static const std::vector<std::string> switches = {"-F10",  "-F16", "-F18", "-F18K",
+                                                    "-F18J", "-F24", "-F30", "-F33"};
+  return switches;
+}
+
 bool IsFamilySwitch(const std::string& text) {
-  static const char* const kSwitches[] = {"-F10", "-F16",  "-F18", "-F18K",
-                                          "-F18J", "-F24", "-F30", "-F33"};
-  for (const char* s : kSwitches)
-    if (text == s) return true;
-  return false;
+  const std::vector<std::string>& switches = FamilySwitches();
+  return std::find(switches.begin(), switches.end(), text) != switches.end();
 }
 
 std::vector<MemoryRegion> RegionsOf(const DeviceInfo& device) {

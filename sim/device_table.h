@@ -66,6 +66,8 @@ const char* FamilyName(Family family);
 // The family switches (-F10 ...) that name this device's family. The front end sends -F18J for
 // PIC18LF..K.. parts and -F18 for PIC18F..J.. parts, so both are accepted where they apply.
 std::vector<std::string> AcceptedSwitches(const DeviceInfo& device);
+// Every family switch, in the order the usage lists them.
+const std::vector<std::string>& FamilySwitches();
 bool IsFamilySwitch(const std::string& text);
 
 std::vector<MemoryRegion> RegionsOf(const DeviceInfo& device);

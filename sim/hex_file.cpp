@@ -47,90 +47,108 @@ void AppendRecord(std::string& out, unsigned type, unsigned address, const uint8
   out += '\n';
 }
 
+// Where a file's reading stands between its records.
+struct HexReading {
+  int line_number = 0;
+  uint32_t base = 0;  // from the last extended address record
+  bool seen_end = false;
+};
+
+// The bytes of one record line, its length, digits and checksum checked.
+bool DecodeRecord(const std::string& line, std::vector<uint8_t>& bytes, std::string& error) {
+  if (line[0] != ':') {
+    error = "record does not start with ':'";
+    return false;
+  }
+  if ((line.size() - 1) % 2 != 0 || line.size() < 11) {
+    error = "record is too short or has an odd number of digits";
+    return false;
+  }
+  for (size_t i = 1; i < line.size(); i += 2) {
+    int hi = HexDigit(line[i]);
+    int lo = HexDigit(line[i + 1]);
+    if (hi < 0 || lo < 0) {
+      error = "not a hexadecimal digit";
+      return false;
+    }
+    bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
+  }
+  if (bytes.size() != bytes[0] + 5u) {
+    error = "byte count does not match the record length";
+    return false;
+  }
+  unsigned sum = 0;
+  for (uint8_t b : bytes) sum += b;
+  if ((sum & 0xFF) != 0) {
+    error = "bad checksum";
+    return false;
+  }
+  return true;
+}
+
+// Takes one decoded record by its type: data, end of file or an extended address.
+bool TakeRecord(const std::vector<uint8_t>& bytes, HexReading& reading,
+                std::vector<HexRecord>& records, std::string& error) {
+  const size_t count = bytes[0];
+  const unsigned offset = (bytes[1] << 8) | bytes[2];
+  const unsigned type = bytes[3];
+  const uint8_t* data = bytes.data() + 4;
+  switch (type) {
+    case 0x00: {
+      HexRecord record;
+      record.line = reading.line_number;
+      record.address = reading.base + offset;
+      record.data.assign(data, data + count);
+      records.push_back(std::move(record));
+      return true;
+    }
+    case 0x01:
+      if (count != 0) {
+        error = "end-of-file record carries data";
+        return false;
+      }
+      reading.seen_end = true;
+      return true;
+    case 0x02:
+    case 0x04:
+      if (count != 2) {
+        error = "address record must hold two bytes";
+        return false;
+      }
+      reading.base = static_cast<uint32_t>((data[0] << 8) | data[1]) << (type == 0x02 ? 4 : 16);
+      return true;
+    case 0x03:
+    case 0x05:
+      return true;  // start addresses mean nothing to a programmer
+    default:
+      error = "unknown record type " + std::to_string(type);
+      return false;
+  }
+}
+
 }  // namespace
 
 bool ParseIntelHex(const std::string& text, std::vector<HexRecord>& records, std::string& error) {
   records.clear();
-  uint32_t base = 0;
-  bool seen_end = false;
-  int line_number = 0;
+  HexReading reading;
   size_t pos = 0;
-  while (pos < text.size() && !seen_end) {
+  while (pos < text.size() && !reading.seen_end) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(pos, end - pos);
     pos = end + 1;
-    ++line_number;
+    ++reading.line_number;
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
       line.pop_back();
     if (line.empty()) continue;
-    if (line[0] != ':') {
-      error = LineError(line_number, "record does not start with ':'");
-      return false;
-    }
-    if ((line.size() - 1) % 2 != 0 || line.size() < 11) {
-      error = LineError(line_number, "record is too short or has an odd number of digits");
-      return false;
-    }
     std::vector<uint8_t> bytes;
-    for (size_t i = 1; i < line.size(); i += 2) {
-      int hi = HexDigit(line[i]);
-      int lo = HexDigit(line[i + 1]);
-      if (hi < 0 || lo < 0) {
-        error = LineError(line_number, "not a hexadecimal digit");
-        return false;
-      }
-      bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
-    }
-    size_t count = bytes[0];
-    if (bytes.size() != count + 5) {
-      error = LineError(line_number, "byte count does not match the record length");
+    if (!DecodeRecord(line, bytes, error) || !TakeRecord(bytes, reading, records, error)) {
+      error = LineError(reading.line_number, error);
       return false;
-    }
-    unsigned sum = 0;
-    for (uint8_t b : bytes) sum += b;
-    if ((sum & 0xFF) != 0) {
-      error = LineError(line_number, "bad checksum");
-      return false;
-    }
-    unsigned offset = (bytes[1] << 8) | bytes[2];
-    unsigned type = bytes[3];
-    const uint8_t* data = bytes.data() + 4;
-    switch (type) {
-      case 0x00: {
-        HexRecord record;
-        record.line = line_number;
-        record.address = base + offset;
-        record.data.assign(data, data + count);
-        records.push_back(std::move(record));
-        break;
-      }
-      case 0x01:
-        if (count != 0) {
-          error = LineError(line_number, "end-of-file record carries data");
-          return false;
-        }
-        seen_end = true;
-        break;
-      case 0x02:
-      case 0x04:
-        if (count != 2) {
-          error = LineError(line_number, "address record must hold two bytes");
-          return false;
-        }
-        base = type == 0x02 ? static_cast<uint32_t>((data[0] << 8) | data[1]) << 4
-                            : static_cast<uint32_t>((data[0] << 8) | data[1]) << 16;
-        break;
-      case 0x03:
-      case 0x05:
-        break;  // start addresses mean nothing to a programmer
-      default:
-        error = LineError(line_number, "unknown record type " + std::to_string(type));
-        return false;
     }
   }
-  if (!seen_end) {
-    error = LineError(line_number, "end-of-file record missing");
+  if (!reading.seen_end) {
+    error = LineError(reading.line_number, "end-of-file record missing");
     return false;
   }
   return true;

@@ -67,6 +67,126 @@ std::string DefaultRevision(const DeviceInfo& device) {
   return buffer;
 }
 
+bool Failed(std::string& error, const std::string& what) {
+  error = what;
+  return false;
+}
+
+// The six sockets, all empty.
+SimState EmptyState() {
+  SimState state;
+  for (const std::string& name : SocketNames()) {
+    SocketState socket;
+    socket.socket = name;
+    state.sockets.push_back(socket);
+  }
+  return state;
+}
+
+// Where the reading of a state file stands between its lines.
+struct StateReading {
+  SimState state;
+  std::vector<bool> seen = std::vector<bool>(SocketNames().size(), false);
+  SocketState* current = nullptr;     // the socket of the last group header
+  std::vector<MemoryRegion> regions;  // the memory regions of its device
+  bool ended = false;                 // the end record was read
+};
+
+// A group header "[socket NAME]": the socket the lines after it describe.
+bool TakeGroup(const std::string& line, StateReading& reading, std::string& error) {
+  if (line.back() != ']') return Failed(error, "group header without ']'");
+  std::string group = Trim(line.substr(1, line.size() - 2));
+  if (group.rfind("socket ", 0) != 0 || !IsSocketName(Trim(group.substr(7))))
+    return Failed(error, "unknown group [" + group + "]");
+  reading.current = FindSocket(reading.state, Trim(group.substr(7)));
+  size_t index = static_cast<size_t>(reading.current - reading.state.sockets.data());
+  if (reading.seen[index])
+    return Failed(error, "socket " + reading.current->socket + " given twice");
+  reading.seen[index] = true;
+  reading.regions.clear();
+  return true;
+}
+
+// "device", "revision" and "protected" of the current socket.
+bool TakeSocketKey(const std::string& key, const std::string& value, StateReading& reading,
+                   std::string& error) {
+  SocketState& socket = *reading.current;
+  if (key == "device") {
+    if (socket.device) return Failed(error, "device given twice");
+    if (value.empty()) return true;
+    const DeviceInfo* device = FindDevice(value);
+    if (!device) return Failed(error, "unknown device '" + value + "'");
+    InsertDevice(socket, *device);
+    reading.regions = RegionsOf(*device);
+    return true;
+  }
+  if (!socket.device) return Failed(error, key + " without a device");
+  if (key == "revision") {
+    if (value.size() != 2) return Failed(error, "revision must have two characters");
+    socket.revision = value;
+  } else if (value == "yes" || value == "1" || value == "true") {
+    socket.code_protected = true;
+  } else if (value == "no" || value == "0" || value == "false") {
+    socket.code_protected = false;
+  } else {
+    return Failed(error, "protected must be yes or no");
+  }
+  return true;
+}
+
+// A memory line of the current socket's chip: "REGION INDEX = CELL CELL ...".
+bool TakeMemoryLine(const std::string& key, const std::string& value, StateReading& reading,
+                    std::string& error) {
+  std::istringstream key_fields(key);
+  std::string region_name, index_text, extra;
+  key_fields >> region_name >> index_text;
+  if (index_text.empty() || (key_fields >> extra))
+    return Failed(error, "unknown key '" + key + "'");
+  const SocketState& socket = *reading.current;
+  if (!socket.device) return Failed(error, "memory line without a device");
+  const std::vector<MemoryRegion>& regions = reading.regions;
+  size_t r = 0;
+  while (r < regions.size() && regions[r].name != region_name) ++r;
+  if (r == regions.size())
+    return Failed(error,
+                  std::string(socket.device->name) + " has no memory region '" + region_name + "'");
+  uint32_t index;
+  if (!ParseHex(index_text, index)) return Failed(error, "bad cell index '" + index_text + "'");
+  std::istringstream cells(value);
+  std::string cell_text;
+  std::vector<uint32_t>& memory = reading.current->memory[r];
+  while (cells >> cell_text) {
+    uint32_t cell;
+    if (!ParseHex(cell_text, cell) || cell > regions[r].Erased())
+      return Failed(error, "bad cell value '" + cell_text + "'");
+    if (index >= memory.size())
+      return Failed(error, region_name + " cell 0x" + Hex(index, 4) +
+                               " lies beyond the memory of " + socket.device->name +
+                               " (delete the memory lines when you put another chip in a socket)");
+    memory[index++] = cell;
+  }
+  return true;
+}
+
+// One line, trimmed: a comment, the end record, a group header or an entry.
+bool TakeStateLine(const std::string& line, StateReading& reading, std::string& error) {
+  if (line.empty() || line[0] == ';' || line[0] == '#') return true;
+  if (reading.ended) return Failed(error, std::string("text after the end record ") + kEndRecord);
+  if (line == kEndRecord) {
+    reading.ended = true;
+    return true;
+  }
+  if (line[0] == '[') return TakeGroup(line, reading, error);
+  size_t equals = line.find('=');
+  if (equals == std::string::npos) return Failed(error, "expected \"key = value\"");
+  if (!reading.current) return Failed(error, "entry before the first socket group");
+  std::string key = Trim(line.substr(0, equals));
+  std::string value = Trim(line.substr(equals + 1));
+  if (key == "device" || key == "revision" || key == "protected")
+    return TakeSocketKey(key, value, reading, error);
+  return TakeMemoryLine(key, value, reading, error);
+}
+
 }  // namespace
 
 const std::vector<std::string>& SocketNames() {
@@ -102,12 +222,7 @@ void EraseDevice(SocketState& socket) {
 }
 
 SimState DefaultState() {
-  SimState state;
-  for (const std::string& name : SocketNames()) {
-    SocketState socket;
-    socket.socket = name;
-    state.sockets.push_back(socket);
-  }
+  SimState state = EmptyState();
   const struct { const char* socket; const char* device; } defaults[] = {
       {"8", "PIC12F675"}, {"18", "PIC16F628A"}, {"28", "PIC18F2550"}, {"40", "PIC16F877A"}};
   for (const auto& entry : defaults)
@@ -154,19 +269,9 @@ std::string FormatState(const SimState& state) {
 }
 
 bool ParseState(const std::string& text, SimState& state, std::string& error) {
-  state = SimState();
-  for (const std::string& name : SocketNames()) {
-    SocketState socket;
-    socket.socket = name;
-    state.sockets.push_back(socket);
-  }
-  std::vector<bool> seen(SocketNames().size(), false);
-  SocketState* current = nullptr;
-  std::vector<MemoryRegion> regions;
-  std::istringstream in(text);
-  std::string raw;
+  StateReading reading;
+  reading.state = EmptyState();
   int line_number = 0;
-  bool ended = false;
   auto fail = [&](const std::string& what) {
     error = "line " + std::to_string(line_number) + ": " + what;
     return false;
@@ -177,82 +282,19 @@ bool ParseState(const std::string& text, SimState& state, std::string& error) {
     line_number = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
     return fail("cut off (no line feed at the end)");
   }
+  std::istringstream in(text);
+  std::string raw;
   while (std::getline(in, raw)) {
     ++line_number;
-    std::string line = Trim(raw);
-    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-    if (ended) return fail(std::string("text after the end record ") + kEndRecord);
-    if (line == kEndRecord) {
-      ended = true;
-      continue;
-    }
-    if (line[0] == '[') {
-      if (line.back() != ']') return fail("group header without ']'");
-      std::string group = Trim(line.substr(1, line.size() - 2));
-      if (group.rfind("socket ", 0) != 0 || !IsSocketName(Trim(group.substr(7))))
-        return fail("unknown group [" + group + "]");
-      current = FindSocket(state, Trim(group.substr(7)));
-      size_t index = static_cast<size_t>(current - state.sockets.data());
-      if (seen[index]) return fail("socket " + current->socket + " given twice");
-      seen[index] = true;
-      regions.clear();
-      continue;
-    }
-    size_t equals = line.find('=');
-    if (equals == std::string::npos) return fail("expected \"key = value\"");
-    if (!current) return fail("entry before the first socket group");
-    std::string key = Trim(line.substr(0, equals));
-    std::string value = Trim(line.substr(equals + 1));
-    if (key == "device") {
-      if (current->device) return fail("device given twice");
-      if (value.empty()) continue;
-      const DeviceInfo* device = FindDevice(value);
-      if (!device) return fail("unknown device '" + value + "'");
-      InsertDevice(*current, *device);
-      regions = RegionsOf(*device);
-    } else if (key == "revision") {
-      if (!current->device) return fail("revision without a device");
-      if (value.size() != 2) return fail("revision must have two characters");
-      current->revision = value;
-    } else if (key == "protected") {
-      if (!current->device) return fail("protected without a device");
-      if (value == "yes" || value == "1" || value == "true") current->code_protected = true;
-      else if (value == "no" || value == "0" || value == "false") current->code_protected = false;
-      else return fail("protected must be yes or no");
-    } else {
-      // A memory row: "REGION INDEX = CELL CELL ...".
-      std::istringstream key_fields(key);
-      std::string region_name, index_text, extra;
-      key_fields >> region_name >> index_text;
-      if (index_text.empty() || (key_fields >> extra)) return fail("unknown key '" + key + "'");
-      if (!current->device) return fail("memory line without a device");
-      size_t r = 0;
-      while (r < regions.size() && regions[r].name != region_name) ++r;
-      if (r == regions.size())
-        return fail(std::string(current->device->name) + " has no memory region '" +
-                    region_name + "'");
-      uint32_t index;
-      if (!ParseHex(index_text, index)) return fail("bad cell index '" + index_text + "'");
-      std::istringstream cells(value);
-      std::string cell_text;
-      std::vector<uint32_t>& memory = current->memory[r];
-      while (cells >> cell_text) {
-        uint32_t cell;
-        if (!ParseHex(cell_text, cell) || cell > regions[r].Erased())
-          return fail("bad cell value '" + cell_text + "'");
-        if (index >= memory.size())
-          return fail(region_name + " cell 0x" + Hex(index, 4) + " lies beyond the memory of " +
-                      current->device->name +
-                      " (delete the memory lines when you put another chip in a socket)");
-        memory[index++] = cell;
-      }
-    }
+    std::string what;
+    if (!TakeStateLine(Trim(raw), reading, what)) return fail(what);
   }
   // A file cut at a line boundary parses, but without the sockets that followed.
-  if (!ended) {
+  if (!reading.ended) {
     ++line_number;
     return fail(std::string("cut off (no end record ") + kEndRecord + ")");
   }
+  state = std::move(reading.state);
   return true;
 }
 

@@ -8,47 +8,54 @@
 namespace vorlax {
 namespace {
 
-bool IsDeviceGroup(const std::string& name) {
-  return name.compare(0, 3, "PIC") == 0 || name.compare(0, 3, "dsP") == 0;
+bool IsDeviceGroup(std::string_view name) {
+  const std::string_view start = name.substr(0, 3);
+  return start == "PIC" || start == "dsP";
+}
+
+HeldText Held(const std::string& text, const std::string& exact) {
+  HeldText held(text);
+  held.exact = exact;
+  return held;
 }
 
 }  // namespace
 
-bool LoadDeviceDatabase(DeviceList& list, const std::string& path) {
-  IniFile ini;
-  ini.OpenIni(path);
-  if (ini.BeginGroups()) {
-    while (ini.NextGroup()) {
-      const std::string family = ini.GroupName();
-      if (!IsDeviceGroup(family) || !ini.BeginKeys()) continue;
-      while (ini.NextKey()) {
-        DeviceEntry entry;
-        entry.name = ini.KeyName();
-        if (entry.name.size() > kMaxDeviceName) continue;
-        entry.pins = static_cast<int32_t>(static_cast<uint32_t>(ReadNumber(ini.KeyValue())));
-        entry.family = family;
-        list.push_back(std::move(entry));
-      }
-    }
-  }
-  const bool whole = !ini.Truncated();
-  ini.CloseIni();
-  return whole;
+bool LoadDeviceDatabase(DeviceList& list, const std::string& path, IniEncoding* encoding) {
+  // Walked key by key: holding the whole file as entries first cost more than the rest of a
+  // start-up with 20,000 families.
+  return WalkIniFileKeys(
+      path,
+      [&list](const HeldText& family, const HeldText& name, std::string_view value) {
+        if (!IsDeviceGroup(family.text) || name.text.size() > kMaxDeviceName) return;
+        DeviceEntry& entry = list.emplace_back();
+        entry.name = name.text;
+        entry.exact_name = name.exact;
+        entry.pins = static_cast<int32_t>(static_cast<uint32_t>(ReadNumber(value)));
+        entry.family = family.text;
+        entry.exact_family = family.exact;
+      },
+      encoding);
 }
 
-bool SaveDeviceDatabase(const DeviceList& list, const std::string& path, std::string* error) {
+bool SaveDeviceDatabase(const DeviceList& list, const std::string& path, std::string* error,
+                        IniEncoding encoding) {
   IniFile ini;
-  if (!ini.CreateIni(path)) {
+  if (!ini.CreateIni(path, encoding)) {
     if (error) *error = ini.LastWriteError();
     return false;
   }
-  std::string previous_family;
+  HeldText previous_family;
   for (const DeviceEntry& entry : list) {
-    if (entry.family != previous_family) {
-      previous_family = entry.family;
-      ini.SelectGroup(previous_family);
+    HeldText family = Held(entry.family, entry.exact_family);
+    if (family != previous_family) {
+      previous_family = std::move(family);
+      ini.SelectHeldGroup(previous_family);
     }
-    ini.WriteInteger(entry.name, entry.pins);
+    if (entry.exact_name.empty())
+      ini.WriteInteger(entry.name, entry.pins);
+    else
+      ini.WriteHeldInteger(Held(entry.name, entry.exact_name), entry.pins);
   }
   const bool saved = ini.CloseIni();
   if (!saved && error) *error = ini.LastWriteError();
@@ -67,7 +74,7 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 LoadedDatabase LoadAndRecordDeviceDatabase(DeviceList& list, const std::string& path) {
   LoadedDatabase loaded;
   loaded.existed = ::stat(path.c_str(), &loaded.identity) == 0;
-  loaded.in_part = !LoadDeviceDatabase(list, path);
+  loaded.in_part = !LoadDeviceDatabase(list, path, &loaded.encoding);
   loaded.devices = list;
   return loaded;
 }

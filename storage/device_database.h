@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/device_entry.h"
+#include "storage/ini_file.h"
 
 namespace vorlax {
 
@@ -16,13 +17,16 @@ namespace vorlax {
 constexpr size_t kMaxDeviceName = 255;
 // Returns false when the file was larger than the INI read bound and only its first part was
 // loaded: such a file must not be replaced by that part.
-bool LoadDeviceDatabase(DeviceList& list, const std::string& path = "picDB.ini");
+// Names that the program's text cannot hold keep their exact bytes; `encoding` gets the file's.
+bool LoadDeviceDatabase(DeviceList& list, const std::string& path = "picDB.ini",
+                        IniEncoding* encoding = nullptr);
 
 // Replaces the file by the list: a group is selected whenever the family changes from one
-// entry to the next, so entries of a family that recurs land in its first group.
+// entry to the next, so entries of a family that recurs land in its first group. The file is
+// written in `encoding` (that of the file loaded at start), in UTF-8 where a name needs it.
 // False when the file could not be written; `error` then says why.
 bool SaveDeviceDatabase(const DeviceList& list, const std::string& path = "picDB.ini",
-                        std::string* error = nullptr);
+                        std::string* error = nullptr, IniEncoding encoding = IniEncoding::kLatin9);
 
 // The device database as it was loaded: the list, whether only its first part was read, and
 // which file it was. At exit it tells whether the list needs writing at all.
@@ -30,6 +34,7 @@ struct LoadedDatabase {
   DeviceList devices;
   bool in_part = false;
   bool existed = false;
+  IniEncoding encoding = IniEncoding::kLatin9;
   struct stat identity {};
 };
 // LoadDeviceDatabase that also records what was loaded.

@@ -5,9 +5,11 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <functional>
 
 #include "app/text.h"
 #include "storage/bounded_read.h"
@@ -34,30 +36,30 @@ std::string_view Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
 
 char FoldLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-void ParseLine(std::string_view line, IniEntryList& entries) {
+// Cuts one line (without its line end) into what it stands for; false for a blank line.
+bool SplitLine(std::string_view line, IniLineView& out) {
   line = TrimLeft(line);
-  if (line.empty()) return;
-  IniEntry entry;
+  if (line.empty()) return false;
+  out.value = {};
   if (line[0] == ';') {
-    entry.kind = IniEntry::Kind::kComment;
+    out.kind = IniEntry::Kind::kComment;
     size_t start = (line.size() > 1 && line[1] == ' ') ? 2 : 1;
-    entry.name.assign(line.substr(start));
+    out.name = line.substr(start);
   } else if (line[0] == '[') {
-    entry.kind = IniEntry::Kind::kGroup;
+    out.kind = IniEntry::Kind::kGroup;
     size_t close = line.find(']', 1);
-    entry.name.assign(line.substr(1, close == std::string_view::npos ? std::string_view::npos
-                                                                      : close - 1));
+    out.name = line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
   } else {
-    entry.kind = IniEntry::Kind::kKey;
+    out.kind = IniEntry::Kind::kKey;
     size_t eq = line.find('=');
     if (eq == std::string_view::npos) {
-      entry.name.assign(TrimRight(line));
+      out.name = TrimRight(line);
     } else {
-      entry.name.assign(TrimRight(line.substr(0, eq)));
-      entry.value.assign(TrimLeft(line.substr(eq + 1)));
+      out.name = TrimRight(line.substr(0, eq));
+      out.value = TrimLeft(line.substr(eq + 1));
     }
   }
-  entries.push_back(std::move(entry));
+  return true;
 }
 
 std::string ErrorText(int error) { return std::strerror(error); }
@@ -77,22 +79,42 @@ bool FoldedNameEqual::operator()(const std::string& a, const std::string& b) con
   return true;
 }
 
-IniEntryList ParseIniText(std::string_view content, IniEncoding& encoding) {
+void WalkIniText(std::string_view content, IniEncoding& encoding,
+                 const std::function<void(const IniLineView&)>& visit) {
   if (content.size() > 2 && content.substr(0, 3) == "\xEF\xBB\xBF") {
     encoding = IniEncoding::kUtf8WithMark;
     content.remove_prefix(3);
   } else {
     encoding = IsUtf8WithNonAscii(content) ? IniEncoding::kUtf8 : IniEncoding::kLatin9;
   }
-  IniEntryList entries;
   const char* p = content.data();
   const char* end = p + content.size();
+  // The next line feed and carriage return, each looked for once (memchr) and again only once
+  // passed: a file of lines ended by one kind is not searched to its end for the other at
+  // every line.
+  auto next = [end](const char* from, char c) {
+    const void* found = std::memchr(from, c, static_cast<size_t>(end - from));
+    return found ? static_cast<const char*>(found) : end;
+  };
+  const char* next_lf = p;
+  const char* next_cr = p;
+  IniLineView line;
   while (p < end) {
     while (p < end && (*p == '\n' || *p == '\r')) ++p;  // any run of line ends is one
+    if (p == end) break;
+    if (next_lf <= p) next_lf = next(p, '\n');
+    if (next_cr <= p) next_cr = next(p, '\r');
     const char* start = p;
-    while (p < end && *p != '\n' && *p != '\r') ++p;
-    if (p > start) ParseLine(std::string_view(start, static_cast<size_t>(p - start)), entries);
+    p = std::min(next_lf, next_cr);
+    if (SplitLine(std::string_view(start, static_cast<size_t>(p - start)), line)) visit(line);
   }
+}
+
+IniEntryList ParseIniText(std::string_view content, IniEncoding& encoding) {
+  IniEntryList entries;
+  WalkIniText(content, encoding, [&entries](const IniLineView& line) {
+    entries.push_back(IniEntry{line.kind, std::string(line.name), std::string(line.value)});
+  });
   return entries;
 }
 
@@ -196,6 +218,67 @@ NameIndex<IniFile::Iter>& IniFile::CurrentKeys() {
   return section.keys;
 }
 
+// Reads an open INI file up to the bound. A larger file is cut after its last line end within
+// the bound (`truncated`); a read error leaves no content and says why in `error`.
+static bool ReadIniContent(int fd, std::string& content, bool& truncated, std::string& error) {
+  bool complete = false;
+  truncated = false;
+  if (!ReadUpTo(fd, kIniReadLimit, content, complete)) {
+    error = ErrorText(errno);
+    content.clear();
+    return false;
+  }
+  if (!complete) {
+    const size_t last_end = content.find_last_of("\r\n");
+    content.resize(last_end == std::string::npos ? 0 : last_end + 1);
+    truncated = true;
+  }
+  return true;
+}
+
+bool WalkIniFileKeys(const std::string& path, const IniKeyVisitor& visit,
+                     IniEncoding* encoding_out) {
+  IniEncoding encoding = IniEncoding::kLatin9;
+  if (encoding_out) *encoding_out = encoding;
+  std::string error;
+  bool missing = false;
+  UniqueFd fd = OpenRegularFile(path, O_RDONLY, error, missing);
+  if (!fd.valid()) return true;
+  std::string content;
+  bool truncated = false;
+  ReadIniContent(fd.get(), content, truncated, error);
+  fd.Close();
+  bool in_group = false;  // keys before the first group belong to none
+  HeldText group;
+  HeldText key;
+  std::string value_text;
+  WalkIniText(content, encoding, [&](const IniLineView& line) {
+    const bool converted = encoding != IniEncoding::kLatin9;
+    if (line.kind == IniEntry::Kind::kGroup) {
+      in_group = true;
+      if (converted) {
+        group = HoldUtf8(line.name);
+      } else {
+        group.text.assign(line.name);
+        group.exact.clear();
+      }
+    } else if (line.kind == IniEntry::Kind::kKey && in_group) {
+      std::string_view value = Trim(line.value);
+      if (converted) {
+        key = HoldUtf8(line.name);
+        value_text = Utf8ToLatin9Lossy(value);
+        value = value_text;
+      } else {
+        key.text.assign(line.name);
+        key.exact.clear();
+      }
+      visit(group, key, value);
+    }
+  });
+  if (encoding_out) *encoding_out = encoding;
+  return !truncated;
+}
+
 bool IniFile::OpenIni(const std::string& path) {
   CloseIni();
   path_ = path;
@@ -212,28 +295,23 @@ bool IniFile::OpenIni(const std::string& path) {
     return false;
   }
   std::string content;
-  bool complete = false;
-  if (!ReadUpTo(fd_.get(), kIniReadLimit, content, complete)) {
-    open_error_ = ErrorText(errno);
+  std::string read_error;
+  if (!ReadIniContent(fd_.get(), content, truncated_, read_error)) {
+    open_error_ = read_error;
     state_ = State::kReadOnly;
-    content.clear();
-    complete = true;
   }
-  if (!complete) {
+  if (truncated_) {
     // Only the lines within the bound are taken, and the file is never written back: a
     // rewrite would drop the rest.
-    const size_t last_end = content.find_last_of("\r\n");
-    content.resize(last_end == std::string::npos ? 0 : last_end + 1);
     open_error_ = "larger than " + std::to_string(kIniReadLimit >> 20) + " MiB, left as it is";
     state_ = State::kReadOnly;
-    truncated_ = true;
   }
   entries_ = ParseIniText(content, encoding_);
   IndexEntries();
   return true;
 }
 
-bool IniFile::CreateIni(const std::string& path) {
+bool IniFile::CreateIni(const std::string& path, IniEncoding encoding) {
   CloseIni();
   path_ = path;
   // An existing file is not emptied here but replaced as a whole at CloseIni, and a missing one
@@ -249,6 +327,7 @@ bool IniFile::CreateIni(const std::string& path) {
     return false;
   }
   state_ = State::kWritable;
+  encoding_ = encoding;
   IndexEntries();
   modified_ = true;  // the file's content is this (empty) list from now on
   return true;
@@ -262,15 +341,42 @@ std::string IniFile::FromStored(const std::string& text) const {
   return encoding_ == IniEncoding::kLatin9 ? text : Utf8ToLatin9Lossy(text);
 }
 
-bool IniFile::SelectGroup(const std::string& name) {
+std::string IniFile::HeldToStored(const HeldText& text) {
+  if (!text.Lossy()) return ToStored(text.text);
+  if (encoding_ == IniEncoding::kLatin9) ConvertToUtf8();
+  return text.exact;
+}
+
+HeldText IniFile::HeldFromStored(std::string_view stored) const {
+  return encoding_ == IniEncoding::kLatin9 ? HeldText(std::string(stored)) : HoldUtf8(stored);
+}
+
+void IniFile::ConvertToUtf8() {
+  for (IniEntry& entry : entries_) {
+    entry.name = Latin9ToUtf8(entry.name);
+    entry.value = Latin9ToUtf8(entry.value);
+  }
+  pending_group_ = Latin9ToUtf8(pending_group_);
+  encoding_ = IniEncoding::kUtf8;
+  // The names' bytes changed: the indexes are built anew (the sections stay where they were,
+  // and so does the walk).
+  const Iter walk = walk_;
+  IndexEntries();
+  walk_ = walk;
+  // Nothing is written for this alone: the texts read from the file stay what they were.
+}
+
+bool IniFile::SelectGroup(const std::string& name) { return SelectHeldGroup(HeldText(name)); }
+
+bool IniFile::SelectHeldGroup(const HeldText& name) {
   if (state_ == State::kClosed) return false;
   has_pending_group_ = false;
   pending_group_.clear();
-  if (name.empty()) {
+  if (name.text.empty()) {
     current_ = 0;
     return true;
   }
-  std::string stored = ToStored(name);
+  std::string stored = HeldToStored(name);
   auto found = group_index_.find(stored);
   if (found != group_index_.end()) {
     current_ = found->second;
@@ -297,6 +403,12 @@ std::string IniFile::ReadText(const std::string& key, const std::string& default
   if (state_ == State::kClosed || has_pending_group_) return default_value;
   Iter it = FindKey(ToStored(key));
   return it == entries_.end() ? default_value : FromStored(std::string(Trim(it->value)));
+}
+
+HeldText IniFile::ReadHeldText(const std::string& key, const HeldText& default_value) {
+  if (state_ == State::kClosed || has_pending_group_) return default_value;
+  Iter it = FindKey(ToStored(key));
+  return it == entries_.end() ? default_value : HeldFromStored(Trim(it->value));
 }
 
 void IniFile::StoreValue(const std::string& key, const std::string& value) {
@@ -331,6 +443,16 @@ void IniFile::WriteText(const std::string& key, const std::string& value) {
   StoreValue(ToStored(key), ToStored(value));
 }
 
+void IniFile::WriteHeldInteger(const HeldText& key, int64_t value) {
+  StoreValue(HeldToStored(key), std::to_string(value));
+}
+
+void IniFile::WriteHeldText(const std::string& key, const HeldText& value) {
+  // The value first: it may turn the file into UTF-8, which the key's stored form must follow.
+  std::string stored_value = HeldToStored(value);
+  StoreValue(ToStored(key), stored_value);
+}
+
 bool IniFile::BeginGroups() {
   if (state_ == State::kClosed) return false;
   current_ = 0;
@@ -350,6 +472,11 @@ bool IniFile::NextGroup() {
 std::string IniFile::GroupName() const {
   if (state_ == State::kClosed || current_ == 0) return "";
   return FromStored(sections_[current_].header->name);
+}
+
+HeldText IniFile::HeldGroupName() const {
+  if (state_ == State::kClosed || current_ == 0) return HeldText();
+  return HeldFromStored(sections_[current_].header->name);
 }
 
 bool IniFile::BeginKeys() {
@@ -378,6 +505,13 @@ std::string IniFile::KeyName() const {
     return "";
   }
   return FromStored(walk_->name);
+}
+
+HeldText IniFile::HeldKeyName() const {
+  if (!walk_on_entry_ || walk_ == entries_.end() || walk_->kind != IniEntry::Kind::kKey) {
+    return HeldText();
+  }
+  return HeldFromStored(walk_->name);
 }
 
 std::string IniFile::KeyValue() const {

@@ -3,12 +3,14 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "app/text.h"
 #include "storage/ini_write_back.h"
 #include "storage/unique_fd.h"
 
@@ -50,6 +52,30 @@ enum class IniEncoding {
 // the bound and never written back.
 constexpr size_t kIniReadLimit = size_t{4} << 20;
 
+// One line of INI text as the reader sees it, pointing into the text.
+struct IniLineView {
+  IniEntry::Kind kind = IniEntry::Kind::kKey;
+  std::string_view name;   // group name, comment text or key name
+  std::string_view value;  // key value (untrimmed at the end); empty for the other kinds
+};
+
+// Calls `visit` for every group, comment and key line of `content`, in order, without keeping
+// any of them. A leading byte-order mark (EF BB BF, on content longer than two bytes) is
+// dropped; `encoding` tells what the content was.
+void WalkIniText(std::string_view content, IniEncoding& encoding,
+                 const std::function<void(const IniLineView&)>& visit);
+
+// Walks the keys of the INI file `path` group by group in file order, as NextGroup and NextKey
+// do (a group that occurs twice is walked twice; keys before the first group belong to none and
+// are left out), without holding the file's entries: `visit` gets each key's group name, key
+// name and value as HeldGroupName, HeldKeyName and KeyValue give them; `encoding`, when given,
+// tells what the file was. A missing or unreadable file has no keys. Returns false when the file
+// was larger than the bound and read only in part.
+using IniKeyVisitor =
+    std::function<void(const HeldText& group, const HeldText& key, std::string_view value)>;
+bool WalkIniFileKeys(const std::string& path, const IniKeyVisitor& visit,
+                     IniEncoding* encoding = nullptr);
+
 // Cuts file content into entries. A leading byte-order mark (EF BB BF, on content longer than
 // two bytes) is dropped; `encoding` tells what the content was.
 IniEntryList ParseIniText(std::string_view content, IniEncoding& encoding);
@@ -71,7 +97,10 @@ class IniFile {
   IniFile& operator=(const IniFile&) = delete;
 
   bool OpenIni(const std::string& path);
-  bool CreateIni(const std::string& path);
+  // A created file starts in `encoding` (a database written back in the encoding it was read in).
+  bool CreateIni(const std::string& path, IniEncoding encoding = IniEncoding::kLatin9);
+  // How the open file's bytes stand for the program's text.
+  IniEncoding Encoding() const { return encoding_; }
   bool SelectGroup(const std::string& name);
   int32_t ReadInteger(const std::string& key, int32_t default_value);
   std::string ReadText(const std::string& key, const std::string& default_value);
@@ -82,6 +111,16 @@ class IniFile {
   const std::string& LastWriteError() const { return write_error_; }
   // The open file was larger than kIniReadLimit: only its first lines were read.
   bool Truncated() const { return truncated_; }
+
+  // The same with held texts: a read gives the exact bytes of a value, name or group whose
+  // program text lost characters; a write or selection of a held text uses its exact bytes.
+  // Such bytes need UTF-8: a file held as ISO-8859-15 becomes UTF-8 (without a mark) first.
+  HeldText ReadHeldText(const std::string& key, const HeldText& default_value);
+  bool SelectHeldGroup(const HeldText& name);
+  void WriteHeldInteger(const HeldText& key, int64_t value);
+  void WriteHeldText(const std::string& key, const HeldText& value);
+  HeldText HeldGroupName() const;
+  HeldText HeldKeyName() const;
 
   bool BeginGroups();
   bool NextGroup();
@@ -110,6 +149,9 @@ class IniFile {
   void IndexEntries();
   std::string ToStored(const std::string& text) const;
   std::string FromStored(const std::string& text) const;
+  std::string HeldToStored(const HeldText& text);
+  HeldText HeldFromStored(std::string_view stored) const;
+  void ConvertToUtf8();
   Iter FindKey(const std::string& stored_key);
   void StoreValue(const std::string& key, const std::string& value);
   bool WriteBack();

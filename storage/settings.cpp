@@ -18,7 +18,7 @@ struct SettingKey {
   const char* group;
   const char* key;
   int32_t Settings::*integer;
-  std::string Settings::*text;
+  HeldText Settings::*text;
   bool written_at_exit;
 };
 
@@ -48,7 +48,7 @@ Settings LoadSettings(const std::string& path) {
     if (k.integer) {
       settings.*k.integer = ini.ReadInteger(k.key, settings.*k.integer);
     } else {
-      settings.*k.text = ini.ReadText(k.key, settings.*k.text);
+      settings.*k.text = ini.ReadHeldText(k.key, settings.*k.text);
     }
   }
   ini.CloseIni();
@@ -60,13 +60,14 @@ bool SaveSettings(const Settings& in_memory, const SettingsFromWindow& window,
   Settings values = in_memory;
   values.xpos = window.xpos;
   values.ypos = window.ypos;
-  values.last_source = window.source_file;
+  // A text the user left as it was given keeps the exact bytes it was read as.
+  values.last_source = StillHeld(window.source_file, in_memory.last_source);
   values.last_pic = window.type_index;
   values.last_pic_family = window.family_index;
   values.last_pic_socket = window.socket_index;
-  values.path_to_vorlax = window.tool_path;
+  values.path_to_vorlax = StillHeld(window.tool_path, in_memory.path_to_vorlax);
   values.display_hex_reading = window.show_after_read;
-  values.owner = window.owner;
+  values.owner = StillHeld(window.owner, in_memory.owner);
 
   IniFile ini;
   struct stat st {};
@@ -84,7 +85,7 @@ bool SaveSettings(const Settings& in_memory, const SettingsFromWindow& window,
     if (k.integer) {
       ini.WriteInteger(k.key, values.*k.integer);
     } else {
-      ini.WriteText(k.key, values.*k.text);
+      ini.WriteHeldText(k.key, values.*k.text);
     }
   }
   const bool saved = ini.CloseIni();

@@ -30,6 +30,11 @@ ActionText TextOf(Action action) {
 
 }  // namespace
 
+bool UsesSourceFile(Action action) {
+  const ActionText::Tail tail = TextOf(action).tail;
+  return tail == ActionText::kForcedTypeAndSource || tail == ActionText::kSource;
+}
+
 std::string ForcedTypeArgument(const ActionInputs& inputs) {
   return inputs.force_type ? "--PIC " + inputs.type_text : "";
 }
@@ -62,9 +67,9 @@ CommandLine ActionCommand(Action action, const ActionInputs& inputs,
   return line;
 }
 
-CommandLine ChownCommand(const std::string& owner, const std::string& path) {
+CommandLine ChownCommand(const HeldText& owner, const std::string& path) {
   CommandLine line;
-  line.AddWhole(owner + ":" + owner).Add(" ").AddQuoted(path);
+  line.AddWhole(Join(Join(owner, ":"), owner)).Add(" ").AddQuoted(path);
   return line;
 }
 

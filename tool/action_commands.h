@@ -12,11 +12,13 @@ struct ActionInputs {
   std::string family_flag;  // the family switch, "" when none
   std::string type_text;    // text of the type combo
   bool force_type = false;  // "Force PIC-Type from above..."
-  std::string source_file;  // text of the source file entry
+  HeldText source_file;     // the source file entry's path (exact bytes where it has them)
 };
 
 enum class Action { kWrite, kRead, kCompare, kBlank, kErase, kReanimate, kRemoveCp, kRun };
 
+// Whether the action hands the source file to the tool.
+bool UsesSourceFile(Action action);
 // "--PIC " and the type when forced, else "".
 std::string ForcedTypeArgument(const ActionInputs& inputs);
 // The parameter string of an action; `read_target` is the path a device is read into.
@@ -24,7 +26,7 @@ CommandLine ActionCommand(Action action, const ActionInputs& inputs,
                           const std::string& read_target = "");
 
 // The owner hand-over: "owner:owner" as one argument, then the path.
-CommandLine ChownCommand(const std::string& owner, const std::string& path);
+CommandLine ChownCommand(const HeldText& owner, const std::string& path);
 // The longest user name the system accepts (its login name limit).
 size_t OwnerNameLimit();
 // An owner text that is a plausible user name: not empty handled by the caller; no blank or

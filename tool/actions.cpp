@@ -19,20 +19,27 @@ ActionInputs InputsFromWindow(Window& window) {
   inputs.family_flag = CurrentFamilyFlag(window);
   inputs.type_text = window.Text(kTypeCombo);
   inputs.force_type = window.State(kForceTypeCheck) != 0;
-  inputs.source_file = window.Text(kSourceFileEntry);
   return inputs;
 }
 
 void Run(Window& window, Action action) {
-  RunTool(window, ActionCommand(action, InputsFromWindow(window)));
+  ActionInputs inputs = InputsFromWindow(window);
+  // The remembered path while the entry shows it unchanged, with its exact bytes; a typed path
+  // that the program's text cannot hold is refused, as the chooser refuses it.
+  if (UsesSourceFile(action) &&
+      !TypedText(window, kSourceFileEntry, "path", RememberedSourcePath(), inputs.source_file))
+    return;
+  RunTool(window, ActionCommand(action, inputs));
 }
 
-// Hands the file read from the device to the configured owner.
+// Hands the file read from the device to the configured owner (the one of the settings, with
+// its exact bytes, while the entry shows it unchanged).
 void HandOver(Window& window, const std::string& path) {
-  std::string owner = window.Text(kOwnerEntry);
-  if (owner.empty()) return;
+  HeldText owner;
+  if (!TypedText(window, kOwnerEntry, "owner", App().settings.owner, owner)) return;
+  if (owner.text.empty()) return;
   std::string why;
-  if (!IsPlausibleOwner(owner, why)) {
+  if (!IsPlausibleOwner(owner.text, why)) {
     window.AppendLine("The file keeps its owner: " + why + ".");
     return;
   }

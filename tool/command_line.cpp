@@ -48,25 +48,32 @@ std::vector<std::string> SplitArguments(const std::string& params) {
 
 CommandLine& CommandLine::Add(const std::string& literal) {
   text_ += literal;
-  pieces_.push_back({Kind::kLiteral, literal});
+  pieces_.push_back({Kind::kLiteral, HeldText(literal)});
   return *this;
 }
 
-CommandLine& CommandLine::AddQuoted(const std::string& value) {
+CommandLine& CommandLine::AddQuoted(const HeldText& value) {
   text_ += '"';
-  text_ += value;
+  text_ += value.text;
   text_ += '"';
   pieces_.push_back({Kind::kQuoted, value});
   return *this;
 }
 
-CommandLine& CommandLine::AddWhole(const std::string& value) {
-  text_ += value;
+CommandLine& CommandLine::AddWhole(const HeldText& value) {
+  text_ += value.text;
   pieces_.push_back({Kind::kWhole, value});
   return *this;
 }
 
 std::vector<std::string> CommandLine::Arguments() const {
+  std::vector<std::string> args;
+  for (HeldText& arg : HeldArguments()) args.push_back(std::move(arg.text));
+  return args;
+}
+
+std::vector<HeldText> CommandLine::HeldArguments() const {
+  std::vector<HeldText> held;
   std::vector<std::string> args;
   bool open = false;
   // Consecutive literal pieces are joined first so that a quote opened in one literal piece
@@ -76,18 +83,24 @@ std::vector<std::string> CommandLine::Arguments() const {
     SplitInto(literal, args, open);
     literal.clear();
   };
+  auto take_split = [&] {
+    for (std::string& arg : args) held.emplace_back(std::move(arg));
+    args.clear();
+  };
   for (const Piece& piece : pieces_) {
     if (piece.kind == Kind::kLiteral) {
-      literal += piece.text;
+      literal += piece.text.text;
       continue;
     }
     flush();
+    take_split();
     // A quoted or whole value is one argument of its own; it ends any argument before it.
-    args.push_back(piece.text);
+    held.push_back(piece.text);
     open = false;
   }
   flush();
-  return args;
+  take_split();
+  return held;
 }
 
 }  // namespace vorlax

@@ -1,7 +1,7 @@
 // The process facility: finding programs, starting them with captured output or detached, and
 // the building blocks of the reading loop (tool/reading_loop.h), the one reader of a child.
 // Texts are the program's 8-bit text; they are converted to the system's encoding when handed
-// to the operating system.
+// to the operating system (held texts as their exact bytes).
 #pragma once
 #include <cstddef>
 #include <functional>
@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "app/text.h"
 #include "tool/command_line.h"
 
 namespace vorlax {
 
 // The tool executable path for a tool directory: "" gives "vorlax", "." gives "./vorlax",
 // "/opt/x/" gives "/opt/x/vorlax", "/opt/x" gives "/opt/x/vorlax".
-std::string ToolExecutablePath(const std::string& tool_directory);
+HeldText ToolExecutablePath(const HeldText& tool_directory);
 
 enum StartOption : int {
   kCaptureOutput = 1,
@@ -45,13 +46,11 @@ struct StartFailure {
 // (or ReturnTerminal), so that the tool can read the terminal. Returns null when the lookup
 // fails, no pipe or process can be made, or the found file cannot be executed (it ended at
 // once with status 1 then); `failure` says which.
-ChildHandle StartProgram(const std::string& program, const CommandLine& params,
-                         const std::string& directory, int options,
-                         StartFailure* failure = nullptr);
+ChildHandle StartProgram(const HeldText& program, const CommandLine& params,
+                         const HeldText& directory, int options, StartFailure* failure = nullptr);
 
 // Starts a program that the front end never waits for and that never lingers as its child.
-bool StartDetached(const std::string& program, const CommandLine& params,
-                   const std::string& directory);
+bool StartDetached(const HeldText& program, const CommandLine& params, const HeldText& directory);
 
 // A detached start as it was asked for: what a test sees without waiting for the program.
 struct DetachedStart {

@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/glib_memory.h"
+#include "app/text.h"
 #include "app/termination.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
@@ -68,31 +69,38 @@ ToolStart StartToolOrReport(Window& window, const CommandLine& params, int optio
 
 namespace {
 
-// Output in the chunks it arrives in, every non-empty error line on a line of its own.
+// Output in the chunks it arrives in, every non-empty error line on a line of its own; each
+// line taken as UTF-8 or ISO-8859-15.
 RunEnd EchoUntilEnd(Window& window, ChildProcess& child, bool keep_window_painted) {
   ReadingHooks hooks = ToolRunHooks(window, keep_window_painted);
-  hooks.output_chunk = [&window](std::string_view chunk) { window.AppendText(chunk); };
+  ToolTextDecoder output;
+  auto append = [&window](std::string_view text) {
+    if (!text.empty()) window.AppendText(text);
+  };
+  hooks.output_chunk = [&output, append](std::string_view chunk) { append(output.Take(chunk)); };
+  hooks.output_ended = [&output, append] { append(output.Finish()); };
   hooks.error_line = [&window](std::string_view line) {
-    if (!line.empty()) window.AppendLine(line);
+    if (!line.empty()) window.AppendLine(ToolLineToText(line));
   };
   return ReadUntilEnd(child, hooks);
 }
 
 }  // namespace
 
-const std::string& ToolDirectory() { return App().tool_directory; }
+const HeldText& ToolDirectory() { return App().tool_directory; }
 
-void SetToolDirectory(const std::string& directory) { App().tool_directory = directory; }
+void SetToolDirectory(const HeldText& directory) { App().tool_directory = directory; }
 
-std::string EffectiveToolDirectory() {
-  const std::string& directory = ToolDirectory();
-  if (directory.empty() || directory == "." || g_path_is_absolute(directory.c_str()))
-    return directory;
+HeldText EffectiveToolDirectory() {
+  const HeldText& directory = ToolDirectory();
+  const std::string& text = directory.text;
+  if (text.empty() || text == "." || g_path_is_absolute(text.c_str())) return directory;
+  // Our working directory is in the system's encoding.
   GCharPtr cwd(g_get_current_dir());
-  return std::string(cwd.get()) + "/" + directory;
+  return Join(Join(HoldSystem(cwd.get()), "/"), directory);
 }
 
-std::string ToolProgram() { return ToolExecutablePath(EffectiveToolDirectory()); }
+HeldText ToolProgram() { return ToolExecutablePath(EffectiveToolDirectory()); }
 
 void RunTool(Window& window, const CommandLine& params) {
   ToolStart start =
@@ -138,12 +146,19 @@ void SelectToolDirectory(Window& window) {
   request.mode = ChooserMode::kFolder;
   request.title = "Please select the path to vorlax!";
   // A folder preset ends in "/", so the chooser opens the folder itself.
-  const std::string& directory = ToolDirectory();
-  if (!directory.empty()) request.preset = directory.back() == '/' ? directory : directory + "/";
+  const HeldText& directory = ToolDirectory();
+  if (!directory.text.empty())
+    request.preset = directory.text.back() == '/' ? directory : Join(directory, "/");
   std::string folder = ChoosePath(window, request);
   if (folder.empty()) return;
   window.SetText(kToolPathEntry, folder);
   SetToolDirectory(folder);
+}
+
+void CheckTypedToolDirectory(Window& window) {
+  HeldText typed;
+  if (!TypedText(window, kToolPathEntry, "path", ToolDirectory(), typed))
+    window.SetText(kToolPathEntry, ToolDirectory().text);
 }
 
 }  // namespace vorlax

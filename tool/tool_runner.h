@@ -11,14 +11,15 @@ namespace vorlax {
 
 class Window;
 
-// The directory that holds the tool and is its working directory.
-const std::string& ToolDirectory();
-void SetToolDirectory(const std::string& directory);
+// The directory that holds the tool and is its working directory (with the exact bytes it was
+// read as from the settings).
+const HeldText& ToolDirectory();
+void SetToolDirectory(const HeldText& directory);
 // Where lookup and child start: a relative directory other than "." is taken relative to our
 // own working directory, so that both name the same place.
-std::string EffectiveToolDirectory();
+HeldText EffectiveToolDirectory();
 // The tool executable path for the current tool directory.
-std::string ToolProgram();
+HeldText ToolProgram();
 
 // The text shown when the tool cannot be started by RunTool and the listing.
 extern const char* const kToolNotFoundText;
@@ -35,6 +36,9 @@ void StartCalibration();
 void StartFirmwareUpdate(Window& window);
 // "Select": a folder chosen becomes the tool directory and the tool path entry's text.
 void SelectToolDirectory(Window& window);
+// The tool path entry lost the focus: a directory typed with characters that the program's
+// text cannot hold is refused, and the entry shows the tool directory again.
+void CheckTypedToolDirectory(Window& window);
 
 // The parameter string of xterm for a tool mode: "-hold -e", the tool executable path as one
 // argument, then the tool's arguments.

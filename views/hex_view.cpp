@@ -9,7 +9,7 @@
 
 namespace vorlax {
 
-const std::string& RememberedSourcePath() { return App().settings.last_source; }
+const HeldText& RememberedSourcePath() { return App().settings.last_source; }
 
 void SetRememberedSourcePath(const std::string& path) { App().settings.last_source = path; }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/text.h"
+
 namespace vorlax {
 
 class Window;
@@ -22,7 +24,7 @@ void LoadDroppedFiles(Window& window, const std::vector<std::string>& uris);
 // Escape: removes the current tab when it is a HEX tab.
 void CloseCurrentHexTab(Window& window);
 // The remembered source path of the HEX chooser.
-const std::string& RememberedSourcePath();
+const HeldText& RememberedSourcePath();
 void SetRememberedSourcePath(const std::string& path);
 
 }  // namespace vorlax

@@ -249,5 +249,49 @@ TEST_F(ActionTest, StepsAfterReadRunEvenWhenToolCannotStart) {
   EXPECT_EQ(ViewText(35), "");
 }
 
+// The user types into the real entry (what GTK holds is UTF-8).
+void TypeInto(int entry, const std::string& utf8) {
+  gtk_entry_set_text(GTK_ENTRY(WidgetHandle(entry)), utf8.c_str());
+}
+
+TEST_F(ActionTest, ATypedSourcePathOutsideTheProgramsTextIsRefusedLikeTheChoosersByName) {
+  Select("PIC16", "PIC16F628", "18 Pin", false, "");
+  const std::string typed = dir_ + "/\xD0\xB6\xD1\x83\xD0\xBA.hex";  // ends in a Cyrillic name
+  for (int button : {kWriteButton, kCompareButton}) {
+    SCOPED_TRACE(button);
+    dialogs_.calls.clear();
+    TypeInto(kSourceFileEntry, typed);
+    Press(button);
+    EXPECT_FALSE(ToolRan());
+    ASSERT_EQ(dialogs_.Count(DialogCall::kMessage), 1);
+    EXPECT_EQ(dialogs_.calls[0].title, "Error!");
+    EXPECT_EQ(dialogs_.calls[0].utf8,
+              "The path \"" + typed +
+                  "\" holds characters that this program cannot handle. Please choose another "
+                  "one!");
+  }
+  // The same name within the program's text (typed in UTF-8) reaches the tool.
+  TypeInto(kSourceFileEntry, dir_ + "/j\xC3\xBCrgen.hex");
+  Press(kWriteButton);
+  ASSERT_TRUE(ToolRan());
+  EXPECT_EQ(ToolArguments().back(), dir_ + "/j\xC3\xBCrgen.hex");
+}
+
+TEST_F(ActionTest, AToolDirectoryTypedOutsideTheProgramsTextIsRefusedWhenTheEntryLosesFocus) {
+  SetText(kToolPathEntry, ToolDirectory().text);
+  TypeInto(kToolPathEntry, "/opt/\xCE\xA9/");
+  ClearEventQueue();
+  // The entry loses the keyboard focus, as GTK tells it.
+  GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
+  focus->focus_change.window = static_cast<GdkWindow*>(g_object_ref(MainWindow()->window));
+  focus->focus_change.in = FALSE;
+  gtk_widget_event(WidgetHandle(kToolPathEntry), focus);
+  gdk_event_free(focus);
+  PumpAndDispatch();
+  ASSERT_EQ(dialogs_.Count(DialogCall::kMessage), 1);
+  EXPECT_EQ(dialogs_.calls[0].utf8.rfind("The path \"/opt/\xCE\xA9/\" holds characters", 0), 0u);
+  EXPECT_EQ(GetText(kToolPathEntry), ToolDirectory().text);
+}
+
 }  // namespace
 }  // namespace vorlax::testing

@@ -194,6 +194,25 @@ TEST_F(ChooserTest, OpenedFileAndChosenFolderBecomeRecent) {
   EXPECT_TRUE(IsRecent(folder));
 }
 
+TEST_F(ChooserTest, APresetHeldWithItsExactBytesOpensWhereItSays) {
+  // A folder and a file whose names the program's text holds only as "?".
+  const std::string folder = dir_ + "/\xE6\x97\xA5\xE6\x9C\xAC";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  WriteFile("\xE6\x97\xA5\xE6\x9C\xAC/a.hex", ":00000001FF\n");
+  ChooserRequest open;
+  open.mode = ChooserMode::kOpen;
+  open.title = "Please select HEX-File!";
+  open.filter_list = kHexFilterList;
+  open.preset = HoldUtf8(folder + "/a.hex");
+  ASSERT_TRUE(open.preset.Lossy());
+  EXPECT_EQ(Choose(open, AtFolder(folder, GTK_RESPONSE_CANCEL)), "");
+  ChooserRequest pick;
+  pick.mode = ChooserMode::kFolder;
+  pick.title = "Please select the path to vorlax!";
+  pick.preset = HoldUtf8(folder + "/");
+  EXPECT_EQ(Choose(pick, AtFolder(folder, GTK_RESPONSE_CANCEL)), "");
+}
+
 // The list is written to disk after the chooser has returned, while the main loop runs. This
 // test runs only in a test program of its own with a HOME of its own (the test below starts it):
 // beside the other tests, which rewrite the same list from their own copies, its entry could be

@@ -24,12 +24,12 @@ namespace vorlax::testing {
 
 DialogBackend ScriptedDialogs::Backend() {
   DialogBackend backend;
-  backend.message = [this](const std::string& title, const std::string& text) {
-    calls.push_back({DialogCall::kMessage, title, text, {}});
+  backend.message = [this](const std::string& title, const HeldText& text) {
+    calls.push_back({DialogCall::kMessage, title, text.text, ExactUtf8(text), {}});
     if (while_open) while_open();
   };
   backend.ask_yes_no = [this](const std::string& title, const std::string& text) {
-    calls.push_back({DialogCall::kQuestion, title, text, {}});
+    calls.push_back({DialogCall::kQuestion, title, text, ToUtf8(text), {}});
     if (while_open) while_open();
     if (answers.empty()) return false;
     bool answer = answers.front();
@@ -37,7 +37,7 @@ DialogBackend ScriptedDialogs::Backend() {
     return answer;
   };
   backend.choose = [this](const ChooserRequest& request) {
-    calls.push_back({DialogCall::kChooser, request.title, "", request});
+    calls.push_back({DialogCall::kChooser, request.title, "", "", request});
     if (while_open) while_open();
     if (chosen.empty()) return std::string();
     std::string path = chosen.front();
@@ -57,6 +57,26 @@ std::vector<std::string> ConsoleLines() {
   std::vector<std::string> lines;
   for (size_t i = 0; i < Console().LineCount(); ++i) lines.emplace_back(Console().Line(i));
   return lines;
+}
+
+int DarkPixels(void* window) {
+  GdkDrawable* drawable = GDK_DRAWABLE(window);
+  gint width = 0, height = 0;
+  gdk_drawable_get_size(drawable, &width, &height);
+  GdkPixbuf* shot =
+      gdk_pixbuf_get_from_drawable(nullptr, drawable, nullptr, 0, 0, 0, 0, width, height);
+  if (!shot) return 0;
+  int dark = 0;
+  const int channels = gdk_pixbuf_get_n_channels(shot);
+  const int stride = gdk_pixbuf_get_rowstride(shot);
+  const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const guchar* p = pixels + y * stride + x * channels;
+      if (p[0] + p[1] + p[2] < 3 * 100) ++dark;
+    }
+  g_object_unref(shot);
+  return dark;
 }
 
 namespace {

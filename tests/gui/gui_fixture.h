@@ -18,6 +18,7 @@ struct DialogCall {
   enum Kind { kMessage, kQuestion, kChooser } kind;
   std::string title;
   std::string text;         // message and question text
+  std::string utf8;         // the message as its box shows it (its exact bytes)
   ChooserRequest request;   // chooser calls
 };
 
@@ -38,6 +39,9 @@ void PressKey(unsigned keyval);
 // The same key press put at the end of the toolkit's event queue: the main loop handles it
 // when it next takes events.
 void PutKeyPress(unsigned keyval);
+
+// How many dark pixels the X server shows in `window` (a GdkWindow): its drawn text.
+int DarkPixels(void* window);
 
 // The console's lines, all of them; and without the open last line when it is empty.
 std::vector<std::string> ConsoleLines();

@@ -159,5 +159,54 @@ TEST_F(SettingsTest, DatabaseIsWrittenOnlyWhenTheListOrTheFileChanged) {
   shut_down_ = true;
 }
 
+TEST_F(SettingsTest, ValuesTheWindowCannotShowExactlyAreWrittenBackUntouched) {
+  // As the program writes the file, so that an untouched exit must give these bytes again.
+  const std::string body =
+      "[Window]\nXpos = 100\nYpos = 100\n"
+      "[LastHEX]\nLastSource = " + dir_ + "/\xE6\x97\xA5\xE6\x9C\xAC/a.hex\nLastFirmw = \n"
+      "LastWriteHEX = \n"
+      "[LastPIC]\nLastPIC = 0\nLastPICFamily = 0\nLastPICSOCKET = 0\n"
+      "[vorlax]\nPath2vorlax = /opt/\xCE\xA9mega/tool/\n"
+      "[Misc]\nDisplayHEX_Reading = 1\n"
+      "Owner = \xD0\xB4\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9\n";
+  for (const std::string mark : {"", "\xEF\xBB\xBF\n"}) {
+    SCOPED_TRACE(mark.empty() ? "without mark" : "with mark");
+    WriteFile("picDB.ini", kTwoFamilies);
+    WriteFile("vorlaxGUI.ini", mark + body);
+    App() = AppState();
+    StartProgram();
+    ProcessToolkitWork();
+    // The entries can only show the "?" form.
+    EXPECT_EQ(GetText(kToolPathEntry), "/opt/?mega/tool/");
+    EXPECT_EQ(GetText(kOwnerEntry), "???????");
+    EXPECT_EQ(GetText(kSourceFileEntry), dir_ + "/?" "?/a.hex");
+    ShutDownProgram();
+    shut_down_ = false;
+    EXPECT_EQ(ReadFile("vorlaxGUI.ini"), mark + body);
+  }
+}
+
+TEST_F(SettingsTest, AValueChangedInItsEntryIsWrittenAsItIsNow) {
+  WriteFile("picDB.ini", kTwoFamilies);
+  WriteFile("vorlaxGUI.ini", "[vorlax]\nPath2vorlax = /opt/\xCE\xA9mega/tool/\n"
+                             "[Misc]\nOwner = \xD0\xB4\xD0\xBC\n");
+  StartProgram();
+  ProcessToolkitWork();
+  gtk_entry_set_text(GTK_ENTRY(WidgetHandle(kToolPathEntry)), "/opt/t\xC3\xBCr/");
+  ShutDownProgram();
+  const std::string saved = ReadFile("vorlaxGUI.ini");
+  EXPECT_NE(saved.find("Path2vorlax = /opt/t\xC3\xBCr/\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Owner = \xD0\xB4\xD0\xBC\n"), std::string::npos) << saved;
+}
+
+TEST_F(SettingsTest, AFontNamedOutsideTheProgramsTextIsAskedForByItsExactName) {
+  // A family name in Chinese, as fontconfig knows many.
+  WriteFile("vorlaxGUI.ini", "[Misc]\nFont = \xE6\x96\x87\xE6\xB3\x89 Sans, 9\n");
+  StartProgram();
+  EXPECT_STREQ(pango_font_description_get_family(DisplayFont()),
+               "\xE6\x96\x87\xE6\xB3\x89 Sans");
+  EXPECT_EQ(pango_font_description_get_size(DisplayFont()), 9 * PANGO_SCALE);
+}
+
 }  // namespace
 }  // namespace vorlax::testing

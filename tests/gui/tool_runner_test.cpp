@@ -492,9 +492,8 @@ TEST_F(ToolRunnerTest, FirmwareUpdateRunsTheToolInATerminal) {
   dialogs_.chosen.push_back("/data/new \"firmware\".hex");
   StartFirmwareUpdate(MainWindowInterface());
   EXPECT_EQ(App().settings.last_firmware, "/data/new \"firmware\".hex");
-  EXPECT_EQ(WaitForXtermStarts(1),
-            (Lines{tools + "\n-hold\n-e\n" + ToolProgram() +
-                   "\n-f\n--IN\n/data/new \"firmware\".hex\n"}));
+  EXPECT_EQ(WaitForXtermStarts(1), (Lines{tools + "\n-hold\n-e\n" + ToolProgram().text +
+                                          "\n-f\n--IN\n/data/new \"firmware\".hex\n"}));
   EXPECT_EQ(MessageCount(), 0);
   EXPECT_EQ(dialogs_.calls[1].request.preset, "/old/fw.hex");
 }
@@ -540,6 +539,31 @@ TEST_F(ToolRunnerTest, FirmwareFileOutsideLatin9IsRefused) {
   EXPECT_NE(dialogs_.calls.back().text.find("/data/?.hex"), std::string::npos);
   EXPECT_EQ(App().settings.last_firmware, "/old/fw.hex");
   EXPECT_EQ(detached_.starts().size(), 0u);
+}
+
+// The pixels of console row `row` from the top of its capitals to its base line.
+std::string RowPixels(GdkPixbuf* picture, int row) {
+  std::string pixels;
+  const int stride = gdk_pixbuf_get_rowstride(picture);
+  const int bytes = gdk_pixbuf_get_width(picture) * gdk_pixbuf_get_n_channels(picture);
+  for (int y = row * 12 + 2; y < row * 12 + 11; ++y)
+    pixels.append(reinterpret_cast<const char*>(gdk_pixbuf_get_pixels(picture)) + y * stride,
+                  static_cast<size_t>(bytes));
+  return pixels;
+}
+
+TEST_F(ToolRunnerTest, TheConsoleDrawsUtf8AndIso8859_15LinesOfTheToolAlike) {
+  // The same line twice, in UTF-8 and in ISO-8859-15 (capitals: nothing reaches the next row).
+  WriteTool("printf 'READ OK INTO \\303\\274.HEX\\n'\nprintf 'READ OK INTO \\374.HEX\\n'\n");
+  RunTool(MainWindowInterface(), CommandLine(" --read "));
+  ASSERT_EQ(ClosedConsoleLines(),
+            (Lines{"READ OK INTO \xFC.HEX", "READ OK INTO \xFC.HEX", "", ""}));
+  // What the line looked like when UTF-8 was taken as ISO-8859-15, drawn below for comparison.
+  AppendLine("READ OK INTO \xC3\xBC.HEX");
+  GdkPixbuf* picture = ConsolePicture();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(RowPixels(picture, 0), RowPixels(picture, 1));
+  EXPECT_NE(RowPixels(picture, 0), RowPixels(picture, 4));
 }
 
 }  // namespace

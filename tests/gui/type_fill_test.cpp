@@ -169,6 +169,7 @@ TEST_F(ComboPopupTest, CombosKeepTheirSizeAndLayOutTheirPartsWithLongLists) {
       SCOPED_TRACE(G_OBJECT_TYPE_NAME(part));
       EXPECT_GT(part->allocation.width, 0);
       EXPECT_GT(part->allocation.height, 0);
+      EXPECT_TRUE(gtk_widget_is_sensitive(part));  // not greyed out by a list filled early
       EXPECT_GE(part->allocation.x, combo->allocation.x);
       EXPECT_LE(part->allocation.x + part->allocation.width,
                 combo->allocation.x + combo->allocation.width);
@@ -205,23 +206,16 @@ GtkTreeView* ShownPopup(GtkComboBox* combo, GtkTreeModel* model) {
 
 // How many dark pixels the tree view shows: its drawn text.
 int DarkPixels(GtkTreeView* view) {
-  GdkWindow* bin = gtk_tree_view_get_bin_window(view);
-  gint width = 0, height = 0;
-  gdk_drawable_get_size(GDK_DRAWABLE(bin), &width, &height);
-  GdkPixbuf* shot = gdk_pixbuf_get_from_drawable(nullptr, GDK_DRAWABLE(bin), nullptr, 0, 0, 0, 0,
-                                                 width, height);
-  if (!shot) return 0;
-  int dark = 0;
-  int channels = gdk_pixbuf_get_n_channels(shot);
-  int stride = gdk_pixbuf_get_rowstride(shot);
-  const guchar* pixels = gdk_pixbuf_get_pixels(shot);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const guchar* p = pixels + y * stride + x * channels;
-      if (p[0] + p[1] + p[2] < 3 * 100) ++dark;
-    }
-  g_object_unref(shot);
-  return dark;
+  return vorlax::testing::DarkPixels(gtk_tree_view_get_bin_window(view));
+}
+
+// Fills a combo box with a long list, selects its third item and forgets the events.
+Names FillWithThirdSelected(int number) {
+  const Names items = ManyItems(3000);
+  ReplaceItems(number, items);
+  SetState(number, 2);
+  ClearEventQueue();
+  return items;
 }
 
 TEST_F(ComboPopupTest, PopupOpensOnTheItemsInListOrder) {
@@ -230,10 +224,7 @@ TEST_F(ComboPopupTest, PopupOpensOnTheItemsInListOrder) {
   for (int number : {kFamilyCombo, kTypeCombo}) {
     SCOPED_TRACE(number);
     GtkComboBox* combo = GTK_COMBO_BOX(WidgetHandle(number));
-    const Names items = ManyItems(3000);
-    ReplaceItems(number, items);
-    SetState(number, 2);
-    ClearEventQueue();
+    const Names items = FillWithThirdSelected(number);
     ProcessToolkitWork();
     gtk_combo_box_popup(combo);
     GtkTreeModel* model = gtk_combo_box_get_model(combo);
@@ -247,6 +238,72 @@ TEST_F(ComboPopupTest, PopupOpensOnTheItemsInListOrder) {
     EXPECT_TRUE(WaitFor([&] { return OpenPopupShowing(model) == nullptr; }));
     EXPECT_EQ(Items(number), items);
     EXPECT_EQ(GetState(number), 2);
+    EXPECT_EQ(QueuedEventCount(), 0);
+  }
+}
+
+// Runs xdotool with `args` to its end (it only injects input).
+bool Xdotool(const std::string& args) {
+  const std::string command = "xdotool " + args;
+  gint status = -1;
+  return g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) &&
+         status == 0;
+}
+
+// A long list's popup gets its rows only when it first opens; opened with the pointer (not
+// through gtk_combo_box_popup), it shows every row, the selected one current, and closes with
+// Escape leaving the selection and raising no event.
+TEST_F(ComboPopupTest, PopupOpenedWithAClickShowsEveryRow) {
+  VORLAX_NEEDS_OWN_X_SERVER();
+  gchar* xdotool = g_find_program_in_path("xdotool");
+  g_free(xdotool);
+  if (!xdotool) GTEST_SKIP() << "xdotool is not installed";
+  BuildWindowOnly();
+  for (int number : {kFamilyCombo, kTypeCombo}) {
+    SCOPED_TRACE(number);
+    GtkComboBox* combo = GTK_COMBO_BOX(WidgetHandle(number));
+    const Names items = FillWithThirdSelected(number);
+    GtkWidget* widget = GTK_WIDGET(combo);
+    ASSERT_TRUE(WaitFor([&] {
+      return gtk_widget_get_window(widget) && gdk_window_is_viewable(gtk_widget_get_window(widget));
+    }));
+    int x = 0, y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
+    x += widget->allocation.x + widget->allocation.width / 2;
+    y += widget->allocation.y + widget->allocation.height / 2;
+    GtkTreeModel* model = gtk_combo_box_get_model(combo);
+    GtkTreeView* view = nullptr;
+    // Clicked again while another client holds the pointer for a moment and the popup closes.
+    ASSERT_TRUE(WaitFor([&] {
+      if ((view = OpenPopupShowing(model))) return true;
+      Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+      return false;
+    }));
+    EXPECT_EQ(gtk_tree_model_iter_n_children(gtk_tree_view_get_model(view), nullptr),
+              static_cast<int>(items.size()));
+    EXPECT_TRUE(WaitFor([&] { return DarkPixels(view) > 0; }));
+    GtkTreePath* cursor = nullptr;
+    gtk_tree_view_get_cursor(view, &cursor, nullptr);
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(gtk_tree_path_get_indices(cursor)[0], 2);
+    gtk_tree_path_free(cursor);
+    // The view holds a row for every item: it scrolls to the last one.
+    GtkTreePath* last = gtk_tree_path_new_from_indices(static_cast<int>(items.size()) - 1, -1);
+    gtk_tree_view_scroll_to_cell(view, last, nullptr, FALSE, 0, 0);
+    gtk_tree_path_free(last);
+    EXPECT_TRUE(WaitFor([&] {
+      GtkTreePath* start = nullptr;
+      GtkTreePath* end = nullptr;
+      if (!gtk_tree_view_get_visible_range(view, &start, &end)) return false;
+      const int shown_last = gtk_tree_path_get_indices(end)[0];
+      gtk_tree_path_free(start);
+      gtk_tree_path_free(end);
+      return shown_last == static_cast<int>(items.size()) - 1;
+    }));
+    ASSERT_TRUE(Xdotool("key Escape"));
+    EXPECT_TRUE(WaitFor([&] { return OpenPopupShowing(model) == nullptr; }));
+    EXPECT_EQ(GetState(number), 2);
+    EXPECT_EQ(Items(number), items);
     EXPECT_EQ(QueuedEventCount(), 0);
   }
 }

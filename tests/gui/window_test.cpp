@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
+#include <cstring>
 #include <set>
 
 #include "app/app_state.h"
@@ -125,6 +126,24 @@ TEST_F(WindowTest, EveryWidgetSitsAtItsPlaceWithItsText) {
   EXPECT_EQ(GetState(kForceTypeCheck), 0);
   EXPECT_EQ(GetState(kConsoleScrollbar), 0);
   EXPECT_EQ(ScrollMaximum(kConsoleScrollbar), 0);
+}
+
+// The window's icon is the program's own picture, built into it (no icon theme is asked).
+TEST_F(WindowTest, WindowHasTheProgramsIcon) {
+  BuildWindowOnly();
+  GdkPixbuf* icon = gtk_window_get_icon(GTK_WINDOW(MainWindow()));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(gdk_pixbuf_get_width(icon), 48);
+  EXPECT_EQ(gdk_pixbuf_get_height(icon), 48);
+  GdkPixbuf* installed =
+      gdk_pixbuf_new_from_file(TEST_DATA_DIR "/../../data/icons/vorlaxgui-48.png", nullptr);
+  ASSERT_NE(installed, nullptr);
+  const size_t size = static_cast<size_t>(gdk_pixbuf_get_rowstride(icon)) * 47 +
+                      static_cast<size_t>(48 * gdk_pixbuf_get_n_channels(icon));
+  ASSERT_EQ(gdk_pixbuf_get_rowstride(installed), gdk_pixbuf_get_rowstride(icon));
+  EXPECT_EQ(std::memcmp(gdk_pixbuf_get_pixels(icon), gdk_pixbuf_get_pixels(installed), size), 0)
+      << "the same picture as the installed theme icon";
+  g_object_unref(installed);
 }
 
 TEST_F(WindowTest, SocketComboOffersSixItemsSelectedOnlyByExactText) {
@@ -299,6 +318,33 @@ TEST_F(WindowTest, InfoTabShowsInfoFileLines) {
     BuildWindowOnly();
     EXPECT_EQ(ViewText(kInfoEditor), c.shown);
     DestroyMainWindow();
+  }
+}
+
+// The Info text is laid out only when its tab is first shown; shown, the tab draws it.
+TEST_F(WindowTest, InfoTextIsDrawnWhenItsTabIsShown) {
+  WriteFile("info.txt", "The first line of the info file\nand a second one\n");
+  BuildWindowOnly();
+  ProcessToolkitWork();
+  EXPECT_EQ(ViewText(kInfoEditor), "The first line of the info file\nand a second one");
+  GtkTextView* view = GTK_TEXT_VIEW(WidgetHandle(kInfoEditor));
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit);
+    SetState(kMainPanel, kInfoTab);
+    const gint64 deadline = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+    GdkWindow* text = nullptr;
+    int dark = 0;
+    while (g_get_monotonic_time() < deadline) {
+      ProcessToolkitWork();
+      text = gtk_text_view_get_window(view, GTK_TEXT_WINDOW_TEXT);
+      if (text && gdk_window_is_viewable(text) && (dark = DarkPixels(text)) > 0) break;
+      g_usleep(10000);
+    }
+    EXPECT_GT(dark, 0);
+    EXPECT_EQ(OuterHandle(kInfoEditor)->allocation.width, 550);
+    EXPECT_EQ(OuterHandle(kInfoEditor)->allocation.height, 450);
+    SetState(kMainPanel, kBurningTab);
+    ProcessToolkitWork();
   }
 }
 

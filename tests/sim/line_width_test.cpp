@@ -47,6 +47,35 @@ void ExpectFits(const std::string& stream, const std::string& what) {
     EXPECT_LE(line.size(), vorlax_sim::kLineWidth) << what << ": '" << line << "'";
 }
 
+// The HEX files the commands below read, in a folder whose long name makes the messages that
+// quote them longer than a line.
+void WriteHexFiles(const std::string& folder) {
+  const std::string program = HexRecordLine(0, 0, {0x83, 0x16, 0x00, 0x30}) +
+                              HexRecordLine(0x4200, 0, {0xAA, 0x00}) + ":00000001FF\n";
+  const std::string protect = HexRecordLine(0x400E, 0, {0x18, 0x1F}) + ":00000001FF\n";
+  const std::string other = HexRecordLine(0, 0, {0x84, 0x16, 0x01, 0x30, 7, 7, 7, 7, 7, 7, 7, 7,
+                                                 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}) +
+                            ":00000001FF\n";
+  WriteFile(folder + "/program with a long name.hex", program);
+  WriteFile(folder + "/protect.hex", protect);
+  WriteFile(folder + "/other.hex", other);
+  WriteFile(folder + "/badsum.hex", ":0400000083160030A2\n:00000001FF\n");
+  WriteFile(folder + "/firmware.hex", HexRecordLine(0x0800, 0, {0x12, 0xEF}) + ":00000001FF\n");
+}
+
+// The run printed something, every line fits, and a message of several lines still reads as
+// one: the lines after its first are indented.
+void ExpectFitsAsMessages(const RunResult& r, const std::string& what) {
+  EXPECT_FALSE(r.out.empty() && r.err.empty()) << what;
+  ExpectFits(r.out, what);
+  ExpectFits(r.err, what);
+  std::vector<std::string> errors = Lines(r.err);
+  if (!errors.empty() && errors[0].rfind("Error:", 0) == 0) {
+    for (size_t i = 1; i < errors.size(); ++i)
+      EXPECT_EQ(errors[i].rfind("  ", 0), 0u) << what << ": " << r.err;
+  }
+}
+
 TEST(LineWidth, EveryCommandsOutputFitsTheConsole) {
   ScratchDir dir;
   sim_test::PlaceEmptyStateFile(dir.path());
@@ -55,17 +84,7 @@ TEST(LineWidth, EveryCommandsOutputFitsTheConsole) {
   ASSERT_EQ(RunVorlax(dir.path(), {"--blank", "--SOCKET", "18"}).status, 0);
   std::string mkdir = "mkdir '" + deep + "'";
   ASSERT_EQ(std::system(mkdir.c_str()), 0);
-  const std::string program = HexRecordLine(0, 0, {0x83, 0x16, 0x00, 0x30}) +
-                              HexRecordLine(0x4200, 0, {0xAA, 0x00}) + ":00000001FF\n";
-  const std::string protect = HexRecordLine(0x400E, 0, {0x18, 0x1F}) + ":00000001FF\n";
-  const std::string other = HexRecordLine(0, 0, {0x84, 0x16, 0x01, 0x30, 7, 7, 7, 7, 7, 7, 7, 7,
-                                                 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}) +
-                            ":00000001FF\n";
-  WriteFile(deep + "/program with a long name.hex", program);
-  WriteFile(deep + "/protect.hex", protect);
-  WriteFile(deep + "/other.hex", other);
-  WriteFile(deep + "/badsum.hex", ":0400000083160030A2\n:00000001FF\n");
-  WriteFile(deep + "/firmware.hex", HexRecordLine(0x0800, 0, {0x12, 0xEF}) + ":00000001FF\n");
+  WriteHexFiles(deep);
   const std::string in = deep + "/program with a long name.hex";
   const std::string long_name(120, 'N');
   struct Case {
@@ -120,16 +139,7 @@ TEST(LineWidth, EveryCommandsOutputFitsTheConsole) {
   for (const Case& c : cases) {
     std::string what = c.args.empty() ? "(no arguments)" : c.args[0];
     for (const std::string& entry : c.env) what += " " + entry.substr(0, 30);
-    RunResult r = RunVorlax(dir.path(), c.args, c.env, c.input);
-    EXPECT_FALSE(r.out.empty() && r.err.empty()) << what;
-    ExpectFits(r.out, what);
-    ExpectFits(r.err, what);
-    // A message of several lines still reads as one: the lines after its first are indented.
-    std::vector<std::string> errors = Lines(r.err);
-    if (!errors.empty() && errors[0].rfind("Error:", 0) == 0) {
-      for (size_t i = 1; i < errors.size(); ++i)
-        EXPECT_EQ(errors[i].rfind("  ", 0), 0u) << what << ": " << r.err;
-    }
+    ExpectFitsAsMessages(RunVorlax(dir.path(), c.args, c.env, c.input), what);
   }
   // A corrupt state file is quoted in its message.
   WriteFile(dir.File("vorlax-sim.ini"), "[socket 18]\ndevice = " + long_name + "\n");

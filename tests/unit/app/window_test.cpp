@@ -49,12 +49,17 @@ TEST(ChoosePathTest, PathsInTheProgramsTextPassAndOthersAreRefusedByName) {
     EXPECT_NE(messages[0].find("\" holds characters that this program cannot handle. "
                                "Please choose another one!"),
               std::string::npos);
+    // The box names the path as the system gave it, not in the program's "?" form.
+    ASSERT_EQ(window.messages_utf8.size(), 1u);
+    const std::string named = c.system_path == "/data/\xFF" ? "/data/\xEF\xBF\xBD" : c.system_path;
+    EXPECT_EQ(window.messages_utf8[0].rfind("The path \"" + named + "\" holds", 0), 0u)
+        << window.messages_utf8[0];
   }
 }
 
 TEST(ChooseHexFileTest, StartsAtTheRememberedFileAndRemembersTheChosenOne) {
   RecordingWindow window;
-  std::string remembered = "/old/file.hex";
+  HeldText remembered = "/old/file.hex";
   window.chosen.push_back("/new/file.hex");
   EXPECT_EQ(ChooseHexFile(window, ChooserMode::kSave, "Where?", remembered, 1), "/new/file.hex");
   EXPECT_EQ(remembered, "/new/file.hex");
@@ -70,7 +75,7 @@ TEST(ChooseHexFileTest, StartsAtTheRememberedFileAndRemembersTheChosenOne) {
 TEST(ChooseHexFileTest, CancelAndRefusalKeepTheRememberedFile) {
   for (const std::string& answer : {std::string(), std::string("/x/\xCE\xA9.hex")}) {
     RecordingWindow window;
-    std::string remembered = "/old/file.hex";
+    HeldText remembered = "/old/file.hex";
     window.chosen.push_back(answer);
     EXPECT_EQ(ChooseHexFile(window, ChooserMode::kOpen, "Which?", remembered), "");
     EXPECT_EQ(remembered, "/old/file.hex");

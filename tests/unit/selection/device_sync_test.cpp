@@ -41,6 +41,16 @@ TEST_F(DeviceSyncTest, AListingReadToItsEndReplacesTheListAndIsEchoed) {
   EXPECT_GT(window_.pumps, 0);
 }
 
+TEST_F(DeviceSyncTest, ListingLinesAreTakenAsUtf8OrIso8859_15EachOnItsOwn) {
+  ToolPrints(
+      "vorlax 1.0 f\xC3\xBCr Linux\nDatabase listing\n------\nPIC12F675 (\xC3\xA4)  8\n"
+      "PIC16F84 (\xE4)  18\n");
+  EXPECT_TRUE(SyncDeviceDatabase(window_));
+  EXPECT_EQ(window_.ConsoleLines(), (Lines{"vorlax 1.0 f\xFCr Linux", "Database listing",
+                                           "PIC12F675 (\xE4)  8", "PIC16F84 (\xE4)  18"}));
+  EXPECT_EQ(App().devices, (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC16F84", 18, "PIC16"}}));
+}
+
 // Lines beyond the line bound are shown cut, and names beyond the database's bound are none;
 // the devices around them are taken.
 TEST_F(DeviceSyncTest, OversizedListingLinesAreShownCutAndAreNoDevices) {

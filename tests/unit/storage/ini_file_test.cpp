@@ -72,6 +72,8 @@ TEST(IniParse, LinesBecomeEntries) {
       {"a=1\r\nb=2\r\n", {K("a", "1"), K("b", "2")}},
       {"a=1\n\r\n\rb=2", {K("a", "1"), K("b", "2")}},
       {"a=1\rb=2\r", {K("a", "1"), K("b", "2")}},
+      {"a=1\rb=2\nc=3\r\nd=4\r\re=5\n\nf",
+       {K("a", "1"), K("b", "2"), K("c", "3"), K("d", "4"), K("e", "5"), K("f", "")}},
       {std::string("k\0y=v\0", 6), {K(std::string("k\0y", 3), std::string("v\0", 2))}},
       {"[G]\nk=v\n[G]\nk=w", {G("G"), K("k", "v"), G("G"), K("k", "w")}},
       {"\xEF\xBB", {K("\xEF\xBB", "")}},
@@ -102,11 +104,18 @@ TEST(IniParse, EncodingWithoutAMark) {
   };
   const Row rows[] = {
       {"k=plain ASCII\n", IniEncoding::kLatin9},
-      {"k=/home/j\xC3\xB6rg/\n", IniEncoding::kUtf8},         // valid UTF-8 with "ö"
-      {"k=/home/j\xF6rg/\n", IniEncoding::kLatin9},            // a lone ISO-8859-15 byte
-      {"k=\xE2\x82\xAC and \xF6\n", IniEncoding::kLatin9},    // mixed: not UTF-8 as a whole
-      {"k=\xE2\x82\n", IniEncoding::kLatin9},                  // cut-off sequence
-      {"k=\xED\xA0\x80\n", IniEncoding::kLatin9},              // surrogate
+      {"k=/home/j\xC3\xB6rg/\n", IniEncoding::kUtf8},       // valid UTF-8 with "ö"
+      {"k=/home/j\xF6rg/\n", IniEncoding::kLatin9},         // a lone ISO-8859-15 byte
+      {"k=\xE2\x82\xAC and \xF6\n", IniEncoding::kLatin9},  // mixed: not UTF-8 as a whole
+      {"k=\xE2\x82\n", IniEncoding::kLatin9},               // cut-off sequence
+      {"k=\xED\xA0\x80\n", IniEncoding::kLatin9},           // surrogate
+      // The non-ASCII byte at each place of an eight-byte word, far into the text
+      {std::string(64, 'x') + "\xC3\xB6", IniEncoding::kUtf8},
+      {std::string(65, 'x') + "\xC3\xB6", IniEncoding::kUtf8},
+      {std::string(71, 'x') + "\xC3\xB6", IniEncoding::kUtf8},
+      {std::string(71, 'x') + "\xF6", IniEncoding::kLatin9},
+      {"\xC3\xB6" + std::string(64, 'x') + "\xF6", IniEncoding::kLatin9},
+      {std::string(4096, 'x'), IniEncoding::kLatin9},
   };
   for (const Row& row : rows) {
     IniEncoding encoding = IniEncoding::kUtf8WithMark;
@@ -281,6 +290,85 @@ TEST_F(IniFileTest, WalkShowsEveryGroupAndKeyInFileOrder) {
     }
   } while (ini.NextGroup());
   EXPECT_EQ(seen, "[]pre=0;[A]a1=1;a2=2;[b][A]a1=3;[C]c=;");
+}
+
+// What IniFile's walk over groups and keys shows of a file, in the form WalkIniFileKeys
+// reports it: "group/key=value;" for every key of a group, in file order.
+std::string KeysSeenByIniFile(const std::string& path) {
+  IniFile ini;
+  ini.OpenIni(path);
+  std::string seen;
+  if (ini.BeginGroups()) {
+    while (ini.NextGroup()) {
+      const HeldText group = ini.HeldGroupName();
+      if (!ini.BeginKeys()) continue;
+      while (ini.NextKey()) {
+        const HeldText key = ini.HeldKeyName();
+        seen += group.text + "/" + key.text + "=" + ini.KeyValue() + ";";
+        if (group.Lossy() || key.Lossy()) seen += "(exact " + group.exact + "/" + key.exact + ")";
+      }
+    }
+  }
+  return seen;
+}
+
+std::string KeysSeenByWalk(const std::string& path) {
+  std::string seen;
+  WalkIniFileKeys(path,
+                  [&seen](const HeldText& group, const HeldText& key, std::string_view value) {
+                    seen += group.text + "/" + key.text + "=" + std::string(value) + ";";
+                    if (group.Lossy() || key.Lossy())
+                      seen += "(exact " + group.exact + "/" + key.exact + ")";
+                  });
+  return seen;
+}
+
+TEST_F(IniFileTest, KeyWalkOfAFileSeesWhatTheGroupAndKeyWalkSees) {
+  const std::string contents[] = {
+      "pre=0\n[A]\na1=1\n; c\na2= 2 \n[b]\n[A]\na1=3\n[C]\nc=\n",
+      "",
+      "no group = 1\n;only a comment\n",
+      "\r\n\r\n  [ G ]  \r\n  k  =  v  w \t\r\nflag\n= empty name\n[unclosed\nx=1",
+      "[PIC16]\nPIC16F84A = 18\nPIC16F84A = 20\n[PIC16]\nPIC16F88=$12\n",
+      "\xEF\xBB\xBF[Gr\xC3\xBC\xC3\x9F"
+      "e]\nk\xC3\xA9=\xE2\x82\xAC\n",  // UTF-8 with a mark
+      "[Gr\xC3\xBC\xC3\x9F"
+      "e]\nk\xC3\xA9=\xE2\x82\xAC\n",  // UTF-8 without one
+      "[Gr\xFC\xDF"
+      "e]\nk\xE9=\xA4\n",  // Latin-9 bytes
+      std::string("[A]\nk=v\0w\nz=1\n", 14),
+      "[PIC\xCE\xA9]\nPIC\xE6\x97\xA5=8\n",  // UTF-8 beyond ISO-8859-15: exact bytes held
+  };
+  for (const std::string& content : contents) {
+    const std::string path = Make("walk.ini", content);
+    EXPECT_EQ(KeysSeenByWalk(path), KeysSeenByIniFile(path)) << "content: " << content;
+  }
+  EXPECT_EQ(KeysSeenByWalk(Make("walk.ini", contents[0])), "A/a1=1;A/a2=2;A/a1=3;C/c=;");
+  EXPECT_EQ(KeysSeenByWalk(Make("walk.ini", contents[5])),
+            "Gr\xFC\xDF"
+            "e/k\xE9=\xA4;");
+}
+
+TEST_F(IniFileTest, KeyWalkOfAMissingOrNonRegularFileSeesNoKeys) {
+  EXPECT_TRUE(WalkIniFileKeys(dir_.File("missing.ini"), [](const HeldText&, const HeldText&,
+                                                           std::string_view) { FAIL(); }));
+  const std::string fifo = dir_.File("fifo.ini");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  // A FIFO is never opened, so nothing waits for a writer here.
+  EXPECT_TRUE(WalkIniFileKeys(
+      fifo, [](const HeldText&, const HeldText&, std::string_view) { FAIL(); }));
+}
+
+TEST_F(IniFileTest, KeyWalkOfAFileBeyondTheReadBoundStopsAtTheBound) {
+  std::string content = "[A]\nfirst = 1\n";
+  while (content.size() <= kIniReadLimit) content += "filler = " + std::string(100, 'f') + "\n";
+  content += "last = 1\n";
+  const std::string path = Make("big.ini", content);
+  std::string last_key;
+  EXPECT_FALSE(WalkIniFileKeys(path, [&last_key](const HeldText&, const HeldText& key,
+                                                 std::string_view) { last_key = key.text; }));
+  EXPECT_EQ(last_key, "filler");
+  EXPECT_EQ(KeysSeenByWalk(path), KeysSeenByIniFile(path));
 }
 
 TEST_F(IniFileTest, ReadingNeverTouchesTheFile) {

@@ -37,8 +37,8 @@ class ActionsTest : public ::testing::Test {
     mkdir((dir_.path() + "/bin").c_str(), 0755);
     dir_.Write("bin/chown",
                "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir_.path() +
-                   "/chown.tmp'\nmv '" + dir_.path() + "/chown.tmp' '" + dir_.path() +
-                   "/chown.txt'\n",
+                   "/chown.tmp'\nprintf '%s\\n' \"$1\" >> '" + dir_.path() + "/chown.log'\nmv '" +
+                   dir_.path() + "/chown.tmp' '" + dir_.path() + "/chown.txt'\n",
                0755);
     setenv("PATH", (dir_.path() + "/bin:" + old_path_).c_str(), 1);
   }
@@ -119,7 +119,7 @@ TEST_F(ActionsTest, ReadChoosesRemembersRunsHandsOverShowsAndSwitchesInThatOrder
   window_.SetState(kShowAfterReadCheck, 1);
   window_.chosen = {target};
   std::vector<std::string> remembered_during_run;
-  window_.on_pump = [&] { remembered_during_run.push_back(App().settings.last_write_hex); };
+  window_.on_pump = [&] { remembered_during_run.push_back(App().settings.last_write_hex.text); };
   ReadPic(window_);
 
   ASSERT_EQ(window_.chooser_requests.size(), 1u);
@@ -173,5 +173,78 @@ TEST_F(ActionsTest, ReadGoesOnWhenTheToolIsMissing) {
                    "tab never.hex", "current tab 3"}));
 }
 
+
+// Paths and owners that the program's text cannot hold.
+const std::string kJapaneseSource = "/home/u/\xE6\x97\xA5\xE6\x9C\xAC/a.hex";
+const std::string kCyrillicOwner = "\xD0\xB4\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9";
+
+TEST_F(ActionsTest, AnUntouchedSourcePathFromTheSettingsReachesTheToolWithItsExactBytes) {
+  // The settings gave the path; the entry shows its "?" form, as the window set it up.
+  App().settings.last_source = HoldUtf8(kJapaneseSource);
+  Select("PIC16", "PIC16F628", "18 Pin", false, App().settings.last_source.text);
+  ASSERT_EQ(window_.Text(kSourceFileEntry), "/home/u/?" "?/a.hex");
+  for (void (*operation)(Window&) : {WritePic, ComparePic}) {
+    unlink((dir_.path() + "/args.txt").c_str());
+    operation(window_);
+    const std::string args = dir_.Read("args.txt");
+    EXPECT_NE(args.find("--IN\n" + kJapaneseSource + "\n"), std::string::npos) << args;
+  }
+  // Once the user has changed the entry, its text is the path.
+  window_.Type(kSourceFileEntry, "/home/u/b.hex");
+  WritePic(window_);
+  EXPECT_NE(dir_.Read("args.txt").find("--IN\n/home/u/b.hex\n"), std::string::npos);
+  EXPECT_TRUE(window_.Calls("message ").empty());
+}
+
+TEST_F(ActionsTest, ATypedSourcePathOutsideTheProgramsTextIsRefusedByItsOwnName) {
+  Select("PIC16", "PIC16F628", "18 Pin", false, "");
+  const std::string typed = "/home/u/\xD0\xB6\xD1\x83\xD0\xBA.hex";  // a Cyrillic file name
+  window_.Type(kSourceFileEntry, typed);
+  for (void (*operation)(Window&) : {WritePic, ComparePic}) {
+    window_.calls.clear();
+    window_.messages_utf8.clear();
+    operation(window_);
+    EXPECT_EQ(access((dir_.path() + "/args.txt").c_str(), F_OK), -1) << "the tool ran";
+    ASSERT_EQ(window_.messages_utf8.size(), 1u);
+    EXPECT_EQ(window_.messages_utf8[0],
+              "The path \"" + typed +
+                  "\" holds characters that this program cannot handle. Please choose another "
+                  "one!");
+    EXPECT_EQ(window_.Calls("message Error!: ").size(), 1u);
+  }
+  // An operation that takes no source file runs as ever.
+  TestBlank(window_);
+  EXPECT_EQ(dir_.Read("args.txt"), "--blank\n--SOCKET\n18\n-F16\n");
+}
+
+TEST_F(ActionsTest, TheOwnerFromTheSettingsGoesToChownExactlyAndATypedOneIsRefused) {
+  const std::string target = dir_.path() + "/out.hex";
+  App().settings.owner = HoldUtf8(kCyrillicOwner);
+  window_.SetText(kOwnerEntry, App().settings.owner.text);
+  window_.chosen = {target};
+  ReadPic(window_);
+  ASSERT_TRUE(WaitForChown());
+  EXPECT_EQ(dir_.Read("chown.txt"), kCyrillicOwner + ":" + kCyrillicOwner + "\n" + target + "\n");
+  EXPECT_TRUE(window_.Calls("message ").empty());
+  unlink((dir_.path() + "/chown.log").c_str());
+
+  // Typed by hand: the box names it, the file keeps its owner; the rest of Read PIC goes on.
+  unlink((dir_.path() + "/chown.txt").c_str());
+  const std::string typed = "\xD0\xB8\xD0\xB2\xD0\xB0\xD0\xBD";
+  window_.Type(kOwnerEntry, typed);
+  window_.chosen = {target};
+  ReadPic(window_);
+  ASSERT_EQ(window_.messages_utf8.size(), 1u);
+  EXPECT_EQ(window_.messages_utf8[0].rfind("The owner \"" + typed + "\" holds characters", 0), 0u);
+  EXPECT_EQ(window_.tabs.back().path, target);
+  // A hand-over after it is the only one that reaches chown (one started for the refused owner
+  // would have been there first).
+  window_.SetText(kOwnerEntry, "pi");
+  window_.chosen = {target};
+  ReadPic(window_);
+  ASSERT_TRUE(WaitForChown());
+  EXPECT_EQ(dir_.Read("chown.txt"), "pi:pi\n" + target + "\n");
+  EXPECT_EQ(dir_.Read("chown.log"), "pi:pi\n");
+}
 }  // namespace
 }  // namespace vorlax

@@ -2,11 +2,13 @@
 // why not, the echo of a run, the probe, the choice of the tool directory and the firmware
 // chooser that remembers its file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 
 #include "app/app_state.h"
+#include "app/text.h"
 #include "app/termination.h"
 #include "app/widget_ids.h"
 #include "tool/reading_loop.h"
@@ -33,6 +35,20 @@ TEST_F(ToolRunnerTest, ARunEchoesOutputAndNonEmptyErrorLinesThenTwoEmptyLines) {
   RunTool(window_, CommandLine("--x"));
   EXPECT_EQ(window_.ConsoleLines(), (Lines{"out more", "bad", "", ""}));
   EXPECT_GT(window_.pumps, 0);
+}
+
+TEST_F(ToolRunnerTest, OutputAndErrorLinesAreTakenAsUtf8OrIso8859_15EachOnItsOwn) {
+  // One UTF-8 line and one ISO-8859-15 line on each stream; the UTF-8 output line comes in two
+  // writes that cut its "ü" in half.
+  dir_.WriteTool(
+      "printf 'Read OK into /t/read \\303'; sleep 0.2; printf '\\274.hex\\n'\n"
+      "printf 'Gr\\366\\337e\\n'\n"
+      "printf 'Fehler: \\303\\244\\n' >&2; sleep 0.2\n"
+      "printf 'Fehler: \\344\\n' >&2\n");
+  RunTool(window_, CommandLine("--x"));
+  EXPECT_EQ(window_.ConsoleLines(),
+            (Lines{"Read OK into /t/read \xFC.hex", "Gr\xF6\xDF" "e", "Fehler: \xE4",
+                   "Fehler: \xE4", "", ""}));
 }
 
 // The first close request of a run is discarded with a console line saying what a second one
@@ -192,6 +208,58 @@ TEST_F(ToolRunnerTest, AToolThatCannotBeExecutedGetsTheReasonInTheConsole) {
   EXPECT_EQ(lines[0].rfind(prefix, 0), 0u) << lines[0];
   EXPECT_GT(lines[0].size(), prefix.size()) << lines[0];
   EXPECT_EQ(window_.Calls("message"), Lines{});
+}
+
+// A directory of the scratch directory holding a tool that prints where it runs.
+void WriteToolInto(const ScratchDirectory& dir, const std::string& sub) {
+  mkdir((dir.path() + "/" + sub).c_str(), 0755);
+  dir.Write(sub + "/vorlax", "#!/bin/sh\necho \"ran in $(pwd)\"\n", 0755);
+}
+
+TEST_F(ToolRunnerTest, AToolDirectoryFromTheSettingsIsUsedWithItsExactBytes) {
+  const std::string omega = "\xCE\xA9mega";  // not in the program's text: held as "?mega"
+  WriteToolInto(dir_, omega);
+  SetToolDirectory(HoldUtf8(dir_.path() + "/" + omega + "/"));
+  ASSERT_EQ(ToolDirectory().text, dir_.path() + "/?mega/");
+  ProbeTool(window_);
+  // The console line is the tool's UTF-8 output in the program's text.
+  EXPECT_EQ(window_.ConsoleLines(), (Lines{"ran in " + dir_.path() + "/?mega"}));
+  // The terminal modes get the same program.
+  EXPECT_EQ(ExactUtf8(ToolProgram()), dir_.path() + "/" + omega + "/vorlax");
+}
+
+TEST_F(ToolRunnerTest, ARelativeToolDirectoryIsFoundBelowAWorkingDirectoryOfAnyName) {
+  // Our working directory has a name in UTF-8 that the program's text holds ("\xFC") and one
+  // that it does not.
+  for (const std::string sub : {"j\xC3\xBCrgen", "\xE6\x97\xA5"}) {
+    SCOPED_TRACE(sub);
+    RecordingWindow window;
+    mkdir((dir_.path() + "/" + sub).c_str(), 0755);
+    WriteToolInto(dir_, sub + "/tool");
+    ASSERT_EQ(chdir((dir_.path() + "/" + sub).c_str()), 0);
+    SetToolDirectory("tool");
+    ProbeTool(window);
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    EXPECT_EQ(window.ConsoleLines(),
+              (Lines{"ran in " + ToolLineToText(dir_.path() + "/" + sub + "/tool")}));
+  }
+}
+
+TEST_F(ToolRunnerTest, ATypedToolDirectoryOutsideTheProgramsTextIsRefusedWhenTheEntryIsLeft) {
+  SetToolDirectory("/opt/vorlax/");
+  window_.SetText(kToolPathEntry, "/opt/vorlax/");
+  // Typed within the program's text: kept for the next start, no box.
+  window_.Type(kToolPathEntry, "/opt/t\xC3\xBCr/");
+  CheckTypedToolDirectory(window_);
+  EXPECT_EQ(window_.Text(kToolPathEntry), "/opt/t\xFCr/");
+  EXPECT_TRUE(window_.messages_utf8.empty());
+  // Typed with a Greek letter: the box names it, the entry shows the tool directory again.
+  window_.Type(kToolPathEntry, "/opt/\xCE\xA9/");
+  CheckTypedToolDirectory(window_);
+  ASSERT_EQ(window_.messages_utf8.size(), 1u);
+  EXPECT_EQ(window_.messages_utf8[0].rfind("The path \"/opt/\xCE\xA9/\" holds characters", 0), 0u);
+  EXPECT_EQ(window_.Text(kToolPathEntry), "/opt/vorlax/");
+  EXPECT_EQ(ToolDirectory(), "/opt/vorlax/");
 }
 
 }  // namespace
