@@ -2,9 +2,13 @@
 // silent phases pumped, termination of tools that ignore it or leave their group, and a tool
 // that reads the terminal.
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -474,6 +479,41 @@ TEST_F(ReadingLoopTest, ToolStoppedBySigstopIsLeftToWhoeverStoppedIt) {
   EXPECT_EQ(result.end, RunEnd::kTerminated);
   EXPECT_EQ(result.output, "");
   EXPECT_TRUE(Eventually([&] { return !ProcessExists(pid); }));
+}
+
+// Makes pidfd_open fail with ENOSYS in this process from now on, as on a kernel without
+// process descriptors (a seccomp filter on the system call's number).
+bool RefuseProcessDescriptors() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pidfd_open, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0 &&
+         syscall(SYS_pidfd_open, getpid(), 0) < 0 && errno == ENOSYS;
+}
+
+// On a kernel without process descriptors a run still ends with everything read, and a tool
+// stopped by job control is still continued (here without a controlling terminal, so nothing
+// contends for one).
+TEST_F(ReadingLoopTest, WithoutProcessDescriptorsRunsStillEndAndStopsAreStillSeen) {
+  const std::string tool = Tool("echo before\nkill -TSTP $$\necho after\n");
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setsid();
+    if (!RefuseProcessDescriptors()) _exit(2);
+    Collected result = Run(tool, true);
+    _exit(result.end == RunEnd::kEnded && result.output == "before\nafter\n" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 2) << "pidfd_open could not be refused";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the run did not end as it should";
 }
 
 }  // namespace
