@@ -29,17 +29,10 @@ void TakeOverDevice(Window& window, const std::string& reported_name) {
 
 void Autodetect(Window& window) {
   CommandLine params = AutodetectCommand(window.Text(kSocketCombo), CurrentFamilyFlag(window));
-  StartFailure failure;
-  ChildHandle child = StartProgram(ToolProgram(), params, EffectiveToolDirectory(),
-                                   kCaptureOutput | kCaptureErrors, &failure);
-  if (!child && failure.not_found) {
-    window.ShowMessage("Error!", "The program 'vorlax' can not be found! Please check your path!");
-    return;
-  }
-  if (!child) {
-    window.AppendLine(CannotStartLine(failure));
-    return;
-  }
+  ToolStart start = StartToolOrReport(
+      window, params, kCaptureOutput | kCaptureErrors,
+      "The program 'vorlax' can not be found! Please check your path!");
+  if (!start.child) return;
   // A pass shows its output line, then its error line; the question comes before the error
   // box of the same pass. The change events of a take-over are discarded by the pump that
   // follows the pass.
@@ -61,7 +54,7 @@ void Autodetect(Window& window) {
   hooks.output_line = [&passes](std::string_view line) { passes.OutputLine(ToolLineToText(line)); };
   hooks.output_ended = [&passes] { passes.OutputEnded(); };
   hooks.error_line = [&passes](std::string_view line) { passes.ErrorLine(ToolLineToText(line)); };
-  ReadUntilEnd(*child, hooks);
+  ReadUntilEnd(*start.child, hooks);
 }
 
 }  // namespace vorlax

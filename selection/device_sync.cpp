@@ -16,17 +16,10 @@ namespace vorlax {
 
 bool SyncDeviceDatabase(Window& window) {
   // Standard error is not captured: it goes where our own goes.
-  StartFailure failure;
-  ChildHandle child = StartProgram(ToolProgram(), CommandLine("--list"), EffectiveToolDirectory(),
-                                   kCaptureOutput, &failure);
-  if (!child && failure.not_found) {
-    window.ShowMessage("Error!", kToolNotFoundText);
-    return false;
-  }
-  if (!child) {
-    window.AppendLine(CannotStartLine(failure));
-    return false;
-  }
+  ToolStart start =
+      StartToolOrReport(window, CommandLine("--list"), kCaptureOutput, kToolNotFoundText);
+  if (!start.child) return false;
+  ChildProcess& child = *start.child;
   ListingReader listing;
   ReadingHooks hooks = ToolRunHooks(window, true);
   hooks.line_limit = kMaxToolLine;  // a longer line is shown cut and is no device
@@ -36,7 +29,7 @@ bool SyncDeviceDatabase(Window& window) {
   };
   // A tool that crashed or was killed may have stopped anywhere in its listing.
   const bool cut_short =
-      ReadUntilEnd(*child, hooks) == RunEnd::kTerminated || EndSignal(*child) != 0;
+      ReadUntilEnd(child, hooks) == RunEnd::kTerminated || EndSignal(child) != 0;
   std::string kept = KeptDatabaseLine(listing, cut_short);
   if (!kept.empty()) {
     window.AppendLine(kept);

@@ -1,15 +1,16 @@
 // The process facility: program lookup, starting children with captured streams or detached,
-// collecting them as soon as they end, and the buffered non-blocking reading of their output.
+// collecting them, and the buffered non-blocking reading of their output. Everything here runs
+// on the one thread; only the SIGCHLD handler (tool/child_signals.cpp) runs beside it.
 #include "tool/process.h"
 
 #include <errno.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <pthread.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -17,14 +18,14 @@
 
 #include <glib.h>
 
-#include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <initializer_list>
-#include <mutex>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/text.h"
 #include "storage/unique_fd.h"
+#include "tool/child_signals.h"
 
 namespace vorlax {
 namespace {
@@ -75,13 +76,6 @@ class OutputBuffer {
     }
   }
 
-  // Blocks until the pipe has something to read or reached its end.
-  void WaitReadable() {
-    pollfd p{fd_.get(), POLLIN, 0};
-    while (poll(&p, 1, -1) < 0 && errno == EINTR) {
-    }
-  }
-
   void Consume(size_t count) {
     begin_ += count;
     if (begin_ == end_) begin_ = end_ = 0;
@@ -94,91 +88,6 @@ class OutputBuffer {
   size_t end_ = 0;
   bool at_end_ = false;
 };
-
-// What the child's watcher thread and the front end share. `ended` turns true once the child
-// has been collected; until then its process id cannot be reused. `stop_signal` is the signal
-// of a stop not yet taken. The watcher writes one byte into the status pipe at each change, so
-// that a reading loop can wait for it with poll; under the lock, the pipe holds bytes exactly
-// while a stop waits or once the child has ended.
-struct ChildState {
-  pid_t pid = -1;
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool ended = false;
-  // The signal that ended the child, 0 when it exited (set with `ended`).
-  int end_signal = 0;
-  int stop_signal = 0;
-  UniqueFd status_read{-1};
-  UniqueFd status_write{-1};
-};
-
-// Under the state's lock.
-void WakeStatusReader(ChildState& state) {
-  if (state.status_write.get() < 0) return;
-  char byte = 1;
-  while (write(state.status_write.get(), &byte, 1) < 0 && errno == EINTR) {
-  }
-}
-
-void* WatchChild(void* arg) {
-  std::unique_ptr<std::shared_ptr<ChildState>> owned(static_cast<std::shared_ptr<ChildState>*>(arg));
-  ChildState& state = **owned;
-  // Wait for the end without collecting first: the process id stays ours until `ended` is set
-  // under the lock, so TerminateChild never signals a recycled id. Stops are reported on the
-  // way, so that a stopped tool does not stall its run.
-  const id_t pid = static_cast<id_t>(state.pid);
-  for (;;) {
-    siginfo_t info = {};
-    if (waitid(P_PID, pid, &info, WEXITED | WSTOPPED | WNOWAIT) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    if (info.si_code != CLD_STOPPED) break;
-    // Take this stop's report (never an end: no WEXITED); it is gone when the child was
-    // continued meanwhile.
-    siginfo_t taken = {};
-    if (waitid(P_PID, pid, &taken, WSTOPPED | WNOHANG) < 0 || taken.si_pid == 0) continue;
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.stop_signal = taken.si_status;
-    WakeStatusReader(state);
-  }
-  std::lock_guard<std::mutex> lock(state.mutex);
-  int status = 0;
-  while (waitpid(state.pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  state.end_signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  state.ended = true;
-  state.changed.notify_all();
-  WakeStatusReader(state);
-  return nullptr;
-}
-
-// Starts the thread that collects the child as soon as it ends (the GUI thread may be busy
-// and no main loop may be running while a tool runs).
-bool StartWatcher(const std::shared_ptr<ChildState>& state) {
-  pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0) return false;
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  auto* arg = new std::shared_ptr<ChildState>(state);
-  pthread_t thread;
-  int rc = pthread_create(&thread, &attr, WatchChild, arg);
-  pthread_attr_destroy(&attr);
-  if (rc != 0) {
-    delete arg;
-    return false;
-  }
-  return true;
-}
-
-bool HasEnded(ChildState& state) {
-  std::lock_guard<std::mutex> lock(state.mutex);
-  return state.ended;
-}
-
-void WaitUntilEnded(ChildState& state) {
-  std::unique_lock<std::mutex> lock(state.mutex);
-  state.changed.wait(lock, [&] { return state.ended; });
-}
 
 bool PassesCheck(const std::string& system_path) {
   struct stat st;
@@ -276,15 +185,24 @@ std::string SystemErrorText(int error_number) {
   return FromUtf8Lossy(g_strerror(error_number));
 }
 
-bool PrepareStart(const HeldText& program, const CommandLine& params, const HeldText& directory,
-                  ExecPlan& plan) {
-  if (!FindProgram(program)) return false;
-  const std::string system_program = ExactSystem(program);
-  if (program.text.find('/') != std::string::npos) {
-    plan.files.push_back(system_program);
-  } else if (!PathCandidates(system_program, plan.files)) {
+// The lookup: the files an exec tries, in order (one for a text with "/", else one per PATH
+// entry), of which at least one must pass the check. False when none does.
+bool LookUp(const std::string& system_program, std::vector<std::string>& files) {
+  if (system_program.find('/') != std::string::npos) {
+    files.push_back(system_program);
+  } else if (!PathCandidates(system_program, files)) {
     return false;
   }
+  for (const std::string& file : files) {
+    if (PassesCheck(file)) return true;
+  }
+  return false;
+}
+
+bool PrepareStart(const HeldText& program, const CommandLine& params, const HeldText& directory,
+                  ExecPlan& plan) {
+  const std::string system_program = ExactSystem(program);
+  if (!LookUp(system_program, plan.files)) return false;
   plan.args.push_back(system_program);
   for (const HeldText& arg : params.HeldArguments()) plan.args.push_back(ExactSystem(arg));
   if (!directory.text.empty()) plan.directory = ExactSystem(directory);
@@ -295,14 +213,79 @@ bool PrepareStart(const HeldText& program, const CommandLine& params, const Held
   return true;
 }
 
+// Forks the child that runs ExecInChild, with the streams of `options` on pipes. Returns 0, or
+// the errno of what failed: only the pipes or the fork can fail here.
+int SpawnCaptured(ExecPlan& plan, int options, GPid& pid, int& output_fd, int& error_fd) {
+  GError* error = nullptr;
+  const auto flags =
+      static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_CHILD_INHERITS_STDIN);
+  if (g_spawn_async_with_pipes(nullptr, plan.argv.data(), nullptr, flags, ExecInChild, &plan,
+                               &pid, nullptr,
+                               (options & kCaptureOutput) != 0 ? &output_fd : nullptr,
+                               (options & kCaptureErrors) != 0 ? &error_fd : nullptr, &error)) {
+    return 0;
+  }
+  int error_number = EAGAIN;
+  if (error && error->domain == G_SPAWN_ERROR) {
+    if (error->code == G_SPAWN_ERROR_NOMEM) error_number = ENOMEM;
+    if (error->code == G_SPAWN_ERROR_MFILE) error_number = EMFILE;
+  }
+  if (error) g_error_free(error);
+  if (errno == EMFILE || errno == ENFILE) error_number = errno;
+  return error_number;
+}
+
+// What the child wrote into the exec-error pipe once our copy of its write end is closed: 0
+// when the pipe ended empty (the program runs), else the errno of the failed exec.
+int ReadExecError(int read_end) {
+  int exec_errno = 0;
+  ssize_t got;
+  while ((got = read(read_end, &exec_errno, sizeof exec_errno)) < 0 && errno == EINTR) {
+  }
+  return got == static_cast<ssize_t>(sizeof exec_errno) ? exec_errno : 0;
+}
+
 }  // namespace
 
 class ChildProcess {
  public:
-  ChildProcess() = default;
+  // The process id stays ours until the child is collected: every signal to it or its group
+  // is sent before that, or checked first.
+  explicit ChildProcess(pid_t child_pid) : pid(child_pid) {
+    // Readable once the child has ended, in the reading loop's poll. Without one (a kernel
+    // before 5.3, no descriptor left) the SIGCHLD notice wakes the loop instead.
+    // (The system call itself: glibc's declaration of pidfd_open lacks C linkage in C++.)
+    exit_fd.reset(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+  }
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
-  ~ChildProcess() { ReturnTerminal(); }
+  ~ChildProcess() {
+    ReturnTerminal();
+    if (!Collect()) CollectWhenEnded(pid);
+  }
+
+  // Collects the child once it has ended; true from then on. Waits for the end only when told.
+  bool Collect(bool wait = false) {
+    if (ended) return true;
+    int status = 0;
+    pid_t collected;
+    while ((collected = waitpid(pid, &status, wait ? 0 : WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (collected == 0) return false;
+    // Anything but our child's status (ECHILD): it is not ours to wait for or signal any more.
+    if (collected == pid) end_signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    ended = true;
+    exit_fd.reset();
+    return true;
+  }
+
+  // The signal of a stop not taken yet, or 0.
+  int TakeStop() {
+    if (ended) return 0;
+    siginfo_t stop = {};
+    if (waitid(P_PID, static_cast<id_t>(pid), &stop, WSTOPPED | WNOHANG) != 0) return 0;
+    return stop.si_pid == 0 ? 0 : stop.si_status;
+  }
 
   // Gives the child's group the foreground of `tty` (ours, opened), as a shell does: we stay
   // out of the way of SIGTTOU until the foreground is ours again, as a write of ours to the
@@ -315,7 +298,7 @@ class ChildProcess {
       sigaction(SIGTTOU, &ignore, &saved_ttou);
       terminal = std::move(tty);
     }
-    tcsetpgrp(terminal.get(), state->pid);
+    tcsetpgrp(terminal.get(), pid);
   }
 
   // Takes the terminal's foreground back for our own group (with SIGTTOU ignored, as we are in
@@ -326,43 +309,44 @@ class ChildProcess {
     if (terminal.get() < 0) return;
     const pid_t foreground = tcgetpgrp(terminal.get());
     const bool group_gone = foreground <= 0 || (kill(-foreground, 0) != 0 && errno == ESRCH);
-    if (foreground == state->pid || group_gone) tcsetpgrp(terminal.get(), getpgrp());
+    if (foreground == pid || group_gone) tcsetpgrp(terminal.get(), getpgrp());
     sigaction(SIGTTOU, &saved_ttou, nullptr);
     terminal.reset();
   }
 
-  std::shared_ptr<ChildState> state;
+  const pid_t pid;
+  UniqueFd exit_fd;
+  bool ended = false;  // collected
+  int end_signal = 0;  // the signal that ended it, 0 when it exited (set with `ended`)
   std::unique_ptr<OutputBuffer> output;  // present when standard output is captured
   std::unique_ptr<OutputBuffer> errors;  // present when standard error is captured
-  std::string pending_error;             // partial error line kept across calls
   UniqueFd terminal{-1};                 // the terminal whose foreground the child's group has
   struct sigaction saved_ttou = {};      // our SIGTTOU action from before the hand-over
 };
 
 void ChildProcessDeleter::operator()(ChildProcess* child) const { delete child; }
 
-bool FindProgram(const HeldText& program, std::string* found) {
-  const std::string system_program = ExactSystem(program);
-  if (program.text.find('/') != std::string::npos) {
-    if (!PassesCheck(system_program)) return false;
-    if (found) *found = program.text;
-    return true;
-  }
-  std::vector<std::string> candidates;
-  if (!PathCandidates(system_program, candidates)) return false;
-  for (const std::string& candidate : candidates) {
-    if (!PassesCheck(candidate)) continue;
-    if (found && !FromSystem(candidate, *found)) *found = candidate;
-    return true;
-  }
-  return false;
-}
-
 HeldText ToolExecutablePath(const HeldText& tool_directory) {
   if (tool_directory.text.empty()) return "vorlax";
   if (tool_directory.text.back() == '/') return Join(tool_directory, "vorlax");
   return Join(tool_directory, "/vorlax");
 }
+
+namespace {
+
+// The handle of a child just forked: its process group made from this side too (so that the
+// group exists before anyone signals it; fails harmlessly once the child has executed its
+// program), its pipes, and the terminal's foreground (whichever side comes first).
+ChildHandle AdoptChild(pid_t pid, int output_fd, int error_fd, UniqueFd terminal) {
+  setpgid(pid, pid);
+  ChildHandle child(new ChildProcess(pid));
+  if (output_fd >= 0) child->output = std::make_unique<OutputBuffer>(output_fd);
+  if (error_fd >= 0) child->errors = std::make_unique<OutputBuffer>(error_fd);
+  if (terminal.get() >= 0) child->HandTerminal(std::move(terminal));
+  return child;
+}
+
+}  // namespace
 
 ChildHandle StartProgram(const HeldText& program, const CommandLine& params,
                          const HeldText& directory, int options, StartFailure* failure) {
@@ -376,67 +360,25 @@ ChildHandle StartProgram(const HeldText& program, const CommandLine& params,
   ExecPlan plan;
   if (!PrepareStart(program, params, directory, plan)) return fail(true, 0);
   plan.own_process_group = true;
+  if (const int error_number = WatchChildSignals()) return fail(false, error_number);
   int exec_error[2];
   if (pipe2(exec_error, O_CLOEXEC) != 0) return fail(false, errno);
   UniqueFd exec_error_read(exec_error[0]);
   UniqueFd exec_error_write(exec_error[1]);
   plan.exec_error_fd = exec_error_write.get();
-  int status_pipe[2];
-  if (pipe2(status_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return fail(false, errno);
-  auto state = std::make_shared<ChildState>();
-  state->status_read.reset(status_pipe[0]);
-  state->status_write.reset(status_pipe[1]);
   UniqueFd terminal(ForegroundTerminal());
   plan.terminal_fd = terminal.get();
 
-  const bool capture_output = (options & kCaptureOutput) != 0;
-  const bool capture_errors = (options & kCaptureErrors) != 0;
   GPid pid = -1;
-  gint output_fd = -1;
-  gint error_fd = -1;
-  GError* error = nullptr;
-  const auto flags =
-      static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_CHILD_INHERITS_STDIN);
-  if (!g_spawn_async_with_pipes(nullptr, plan.argv.data(), nullptr, flags, ExecInChild, &plan,
-                                &pid, nullptr, capture_output ? &output_fd : nullptr,
-                                capture_errors ? &error_fd : nullptr, &error)) {
-    // Only the pipes or the fork can fail here; the program itself is executed by ExecInChild.
-    int error_number = EAGAIN;
-    if (error && error->domain == G_SPAWN_ERROR) {
-      if (error->code == G_SPAWN_ERROR_NOMEM) error_number = ENOMEM;
-      if (error->code == G_SPAWN_ERROR_MFILE) error_number = EMFILE;
-    }
-    if (error) g_error_free(error);
-    if (errno == EMFILE || errno == ENFILE) error_number = errno;
+  int output_fd = -1;
+  int error_fd = -1;
+  if (const int error_number = SpawnCaptured(plan, options, pid, output_fd, error_fd))
     return fail(false, error_number);
-  }
-  // Also from this side, so that the group exists before anyone signals it (fails harmlessly
-  // once the child has executed its program).
-  setpgid(pid, pid);
-  ChildHandle child(new ChildProcess);
-  if (output_fd >= 0) child->output = std::make_unique<OutputBuffer>(output_fd);
-  if (error_fd >= 0) child->errors = std::make_unique<OutputBuffer>(error_fd);
-  child->state = state;
-  child->state->pid = pid;
-  // From this side too (whichever comes first).
-  if (terminal.get() >= 0) child->HandTerminal(std::move(terminal));
+  ChildHandle child = AdoptChild(pid, output_fd, error_fd, std::move(terminal));
   // The child's copy of the write end closes at exec: end-of-file then, errno on a failure.
   exec_error_write.reset();
-  int exec_errno = 0;
-  ssize_t got;
-  while ((got = read(exec_error_read.get(), &exec_errno, sizeof exec_errno)) < 0 &&
-         errno == EINTR) {
-  }
-  const bool exec_failed = got == static_cast<ssize_t>(sizeof exec_errno);
-  if (!StartWatcher(child->state)) {
-    // Nobody could collect it later: end it now rather than leave a zombie behind.
-    kill(pid, SIGKILL);
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    return fail(false, EAGAIN);
-  }
-  if (exec_failed) {
-    WaitUntilEnded(*child->state);  // it ends at once, with status 1
+  if (const int exec_errno = ReadExecError(exec_error_read.get())) {
+    child->Collect(true);  // it ends at once, with status 1
     return fail(false, exec_errno);
   }
   return child;
@@ -463,175 +405,6 @@ bool SpawnDetached(const HeldText& program, const CommandLine& params, const Hel
   }
   return true;
 }
-
-}  // namespace
-
-bool StartDetached(const HeldText& program, const CommandLine& params, const HeldText& directory) {
-  const bool started = SpawnDetached(program, params, directory);
-  if (const DetachedStartObserver& observer = DetachedStartObserverSlot())
-    observer(DetachedStart{program.text, params.Arguments(), directory.text, started});
-  return started;
-}
-
-DetachedStartObserver ObserveDetachedStarts(DetachedStartObserver observer) {
-  std::swap(observer, DetachedStartObserverSlot());
-  return observer;
-}
-
-int ProcessId(const ChildProcess& child) { return child.state->pid; }
-
-bool IsRunning(ChildProcess& child) {
-  if (!child.output) return !HasEnded(*child.state);
-  OutputBuffer& output = *child.output;
-  if (output.size() == 0) output.Fill();
-  if (!output.exhausted()) return true;
-  WaitUntilEnded(*child.state);
-  return false;
-}
-
-size_t AvailableOutput(ChildProcess& child) {
-  if (!child.output) return 0;
-  if (child.output->size() == 0) child.output->Fill();
-  return child.output->size();
-}
-
-size_t ReadOutput(ChildProcess& child, char* buffer, size_t count) {
-  if (!child.output || count == 0) return 0;
-  OutputBuffer& output = *child.output;
-  size_t taken = 0;
-  // Fewer bytes than asked for only at the end of the output.
-  while (taken < count) {
-    output.Fill();
-    while (output.size() == 0 && !output.at_end()) {
-      output.WaitReadable();
-      output.Fill();
-    }
-    if (output.size() == 0) break;
-    size_t part = std::min(count - taken, output.size());
-    memcpy(buffer + taken, output.data(), part);
-    output.Consume(part);
-    taken += part;
-  }
-  return taken;
-}
-
-std::string ReadOutputLine(ChildProcess& child, bool* nothing_left) {
-  if (nothing_left) *nothing_left = false;
-  std::string line;
-  if (!child.output) {
-    if (nothing_left) *nothing_left = true;
-    return line;
-  }
-  OutputBuffer& output = *child.output;
-  for (;;) {
-    if (output.size() == 0) {
-      output.Fill();
-      while (output.size() == 0 && !output.at_end()) {
-        output.WaitReadable();
-        output.Fill();
-      }
-      if (output.size() == 0) {  // end of the output
-        if (nothing_left && line.empty()) *nothing_left = true;
-        return line;
-      }
-    }
-    const char* begin = output.data();
-    const void* feed = memchr(begin, '\n', output.size());
-    if (feed) {
-      size_t length = static_cast<size_t>(static_cast<const char*>(feed) - begin);
-      line.append(begin, length);
-      output.Consume(length + 1);
-      return line;
-    }
-    line.append(begin, output.size());
-    output.Consume(output.size());
-  }
-}
-
-
-std::string ReadErrorLine(ChildProcess& child) {
-  if (!child.errors) return "";
-  OutputBuffer& errors = *child.errors;
-  errors.Fill();
-  if (errors.size() == 0) return "";
-  std::string line;
-  line.swap(child.pending_error);
-  for (;;) {
-    if (errors.size() == 0) {
-      errors.Fill();
-      if (errors.size() == 0) break;
-    }
-    const char* begin = errors.data();
-    const void* feed = memchr(begin, '\n', errors.size());
-    if (feed) {
-      size_t length = static_cast<size_t>(static_cast<const char*>(feed) - begin);
-      line.append(begin, length);
-      errors.Consume(length + 1);
-      return line;
-    }
-    line.append(begin, errors.size());
-    errors.Consume(errors.size());
-  }
-  child.pending_error = std::move(line);
-  return "";
-}
-
-std::vector<std::string> TakeRemainingErrorLines(ChildProcess& child) {
-  std::vector<std::string> lines;
-  if (!child.errors) return lines;
-  OutputBuffer& errors = *child.errors;
-  for (;;) {
-    std::string line = ReadErrorLine(child);
-    if (!line.empty()) {
-      lines.push_back(std::move(line));
-      continue;
-    }
-    // "" is an empty line, or nothing complete is left; only the latter ends the loop.
-    errors.Fill();
-    if (errors.size() == 0) break;
-  }
-  if (!child.pending_error.empty()) {
-    lines.push_back(std::move(child.pending_error));
-    child.pending_error.clear();
-  }
-  return lines;
-}
-
-void WaitForActivity(ChildProcess& child, int extra_fd, int timeout_ms) {
-  pollfd fds[3];
-  nfds_t count = 0;
-  for (OutputBuffer* stream : {child.output.get(), child.errors.get()}) {
-    if (!stream) continue;
-    if (stream->size() > 0) return;  // something to take already
-    if (!stream->at_end()) fds[count++] = pollfd{stream->fd(), POLLIN, 0};
-  }
-  const nfds_t streams = count;
-  if (extra_fd >= 0) fds[count++] = pollfd{extra_fd, POLLIN, 0};
-  if (streams > 0) {
-    poll(fds, count, timeout_ms);
-    return;
-  }
-  // No stream can bring anything: what may change is the end of the child (or `extra_fd`).
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  ChildState& state = *child.state;
-  for (;;) {
-    {
-      std::unique_lock<std::mutex> lock(state.mutex);
-      if (state.ended) return;
-      if (count == 0) {
-        state.changed.wait_until(lock, deadline, [&] { return state.ended; });
-        return;
-      }
-    }
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    deadline - std::chrono::steady_clock::now())
-                    .count();
-    if (left <= 0) return;
-    if (poll(fds, count, static_cast<int>(std::min<long long>(left, 20))) != 0) return;
-  }
-}
-
-namespace {
 
 OutputBuffer* StreamBuffer(const ChildProcess& child, Stream stream) {
   return stream == Stream::kOutput ? child.output.get() : child.errors.get();
@@ -666,6 +439,18 @@ bool ProcessGroupHasMembers(pid_t group) {
 
 }  // namespace
 
+bool StartDetached(const HeldText& program, const CommandLine& params, const HeldText& directory) {
+  const bool started = SpawnDetached(program, params, directory);
+  if (const DetachedStartObserver& observer = DetachedStartObserverSlot())
+    observer(DetachedStart{program.text, params.Arguments(), directory.text, started});
+  return started;
+}
+
+DetachedStartObserver ObserveDetachedStarts(DetachedStartObserver observer) {
+  std::swap(observer, DetachedStartObserverSlot());
+  return observer;
+}
+
 int StreamFd(const ChildProcess& child, Stream stream) {
   const OutputBuffer* buffer = StreamBuffer(child, stream);
   return buffer && !buffer->at_end() ? buffer->fd() : -1;
@@ -686,21 +471,9 @@ bool StreamAtEnd(const ChildProcess& child, Stream stream) {
   return !buffer || buffer->exhausted();
 }
 
-int StatusFd(const ChildProcess& child) { return child.state->status_read.get(); }
+int ExitFd(const ChildProcess& child) { return child.exit_fd.get(); }
 
-int TakeStopSignal(ChildProcess& child) {
-  ChildState& state = *child.state;
-  std::lock_guard<std::mutex> lock(state.mutex);
-  const int stop_signal = state.stop_signal;
-  state.stop_signal = 0;
-  if (stop_signal != 0 && !state.ended) {
-    // Nothing else waits to be seen: the pipe goes quiet until the next change.
-    char buffer[64];
-    while (read(state.status_read.get(), buffer, sizeof buffer) > 0) {
-    }
-  }
-  return stop_signal;
-}
+int TakeStopSignal(ChildProcess& child) { return child.TakeStop(); }
 
 bool ContinueInForeground(ChildProcess& child) {
   UniqueFd opened(-1);
@@ -711,46 +484,28 @@ bool ContinueInForeground(ChildProcess& child) {
   }
   if (tty >= 0) {
     const pid_t foreground = tcgetpgrp(tty);
-    if (foreground != getpgrp() && foreground != child.state->pid) return false;
-    if (foreground != child.state->pid) child.HandTerminal(std::move(opened));
+    if (foreground != getpgrp() && foreground != child.pid) return false;
+    if (foreground != child.pid) child.HandTerminal(std::move(opened));
   }
   return SignalGroup(child, SIGCONT);
 }
 
-bool HasExited(ChildProcess& child) { return HasEnded(*child.state); }
+bool HasExited(ChildProcess& child) { return child.Collect(); }
 
-int EndSignal(ChildProcess& child) {
-  ChildState& state = *child.state;
-  std::lock_guard<std::mutex> lock(state.mutex);
-  return state.ended ? state.end_signal : 0;
-}
+int EndSignal(ChildProcess& child) { return child.ended ? child.end_signal : 0; }
 
 bool SignalGroup(ChildProcess& child, int signal_number) {
-  ChildState& state = *child.state;
-  std::lock_guard<std::mutex> lock(state.mutex);
   // Until it is collected, the child holds its process id, so the group cannot be another's.
   // Afterwards the id stays taken only while members of the group are left.
-  if (state.ended && !ProcessGroupHasMembers(state.pid)) return false;
-  return kill(-state.pid, signal_number) == 0;
+  if (child.ended && !ProcessGroupHasMembers(child.pid)) return false;
+  return kill(-child.pid, signal_number) == 0;
 }
 
 bool GroupHasMembers(ChildProcess& child) {
   if (!HasExited(child)) return true;
-  return ProcessGroupHasMembers(child.state->pid);
+  return ProcessGroupHasMembers(child.pid);
 }
 
 void ReturnTerminal(ChildProcess& child) { child.ReturnTerminal(); }
-
-void TerminateChild(ChildProcess& child, int grace_ms) {
-  ChildState& state = *child.state;
-  std::unique_lock<std::mutex> lock(state.mutex);
-  if (state.ended) return;
-  kill(state.pid, SIGTERM);
-  if (state.changed.wait_for(lock, std::chrono::milliseconds(grace_ms),
-                             [&] { return state.ended; })) {
-    return;
-  }
-  kill(state.pid, SIGKILL);
-}
 
 }  // namespace vorlax

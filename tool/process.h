@@ -1,10 +1,11 @@
 // The process facility: finding programs, starting them with captured output or detached, and
-// reading what they print. Texts are the program's 8-bit text; they are converted to the
-// system's encoding when handed to the operating system (held texts as their exact bytes).
+// the building blocks of the reading loop (tool/reading_loop.h), the one reader of a child.
+// Texts are the program's 8-bit text; they are converted to the system's encoding when handed
+// to the operating system (held texts as their exact bytes).
 #pragma once
 #include <cstddef>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,6 @@
 #include "tool/command_line.h"
 
 namespace vorlax {
-
-// Program lookup: a text with "/" is checked directly; otherwise every PATH entry is tried. The
-// check passes for an existing non-directory file of size > 0 that the user may execute.
-// Returns false when the program is not found; `found` gets the file that passed the check.
-bool FindProgram(const HeldText& program, std::string* found = nullptr);
 
 // The tool executable path for a tool directory: "" gives "vorlax", "." gives "./vorlax",
 // "/opt/x/" gives "/opt/x/vorlax", "/opt/x" gives "/opt/x/vorlax".
@@ -32,7 +28,7 @@ struct ChildProcessDeleter {
   void operator()(ChildProcess* child) const;
 };
 // Owning handle; destroying it closes the pipes (a still running child is left to end and is
-// reaped by the facility).
+// collected by the facility once it does).
 using ChildHandle = std::unique_ptr<ChildProcess, ChildProcessDeleter>;
 
 // Why StartProgram gave no child.
@@ -42,8 +38,10 @@ struct StartFailure {
 };
 
 // Starts `program` with the arguments of `params` inside `directory` ("" = our own directory; a
-// failing change of directory is ignored by the child). Standard input is inherited, and so is
-// every stream not captured. The child gets a process group of its own; when our group holds
+// failing change of directory is ignored by the child). The program is looked up as a shell
+// does: a text with "/" is checked itself, otherwise every PATH entry is tried; the check
+// passes for an existing non-directory file of size > 0 that the user may execute. Standard
+// input is inherited, and so is every stream not captured. The child gets a process group of its own; when our group holds
 // the controlling terminal's foreground, the child's group gets it until the handle is dropped
 // (or ReturnTerminal), so that the tool can read the terminal. Returns null when the lookup
 // fails, no pipe or process can be made, or the found file cannot be executed (it ended at
@@ -66,37 +64,6 @@ using DetachedStartObserver = std::function<void(const DetachedStart&)>;
 // one it replaces.
 DetachedStartObserver ObserveDetachedStarts(DetachedStartObserver observer);
 
-// True while output is buffered or its pipe has not reached end-of-file; once the output is
-// exhausted, waits until the child has ended and returns false. Without captured output: true
-// until the child has ended (never waits).
-bool IsRunning(ChildProcess& child);
-
-// Number of buffered, unread output bytes; fills the buffer first when it is empty. Never waits.
-size_t AvailableOutput(ChildProcess& child);
-
-// Takes up to `count` output bytes; waits while nothing is buffered and the end is not reached.
-size_t ReadOutput(ChildProcess& child, char* buffer, size_t count);
-
-// Output up to a line feed (dropped) or the end of the output; waits as ReadOutput does.
-// `nothing_left`, when given, tells whether the output had ended with nothing more to read:
-// then the "" returned is no line the program printed.
-std::string ReadOutputLine(ChildProcess& child, bool* nothing_left = nullptr);
-
-// One complete error line without its line feed, or "" when none is buffered. Never waits.
-std::string ReadErrorLine(ChildProcess& child);
-
-// After the run: every error line still buffered or in the pipe, then a last line without line
-// feed (if any), in order. Empty lines are left out, as ReadErrorLine's "" adds nothing either.
-// Never waits.
-std::vector<std::string> TakeRemainingErrorLines(ChildProcess& child);
-
-// The process id of the child (for diagnostics; it is collected by the facility).
-int ProcessId(const ChildProcess& child);
-
-// Waits at most `timeout_ms` until a captured stream has something to read (or is at its end),
-// or `extra_fd` (when >= 0, for example the X connection) becomes readable.
-void WaitForActivity(ChildProcess& child, int extra_fd, int timeout_ms);
-
 // The building blocks of a reading loop that waits on every stream at once.
 enum class Stream { kOutput, kErrors };
 // The descriptor to wait on for `stream`: -1 when it is not captured or at its end.
@@ -106,9 +73,9 @@ int StreamFd(const ChildProcess& child, Stream stream);
 size_t TakeAvailable(ChildProcess& child, Stream stream, std::string& out);
 // True when the stream is not captured, or its end was seen and every byte taken.
 bool StreamAtEnd(const ChildProcess& child, Stream stream);
-// Becomes readable once the child has been collected, and while a stop of the child waits to be
-// taken with TakeStopSignal.
-int StatusFd(const ChildProcess& child);
+// Becomes readable once the child has ended; -1 once it has been collected, or where the
+// system has no process descriptors (then the SIGCHLD notice of tool/child_signals.h tells).
+int ExitFd(const ChildProcess& child);
 // The signal that stopped the child (job control, SIGSTOP) since the last call, or 0. Never
 // waits.
 int TakeStopSignal(ChildProcess& child);
@@ -118,7 +85,7 @@ int TakeStopSignal(ChildProcess& child);
 // continued. False, and nothing is done, when another group holds the foreground (we run in
 // the background): the group would only stop again.
 bool ContinueInForeground(ChildProcess& child);
-// The child has ended and been collected. Never waits.
+// The child has ended and been collected (collected now when it has ended). Never waits.
 bool HasExited(ChildProcess& child);
 // The signal that ended the collected child; 0 when it exited by itself or is not yet collected.
 int EndSignal(ChildProcess& child);
@@ -130,8 +97,5 @@ bool GroupHasMembers(ChildProcess& child);
 // Gives the terminal's foreground back to our own group while the child's group holds it (also
 // done when the handle is dropped); a foreground that a shell has taken meanwhile stays its own.
 void ReturnTerminal(ChildProcess& child);
-
-// Asks a running child to end: SIGTERM, and SIGKILL when it is still there after `grace_ms`.
-void TerminateChild(ChildProcess& child, int grace_ms = 2000);
 
 }  // namespace vorlax

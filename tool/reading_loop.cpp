@@ -7,7 +7,10 @@
 #include <string.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <string>
+
+#include "tool/child_signals.h"
 
 namespace vorlax {
 namespace {
@@ -89,107 +92,145 @@ void AskGroupToEnd(ChildProcess& child) {
   SignalGroup(child, SIGCONT);
 }
 
+// One run being read: what ReadUntilEnd keeps between its passes, and the steps of a pass.
+class RunReading {
+ public:
+  RunReading(ChildProcess& child, const ReadingHooks& hooks)
+      : child_(child),
+        hooks_(hooks),
+        output_lines_(hooks.line_limit),
+        error_lines_(hooks.line_limit) {}
+
+  RunEnd Read() {
+    for (;;) {
+      const bool any = TakeStreams();
+      PumpWhenDue(any);
+      // What the SIGCHLD notice told is looked at now: a stop first, then the end.
+      DrainChildSignals();
+      TakeStop();
+      const bool exited = HasExited(child_);
+      if (exited && StreamAtEnd(child_, Stream::kOutput) && StreamAtEnd(child_, Stream::kErrors))
+        return Finish(terminating_ ? RunEnd::kTerminated : RunEnd::kEnded);
+      if (!terminating_ && hooks_.termination_requested && hooks_.termination_requested())
+        StartTermination();
+      if (terminating_ && TerminationOver(exited)) return Finish(RunEnd::kTerminated);
+      if (!any) WaitForActivity(exited);  // else more may be there already
+    }
+  }
+
+ private:
+  // Hands over what both pipes hold, output first. True when anything came.
+  bool TakeStreams() {
+    bool any = false;
+    chunk_.clear();
+    if (TakeAvailable(child_, Stream::kOutput, chunk_) > 0) {
+      any = true;
+      if (hooks_.output_chunk) {
+        hooks_.output_chunk(chunk_);
+      } else {
+        output_lines_.Take(chunk_, hooks_.output_line);
+      }
+    }
+    if (!output_done_ && StreamAtEnd(child_, Stream::kOutput)) FinishOutput();
+    chunk_.clear();
+    if (TakeAvailable(child_, Stream::kErrors, chunk_) > 0) {
+      any = true;
+      error_lines_.Take(chunk_, hooks_.error_line);
+    }
+    if (StreamAtEnd(child_, Stream::kErrors)) error_lines_.Finish(hooks_.error_line);
+    return any;
+  }
+
+  void PumpWhenDue(bool any) {
+    if (!hooks_.pump) return;
+    if (!any && !window_ready_ && MillisecondsSince(last_pump_) < kPumpIntervalMs) return;
+    hooks_.pump();
+    last_pump_ = Clock::now();
+  }
+
+  // A stopped tool would hold the run for ever: continued where it can have the terminal,
+  // else ended. A stop by SIGSTOP is someone's deliberate act and is left to them.
+  void TakeStop() {
+    const int stop_signal = TakeStopSignal(child_);
+    if (terminating_ && stop_signal != 0) {
+      SignalGroup(child_, SIGCONT);
+    } else if (IsJobControlStop(stop_signal) && !ContinueInForeground(child_)) {
+      if (hooks_.stopped_in_background) hooks_.stopped_in_background(stop_signal);
+      StartTermination();
+    }
+  }
+
+  void StartTermination() {
+    // The tool and everything it started in its group; a second signal changes nothing.
+    terminating_ = true;
+    termination_start_ = Clock::now();
+    AskGroupToEnd(child_);
+  }
+
+  // SIGKILL once the group had its time; true when reading on is pointless: the group is gone,
+  // or a process that left it may hold the pipes for ever.
+  bool TerminationOver(bool exited) {
+    const int since = MillisecondsSince(termination_start_);
+    if (!killed_ && since >= kTerminationKillMs) {
+      killed_ = true;
+      SignalGroup(child_, SIGKILL);
+    }
+    return since >= kTerminationGiveUpMs || (exited && !GroupHasMembers(child_));
+  }
+
+  // Waits until a pipe, the child's end or stop, the termination request or the window has
+  // something, or a pump (or a look at the termination) is due.
+  void WaitForActivity(bool exited) {
+    pollfd fds[6];
+    nfds_t count = 0;
+    for (int fd : {StreamFd(child_, Stream::kOutput), StreamFd(child_, Stream::kErrors),
+                   exited ? -1 : ExitFd(child_), exited ? -1 : ChildSignalFd(),
+                   terminating_ ? -1 : hooks_.termination_fd}) {
+      if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
+    }
+    int window_index = -1;
+    if (hooks_.pump && hooks_.window_fd >= 0) {
+      window_index = static_cast<int>(count);
+      fds[count++] = pollfd{hooks_.window_fd, POLLIN, 0};
+    }
+    int timeout = kPumpIntervalMs;
+    if (!hooks_.pump && !terminating_ && !exited) timeout = 250;
+    while (poll(fds, count, timeout) < 0 && errno == EINTR) {
+    }
+    window_ready_ = window_index >= 0 && (fds[window_index].revents & POLLIN) != 0;
+  }
+
+  void FinishOutput() {
+    output_done_ = true;
+    output_lines_.Finish(hooks_.output_line);
+    if (hooks_.output_ended) hooks_.output_ended();
+  }
+
+  // Also when the run is cut short, what was read is handed over in full.
+  RunEnd Finish(RunEnd end) {
+    if (!output_done_) FinishOutput();
+    error_lines_.Finish(hooks_.error_line);
+    return end;
+  }
+
+  ChildProcess& child_;
+  const ReadingHooks& hooks_;
+  LineSplitter output_lines_;
+  LineSplitter error_lines_;
+  std::string chunk_;
+  bool output_done_ = false;
+  bool window_ready_ = false;
+  Clock::time_point last_pump_ = Clock::now();
+  bool terminating_ = false;
+  bool killed_ = false;
+  Clock::time_point termination_start_;
+};
+
 }  // namespace
 
 RunEnd ReadUntilEnd(ChildProcess& child, const ReadingHooks& hooks) {
   RunningTool running(child);
-  LineSplitter output_lines(hooks.line_limit);
-  LineSplitter error_lines(hooks.line_limit);
-  bool terminating = false;
-  bool killed = false;
-  Clock::time_point termination_start;
-  Clock::time_point last_pump = Clock::now();
-  bool window_ready = false;
-  bool output_done = false;
-  std::string chunk;
-  auto finish_output = [&] {
-    output_done = true;
-    output_lines.Finish(hooks.output_line);
-    if (hooks.output_ended) hooks.output_ended();
-  };
-  // Also when the run is cut short, what was read is handed over in full.
-  auto end_run = [&](RunEnd end) {
-    if (!output_done) finish_output();
-    error_lines.Finish(hooks.error_line);
-    return end;
-  };
-  auto start_termination = [&] {
-    // The tool and everything it started in its group; a second signal changes nothing.
-    terminating = true;
-    termination_start = Clock::now();
-    AskGroupToEnd(child);
-  };
-  for (;;) {
-    // Take what both pipes hold, output first.
-    bool any = false;
-    chunk.clear();
-    if (TakeAvailable(child, Stream::kOutput, chunk) > 0) {
-      any = true;
-      if (hooks.output_chunk) {
-        hooks.output_chunk(chunk);
-      } else {
-        output_lines.Take(chunk, hooks.output_line);
-      }
-    }
-    if (!output_done && StreamAtEnd(child, Stream::kOutput)) finish_output();
-    chunk.clear();
-    if (TakeAvailable(child, Stream::kErrors, chunk) > 0) {
-      any = true;
-      error_lines.Take(chunk, hooks.error_line);
-    }
-    if (StreamAtEnd(child, Stream::kErrors)) error_lines.Finish(hooks.error_line);
-    if (hooks.pump && (any || window_ready || MillisecondsSince(last_pump) >= kPumpIntervalMs)) {
-      hooks.pump();
-      last_pump = Clock::now();
-    }
-
-    // A stopped tool would hold the run for ever: continued where it can have the terminal,
-    // else ended. A stop by SIGSTOP is someone's deliberate act and is left to them.
-    const int stop_signal = TakeStopSignal(child);
-    if (terminating && stop_signal != 0) {
-      SignalGroup(child, SIGCONT);
-    } else if (IsJobControlStop(stop_signal) && !ContinueInForeground(child)) {
-      if (hooks.stopped_in_background) hooks.stopped_in_background(stop_signal);
-      start_termination();
-    }
-
-    // Taken after the stops, so that an end reported meanwhile keeps the status pipe readable.
-    const bool exited = HasExited(child);
-    const bool streams_ended =
-        StreamAtEnd(child, Stream::kOutput) && StreamAtEnd(child, Stream::kErrors);
-    if (streams_ended && exited) return end_run(terminating ? RunEnd::kTerminated : RunEnd::kEnded);
-
-    if (!terminating && hooks.termination_requested && hooks.termination_requested())
-      start_termination();
-    if (terminating) {
-      const int since = MillisecondsSince(termination_start);
-      if (!killed && since >= kTerminationKillMs) {
-        killed = true;
-        SignalGroup(child, SIGKILL);
-      }
-      // A process that left the group may hold the pipes for ever: stop reading them.
-      if (since >= kTerminationGiveUpMs || (exited && !GroupHasMembers(child)))
-        return end_run(RunEnd::kTerminated);
-    }
-    if (any) continue;  // more may be there already
-
-    pollfd fds[5];
-    nfds_t count = 0;
-    int window_index = -1;
-    for (int fd : {StreamFd(child, Stream::kOutput), StreamFd(child, Stream::kErrors),
-                   exited ? -1 : StatusFd(child), terminating ? -1 : hooks.termination_fd}) {
-      if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
-    }
-    if (hooks.pump && hooks.window_fd >= 0) {
-      window_index = static_cast<int>(count);
-      fds[count++] = pollfd{hooks.window_fd, POLLIN, 0};
-    }
-    int timeout = kPumpIntervalMs;
-    if (!hooks.pump && !terminating && !exited) timeout = 250;
-    while (poll(fds, count, timeout) < 0 && errno == EINTR) {
-    }
-    window_ready = window_index >= 0 && (fds[window_index].revents & POLLIN) != 0;
-  }
+  return RunReading(child, hooks).Read();
 }
 
 void EndRunningToolNow() {

@@ -52,8 +52,19 @@ ReadingHooks ToolRunHooks(Window& window, bool keep_window_painted) {
   return hooks;
 }
 
-std::string CannotStartLine(const StartFailure& failure) {
-  return "vorlax could not be started: " + failure.reason;
+ToolStart StartToolOrReport(Window& window, const CommandLine& params, int options,
+                            const char* not_found_message) {
+  StartFailure failure;
+  ToolStart start;
+  start.child = StartProgram(ToolProgram(), params, EffectiveToolDirectory(), options, &failure);
+  if (start.child) return start;
+  start.not_found = failure.not_found;
+  if (!failure.not_found) {
+    window.AppendLine("vorlax could not be started: " + failure.reason);
+  } else if (not_found_message) {
+    window.ShowMessage("Error!", not_found_message);
+  }
+  return start;
 }
 
 namespace {
@@ -92,34 +103,23 @@ HeldText EffectiveToolDirectory() {
 HeldText ToolProgram() { return ToolExecutablePath(EffectiveToolDirectory()); }
 
 void RunTool(Window& window, const CommandLine& params) {
-  StartFailure failure;
-  ChildHandle child = StartProgram(ToolProgram(), params, EffectiveToolDirectory(),
-                                   kCaptureOutput | kCaptureErrors, &failure);
-  if (!child && failure.not_found) {
-    window.ShowMessage("Error!", kToolNotFoundText);
-    return;
-  }
-  if (!child) {
-    window.AppendLine(CannotStartLine(failure));
-  } else {
-    EchoUntilEnd(window, *child, true);
-  }
+  ToolStart start =
+      StartToolOrReport(window, params, kCaptureOutput | kCaptureErrors, kToolNotFoundText);
+  if (start.not_found) return;
+  if (start.child) EchoUntilEnd(window, *start.child, true);
   window.AppendLine("");
   window.AppendLine("");
 }
 
 void ProbeTool(Window& window) {
-  StartFailure failure;
-  ChildHandle child = StartProgram(ToolProgram(), CommandLine(), EffectiveToolDirectory(),
-                                   kCaptureOutput | kCaptureErrors, &failure);
-  if (!child && !failure.not_found) {
-    window.AppendLine(CannotStartLine(failure));
-  } else if (!child) {
+  ToolStart start =
+      StartToolOrReport(window, CommandLine(), kCaptureOutput | kCaptureErrors, nullptr);
+  if (start.child) {
+    EchoUntilEnd(window, *start.child, false);
+  } else if (start.not_found) {
     window.AppendLine("vorlax not found!");
     for (const std::string& line : ToolNotFoundHints(App().simulator_folder))
       window.AppendLine(line);
-  } else {
-    EchoUntilEnd(window, *child, false);
   }
 }
 

@@ -54,7 +54,18 @@ std::string StoppedInBackgroundLine(int stop_signal);
 // second requests termination), the termination request, and the line for a tool stopped in
 // the background.
 ReadingHooks ToolRunHooks(Window& window, bool keep_window_painted);
-// The console line for a tool that was found but could not be started.
-std::string CannotStartLine(const StartFailure& failure);
+
+// A start of the tool for a captured run.
+struct ToolStart {
+  ChildHandle child;       // null when the tool could not be started: the window was told why
+  bool not_found = false;  // null because the lookup failed (else the system refused the start)
+};
+// Starts the tool of the tool directory with `params`, capturing the streams of `options`
+// (StartOption). When it cannot be started the window is told why: a tool that is not found
+// with an "Error!" box with `not_found_message` (nullptr: the caller tells it), one that was
+// found but could not be started with the console line "vorlax could not be started: " and
+// what the system said.
+ToolStart StartToolOrReport(Window& window, const CommandLine& params, int options,
+                            const char* not_found_message);
 
 }  // namespace vorlax

@@ -1,12 +1,13 @@
 // Tests of the process facility: lookup, starting small shell scripts with captured or detached
-// streams, reading their output, and that no child or descriptor is left behind.
-#include <dirent.h>
+// streams (read to their end by the reading loop), and that no child or descriptor is left
+// behind, also beside GLib's own starts.
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <glib.h>
@@ -15,20 +16,20 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "../../support/files.h"
+#include "../../support/processes.h"
 #include "tool/process.h"
+#include "tool/reading_loop.h"
 
 namespace vorlax {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
+using test_support::CountOpenDescriptors;
+using test_support::CountZombieChildren;
+using test_support::Eventually;
+using test_support::NumberInFile;
+using test_support::ProcessState;
 using test_support::ReadFile;
 
 void WriteFile(const std::string& path, const std::string& content, mode_t mode) {
@@ -46,68 +47,24 @@ std::string CurrentDirectory() {
   return getcwd(dir, sizeof dir) ? dir : "";
 }
 
-// Children of this process that have ended but were not collected.
-int CountZombieChildren() {
-  int zombies = 0;
-  DIR* proc = opendir("/proc");
-  if (!proc) return -1;
-  while (dirent* entry = readdir(proc)) {
-    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
-    std::string stat = ReadFile(std::string("/proc/") + entry->d_name + "/stat");
-    size_t paren = stat.rfind(')');
-    if (paren == std::string::npos) continue;
-    char state = 0;
-    int parent = 0;
-    if (sscanf(stat.c_str() + paren + 1, " %c %d", &state, &parent) == 2 && state == 'Z' &&
-        parent == getpid()) {
-      ++zombies;
-    }
-  }
-  closedir(proc);
-  return zombies;
-}
-
-int CountOpenDescriptors() {
-  int count = 0;
-  DIR* fds = opendir("/proc/self/fd");
-  if (!fds) return -1;
-  while (dirent* entry = readdir(fds)) {
-    if (entry->d_name[0] != '.') ++count;
-  }
-  closedir(fds);
-  return count;
-}
-
-// The state letter of process `pid`, or 0 when it does not exist any more.
-char ProcessState(int pid) {
-  std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-  size_t paren = stat.rfind(')');
-  if (paren == std::string::npos || paren + 2 >= stat.size()) return 0;
-  return stat[paren + 2];
-}
-
 struct RunResult {
   std::string output;
   std::vector<std::string> errors;
+  RunEnd end = RunEnd::kEnded;
 };
 
-// Reads a run to its end as the tool runner does: output in chunks, one error line per pass,
-// the remaining error lines afterwards.
+// Reads a run to its end as the tool runner does: output in chunks, every non-empty error
+// line. A run that does not end within a generous while is cut short, and so fails.
 RunResult RunToEnd(ChildProcess& child) {
   RunResult result;
-  while (IsRunning(child)) {
-    size_t available = AvailableOutput(child);
-    if (available > 0) {
-      std::string chunk(available, '\0');
-      size_t got = ReadOutput(child, chunk.data(), available);
-      chunk.resize(got);
-      result.output += chunk;
-    }
-    std::string line = ReadErrorLine(child);
-    if (!line.empty()) result.errors.push_back(line);
-    if (available == 0 && line.empty()) WaitForActivity(child, -1, 100);
-  }
-  for (std::string& line : TakeRemainingErrorLines(child)) result.errors.push_back(line);
+  ReadingHooks hooks;
+  hooks.output_chunk = [&](std::string_view chunk) { result.output += chunk; };
+  hooks.error_line = [&](std::string_view line) {
+    if (!line.empty()) result.errors.emplace_back(line);
+  };
+  const auto watchdog = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  hooks.termination_requested = [&] { return std::chrono::steady_clock::now() > watchdog; };
+  result.end = ReadUntilEnd(child, hooks);
   return result;
 }
 
@@ -181,13 +138,15 @@ TEST_F(ProcessTest, LookupOfAPathChecksTheFileItself) {
       {"missing", false},    {"good", true},            {"link_to_good", true},
   };
   for (const auto& c : cases) {
-    const std::string path = dir_ + "/" + c.name;
-    std::string found;
-    EXPECT_EQ(FindProgram(path, &found), c.found) << c.name;
-    if (c.found) {
-      EXPECT_EQ(found, path);
+    StartFailure failure;
+    ChildHandle child = StartProgram(dir_ + "/" + c.name, CommandLine(), "", kCaptureOutput,
+                                     &failure);
+    EXPECT_EQ(child != nullptr, c.found) << c.name;
+    if (child) {
+      EXPECT_EQ(RunToEnd(*child).output, "hi\n") << c.name;
+    } else {
+      EXPECT_TRUE(failure.not_found) << c.name;
     }
-    EXPECT_EQ(StartProgram(path, CommandLine(), "", kCaptureOutput) != nullptr, c.found) << c.name;
   }
 }
 
@@ -199,15 +158,13 @@ TEST_F(ProcessTest, LookupWalksPathSkippingEmptyEntries) {
   WriteFile(c + "/mytool", "#!/bin/sh\necho c\n", 0755);
   setenv("PATH", (":" + a + "::" + b + "/:" + c + ":").c_str(), 1);
 
-  std::string found;
-  ASSERT_TRUE(FindProgram("mytool", &found));
-  EXPECT_EQ(found, b + "/mytool");
-  EXPECT_FALSE(FindProgram("othertool"));
-
+  // The first file that passes the check runs.
   ChildHandle child = Start("mytool");
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(RunToEnd(*child).output, b + "/mytool b\n");
-  EXPECT_EQ(StartProgram("othertool", CommandLine(), "", kCaptureOutput), nullptr);
+  StartFailure failure;
+  EXPECT_EQ(StartProgram("othertool", CommandLine(), "", kCaptureOutput, &failure), nullptr);
+  EXPECT_TRUE(failure.not_found);
 
   // Started by its bare name, the system searching PATH again (a script would only see the
   // path the system ran it under, so a shell shows its argv[0] here).
@@ -221,9 +178,10 @@ TEST_F(ProcessTest, LookupFailsWithoutPath) {
   ASSERT_EQ(mkdir((dir_ + "/bin").c_str(), 0755), 0);
   WriteFile(dir_ + "/bin/mytool", "#!/bin/sh\necho hi\n", 0755);
   setenv("PATH", (dir_ + "/bin").c_str(), 1);
-  EXPECT_TRUE(FindProgram("mytool"));
+  ChildHandle child = Start("mytool");
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(RunToEnd(*child).output, "hi\n");
   unsetenv("PATH");
-  EXPECT_FALSE(FindProgram("mytool"));
   EXPECT_EQ(Start("mytool"), nullptr);
   EXPECT_FALSE(StartDetached("mytool", CommandLine(), ""));
 }
@@ -290,93 +248,21 @@ TEST_F(ProcessTest, OutputAndErrorsInterleaved) {
   EXPECT_EQ(result.errors, (std::vector<std::string>{"err1", "err2"}));
 }
 
-TEST_F(ProcessTest, ReadOutputLineSplitsAtLineFeeds) {
-  ChildHandle child = Start(Script("interleaved.sh"));
-  ASSERT_NE(child, nullptr);
-  EXPECT_EQ(ReadOutputLine(*child), "out1");
-  EXPECT_EQ(ReadOutputLine(*child), "out2");
-  EXPECT_EQ(ReadOutputLine(*child), "out3");
-  EXPECT_EQ(ReadOutputLine(*child), "");
-  EXPECT_FALSE(IsRunning(*child));
-}
-
-TEST_F(ProcessTest, ReadErrorLineKeepsPartialLinesAndNeverWaits) {
-  ChildHandle child = Start(Script("partial_error.sh"));
-  ASSERT_NE(child, nullptr);
-  ASSERT_EQ(ReadOutputLine(*child), "partial sent");  // "abc" is in the error pipe by now
-  Clock::time_point start = Clock::now();
-  EXPECT_EQ(ReadErrorLine(*child), "");
-  EXPECT_EQ(ReadErrorLine(*child), "");
-  EXPECT_LT(SecondsSince(start), 0.5);  // the script waits a second before the rest
-  ASSERT_EQ(ReadOutputLine(*child), "rest sent");
-  EXPECT_EQ(ReadErrorLine(*child), "abcdef");
-  EXPECT_EQ(ReadErrorLine(*child), "ghi");
-  EXPECT_EQ(ReadErrorLine(*child), "");
-  while (IsRunning(*child)) WaitForActivity(*child, -1, 100);
-  EXPECT_TRUE(TakeRemainingErrorLines(*child).empty());
-}
-
-TEST_F(ProcessTest, SlowWriterReadLineWaitsAvailableOutputDoesNot) {
-  ChildHandle child = Start(Script("slow_writer.sh"));
-  ASSERT_NE(child, nullptr);
-  Clock::time_point start = Clock::now();
-  EXPECT_EQ(AvailableOutput(*child), 0u);
-  EXPECT_TRUE(IsRunning(*child));
-  EXPECT_LT(SecondsSince(start), 0.5);
-  EXPECT_EQ(ReadOutputLine(*child), "slow line");
-  EXPECT_GE(SecondsSince(start), 1.5);
-  EXPECT_EQ(ReadOutputLine(*child), "tail");
-  EXPECT_FALSE(IsRunning(*child));
-}
-
-TEST_F(ProcessTest, WaitForActivityReturnsOnOutputOrExtraDescriptor) {
-  ChildHandle child = Start(Script("slow_writer.sh"));
-  ASSERT_NE(child, nullptr);
-  int pipe_fds[2];
-  ASSERT_EQ(pipe(pipe_fds), 0);
-  Clock::time_point start = Clock::now();
-  WaitForActivity(*child, pipe_fds[0], 100);  // nothing arrives: the timeout ends it
-  EXPECT_GE(SecondsSince(start), 0.09);
-  ASSERT_EQ(write(pipe_fds[1], "x", 1), 1);
-  start = Clock::now();
-  WaitForActivity(*child, pipe_fds[0], 5000);
-  EXPECT_LT(SecondsSince(start), 0.5);
-  close(pipe_fds[0]);
-  close(pipe_fds[1]);
-  WaitForActivity(*child, -1, 5000);  // the first piece comes after a second
-  EXPECT_GT(AvailableOutput(*child), 0u);
-  TerminateChild(*child, 1000);
-}
-
 TEST_F(ProcessTest, ChildThatClosesItsOutputIsAwaited) {
   const std::string marker = dir_ + "/ended";
   ChildHandle child = Start(Script("close_stdout.sh"), CommandLine().AddQuoted(marker));
   ASSERT_NE(child, nullptr);
-  RunToEnd(*child);
-  // IsRunning reported the end only once the child had ended, after it left its marker.
+  EXPECT_EQ(RunToEnd(*child).end, RunEnd::kEnded);
+  // The run ended only once the child had ended, after it left its marker, and collected it.
   EXPECT_TRUE(g_file_test(marker.c_str(), G_FILE_TEST_EXISTS));
-  EXPECT_EQ(ProcessState(ProcessId(*child)), 0);
-}
-
-TEST_F(ProcessTest, GrandchildKeepsTheRunGoingButTheChildIsCollected) {
-  ChildHandle child = Start(Script("grandchild.sh"));
-  ASSERT_NE(child, nullptr);
-  const int pid = ProcessId(*child);
-  EXPECT_EQ(ReadOutputLine(*child), "early");
-  Clock::time_point start = Clock::now();
-  while (ProcessState(pid) != 0 && SecondsSince(start) < 1.5) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_EQ(ProcessState(pid), 0) << "the direct child lingers";
-  EXPECT_TRUE(IsRunning(*child));  // the grandchild still holds the pipe
-  EXPECT_EQ(RunToEnd(*child).output, "late\n");
+  EXPECT_EQ(CountZombieChildren(), 0);
 }
 
 TEST_F(ProcessTest, ToolKilledBySignal) {
   ChildHandle child = Start(Script("killed.sh"));
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(RunToEnd(*child).output, "before\n");
-  EXPECT_EQ(ProcessState(ProcessId(*child)), 0);
+  EXPECT_EQ(CountZombieChildren(), 0);
   EXPECT_EQ(EndSignal(*child), SIGKILL);
 }
 
@@ -401,19 +287,19 @@ TEST_F(ProcessTest, UncapturedStreamsAreInherited) {
   // Only the errors are captured: the output goes to our own standard output.
   ChildHandle child = StartProgram(Script("quick.sh"), CommandLine(), "", kCaptureErrors);
   ASSERT_NE(child, nullptr);
-  EXPECT_EQ(AvailableOutput(*child), 0u);
-  EXPECT_EQ(ReadOutputLine(*child), "");
-  while (IsRunning(*child)) WaitForActivity(*child, -1, 100);
-  EXPECT_EQ(TakeRemainingErrorLines(*child), std::vector<std::string>{"err"});
+  EXPECT_TRUE(StreamAtEnd(*child, Stream::kOutput));
+  EXPECT_EQ(StreamFd(*child, Stream::kOutput), -1);
+  RunResult result = RunToEnd(*child);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errors, std::vector<std::string>{"err"});
 }
 
-// A file that passes the lookup but cannot be executed gives no child, and the reason; the
-// lookup's own failure is "not found".
+// A file that passes the lookup but cannot be executed gives no child, and the reason (so it
+// was found); the lookup's own failure is "not found". The child that failed is collected.
 TEST_F(ProcessTest, ProgramThatCannotBeExecutedGivesTheReason) {
   const std::string garbage = dir_ + "/garbage";
   WriteFile(garbage, std::string("\x7f" "ELF\x02\x01\x01 not really a program\n"), 0755);
   for (const std::string& program : {garbage, Script("missing_interpreter.sh")}) {
-    ASSERT_TRUE(FindProgram(program)) << program;
     StartFailure failure;
     EXPECT_EQ(StartProgram(program, CommandLine(), "", kCaptureOutput | kCaptureErrors,
                            &failure),
@@ -449,19 +335,6 @@ TEST_F(ProcessTest, TooManyOpenFilesGivesTheReason) {
   EXPECT_NE(failure.reason.find("open files"), std::string::npos) << failure.reason;
 }
 
-TEST_F(ProcessTest, TerminateChildEndsEvenATermIgnoringTool) {
-  for (const char* name : {"sleeper.sh", "ignore_term.sh"}) {
-    ChildHandle child = Start(Script(name));
-    ASSERT_NE(child, nullptr);
-    ASSERT_EQ(ReadOutputLine(*child), "ready");
-    Clock::time_point start = Clock::now();
-    TerminateChild(*child, 300);
-    RunToEnd(*child);
-    EXPECT_LT(SecondsSince(start), 5.0) << name;
-    EXPECT_EQ(ProcessState(ProcessId(*child)), 0) << name;
-  }
-}
-
 // Once the child is collected and nothing is left in its group, its process id may be
 // another's: no signal goes there any more.
 TEST_F(ProcessTest, NoSignalAfterTheGroupIsGone) {
@@ -487,6 +360,11 @@ TEST_F(ProcessTest, ChildrenGetOnlyTheStandardDescriptors) {
 
 TEST_F(ProcessTest, ManyRunsLeaveNoZombieAndNoDescriptor) {
   const std::string script = Script("quick.sh");
+  // The first start makes what lasts as long as the process (the SIGCHLD notice).
+  ChildHandle first = Start(script);
+  ASSERT_NE(first, nullptr);
+  RunToEnd(*first);
+  first.reset();
   const int descriptors = CountOpenDescriptors();
   for (int run = 0; run < 1000; ++run) {
     ChildHandle child = Start(script);
@@ -499,16 +377,65 @@ TEST_F(ProcessTest, ManyRunsLeaveNoZombieAndNoDescriptor) {
   EXPECT_EQ(CountOpenDescriptors(), descriptors);
 }
 
+// A handle dropped before its child was collected, while the child runs or once it has ended:
+// the child is collected all the same, and no zombie is left.
 TEST_F(ProcessTest, DroppedHandleStillGetsItsChildCollected) {
+  const std::string pid_file = dir_ + "/pid";
+  const std::string go = dir_ + "/go";
+  // Tells its process id, then waits (boundedly) for the go.
+  const std::string script = dir_ + "/waits_for_go.sh";
+  WriteFile(script,
+            "#!/bin/sh\necho $$ > '" + pid_file + ".new'; mv '" + pid_file + ".new' '" +
+                pid_file + "'\nn=0; while [ ! -e '" + go + "' ] && [ $n -lt 3000 ]; do " +
+                "sleep 0.01; n=$((n+1)); done\n",
+            0755);
+  for (bool ended_before_the_drop : {false, true}) {
+    SCOPED_TRACE(ended_before_the_drop ? "ended before the drop" : "running at the drop");
+    unlink(pid_file.c_str());
+    unlink(go.c_str());
+    ChildHandle child = Start(script);
+    ASSERT_NE(child, nullptr);
+    int pid = 0;
+    ASSERT_TRUE(Eventually([&] { return (pid = NumberInFile(pid_file)) > 0; }));
+    if (ended_before_the_drop) {
+      std::ofstream(go).close();
+      ASSERT_TRUE(Eventually([&] { return ProcessState(pid) == 'Z'; }));
+    }
+    child.reset();
+    if (!ended_before_the_drop) {
+      EXPECT_NE(ProcessState(pid), 0) << "the drop ended the child";
+      std::ofstream(go).close();
+    }
+    EXPECT_TRUE(Eventually([&] { return ProcessState(pid) == 0; })) << "left a zombie";
+  }
+  EXPECT_EQ(CountZombieChildren(), 0);
+}
+
+// GLib's own starts (a command run to its end, a detached start) are not disturbed by the
+// facility's SIGCHLD handler, installed by the first captured start.
+TEST_F(ProcessTest, GLibStartsWorkBesideTheFacility) {
   ChildHandle child = Start(Script("quick.sh"));
   ASSERT_NE(child, nullptr);
-  const int pid = ProcessId(*child);
-  child.reset();
-  Clock::time_point start = Clock::now();
-  while (ProcessState(pid) != 0 && SecondsSince(start) < 5) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_EQ(ProcessState(pid), 0);
+  RunToEnd(*child);
+  gchar* argv[] = {const_cast<gchar*>("/bin/sh"), const_cast<gchar*>("-c"),
+                   const_cast<gchar*>("echo synchronous; exit 3"), nullptr};
+  gchar* output = nullptr;
+  gint wait_status = 0;
+  ASSERT_TRUE(g_spawn_sync(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, &output,
+                           nullptr, &wait_status, nullptr));
+  EXPECT_STREQ(output, "synchronous\n");
+  g_free(output);
+  ASSERT_TRUE(WIFEXITED(wait_status));
+  EXPECT_EQ(WEXITSTATUS(wait_status), 3);
+
+  const std::string marker = dir_ + "/detached";
+  const std::string command = "touch '" + marker + "'";
+  gchar* detached_argv[] = {const_cast<gchar*>("/bin/sh"), const_cast<gchar*>("-c"),
+                            const_cast<gchar*>(command.c_str()), nullptr};
+  ASSERT_TRUE(g_spawn_async(nullptr, detached_argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
+                            nullptr, nullptr));
+  EXPECT_TRUE(Eventually([&] { return g_file_test(marker.c_str(), G_FILE_TEST_EXISTS); }));
+  EXPECT_EQ(CountZombieChildren(), 0);
 }
 
 TEST_F(ProcessTest, DetachedProgramIsNeitherAwaitedNorLeftAsZombie) {
@@ -516,10 +443,7 @@ TEST_F(ProcessTest, DetachedProgramIsNeitherAwaitedNorLeftAsZombie) {
   const std::string sub = dir_ + "/sub";
   ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
   ASSERT_TRUE(StartDetached(Script("detached.sh"), CommandLine().AddQuoted(report), sub));
-  Clock::time_point start = Clock::now();
-  while (!g_file_test(report.c_str(), G_FILE_TEST_EXISTS) && SecondsSince(start) < 5) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  ASSERT_TRUE(Eventually([&] { return g_file_test(report.c_str(), G_FILE_TEST_EXISTS); }));
   std::istringstream lines(ReadFile(report));
   int parent = 0;
   std::string directory;
@@ -529,7 +453,7 @@ TEST_F(ProcessTest, DetachedProgramIsNeitherAwaitedNorLeftAsZombie) {
   EXPECT_NE(parent, 0);
   EXPECT_NE(parent, getpid()) << "the detached program is our own child";
   EXPECT_EQ(directory, sub);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The intermediate child was collected before StartDetached returned.
   EXPECT_EQ(CountZombieChildren(), 0);
   EXPECT_FALSE(StartDetached(dir_ + "/missing", CommandLine(), ""));
 }

@@ -2,9 +2,13 @@
 // silent phases pumped, termination of tools that ignore it or leave their group, and a tool
 // that reads the terminal.
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,11 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "../../support/files.h"
+#include "../../support/processes.h"
 #include "tool/reading_loop.h"
 
 namespace vorlax {
@@ -30,19 +36,21 @@ const char* const kErrorFlood =
     "awk 'BEGIN { for (i = 0; i < 3000; i++) printf \"%099d\\n\", i }' >&2\n";
 constexpr size_t kErrorFloodLines = 3000;
 
+using test_support::CountZombieChildren;
+using test_support::Eventually;
+using test_support::NumberInFile;
+using test_support::ProcessState;
 using test_support::ReadFile;
 
 bool ProcessExists(int pid) { return kill(pid, 0) == 0; }
 
-// Polls until `done` holds, for at most a generous while.
-template <typename Condition>
-bool Eventually(Condition done) {
-  const auto deadline = Clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
+// The process id a tool of Tool() wrote first thing, 0 before that.
+int ToolPid(const std::string& tool) { return NumberInFile(tool + ".pid"); }
+
+// Waits (boundedly) for the file `go`: what a tool does after it comes only once the test made
+// it, and a tool whose go never comes still ends.
+std::string WaitForGo(const std::string& go) {
+  return "n=0; while [ ! -e '" + go + "' ] && [ $n -lt 3000 ]; do sleep 0.01; n=$((n+1)); done\n";
 }
 
 struct Collected {
@@ -68,9 +76,10 @@ class ReadingLoopTest : public ::testing::Test {
     ASSERT_EQ(system(command.c_str()), 0);
   }
 
+  // A tool that writes its process id (see ToolPid), then runs `body`.
   std::string Tool(const std::string& body) {
     std::string path = dir_ + "/tool" + std::to_string(++tools_) + ".sh";
-    std::ofstream(path) << "#!/bin/sh\n" << body;
+    std::ofstream(path) << "#!/bin/sh\necho $$ > '" << path << ".pid'\n" << body;
     chmod(path.c_str(), 0755);
     return path;
   }
@@ -78,12 +87,11 @@ class ReadingLoopTest : public ::testing::Test {
   // Runs the tool to its end: in chunks or in lines, with or without a pump. A run that does
   // not end within a generous while is cut short by the termination hook, and so fails.
   Collected Run(const std::string& tool, bool chunks, bool pump = true,
-                std::function<bool()> terminate = nullptr, int* pid = nullptr) {
+                std::function<bool()> terminate = nullptr) {
     Collected result;
     ChildHandle child = StartProgram(tool, CommandLine(), dir_, kCaptureOutput | kCaptureErrors);
     EXPECT_NE(child, nullptr);
     if (!child) return result;
-    if (pid) *pid = ProcessId(*child);
     ReadingHooks hooks;
     if (chunks) {
       hooks.output_chunk = [&](std::string_view chunk) { result.output += chunk; };
@@ -178,13 +186,15 @@ TEST_F(ReadingLoopTest, TerminationEndsToolsThatNeverEnd) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     unlink(ready.c_str());
-    int pid = 0;
-    Collected result = Run(Tool(c.body), true, true,
-                           [&] { return access(ready.c_str(), F_OK) == 0; }, &pid);
+    const std::string tool = Tool(c.body);
+    Collected result =
+        Run(tool, true, true, [&] { return access(ready.c_str(), F_OK) == 0; });
     EXPECT_EQ(result.end, RunEnd::kTerminated);
+    const int pid = ToolPid(tool);
     const int descendant = atoi(ReadFile(ready).c_str());
     ASSERT_GT(descendant, 0);
     EXPECT_TRUE(Eventually([&] { return !ProcessExists(pid) && !ProcessExists(descendant); }));
+    EXPECT_EQ(CountZombieChildren(), 0);
   }
 }
 
@@ -197,17 +207,16 @@ TEST_F(ReadingLoopTest, DescendantOutsideTheGroupKeepsTheRunOpen) {
   EXPECT_EQ(late.output, "before\nlate\n");
 
   const std::string outsider_file = dir_ + "/outsider";
-  int pid = 0;
   bool asked_after_the_tool_ended = false;
-  Collected held = Run(
-      Tool("echo before\nsetsid sleep 300 &\necho $! > '" + outsider_file + "'\n"), true, true,
-      [&] {
-        // The request comes once the tool has been collected and only the outsider is left.
-        if (pid <= 0 || kill(pid, 0) == 0) return false;
-        asked_after_the_tool_ended = true;
-        return true;
-      },
-      &pid);
+  const std::string holder =
+      Tool("echo before\nsetsid sleep 300 &\necho $! > '" + outsider_file + "'\n");
+  Collected held = Run(holder, true, true, [&] {
+    // The request comes once the tool has been collected and only the outsider is left.
+    const int pid = ToolPid(holder);
+    if (pid <= 0 || kill(pid, 0) == 0) return false;
+    asked_after_the_tool_ended = true;
+    return true;
+  });
   EXPECT_TRUE(asked_after_the_tool_ended) << "the run ended while the pipes were held";
   EXPECT_EQ(held.end, RunEnd::kTerminated);
   EXPECT_EQ(held.output, "before\n");
@@ -224,13 +233,64 @@ TEST_F(ReadingLoopTest, DescendantInTheGroupIsWaitedFor) {
   EXPECT_EQ(result.output, "early\nlate\n");
 }
 
+// The tool is collected as soon as it ends, while a descendant still holds the pipes: it never
+// lingers as a zombie during the run. The descendant writes only once the tool is gone.
+TEST_F(ReadingLoopTest, ToolIsCollectedWhileADescendantHoldsThePipes) {
+  const std::string go = dir_ + "/go";
+  const std::string tool = Tool("echo early\n(" + WaitForGo(go) + "echo late) &\nexit 0\n");
+  bool collected_during_the_run = false;
+  Collected result = Run(tool, true, true, [&] {
+    const int pid = ToolPid(tool);
+    if (!collected_during_the_run && pid > 0 && ProcessState(pid) == 0) {
+      collected_during_the_run = true;
+      std::ofstream(go).close();
+    }
+    return false;
+  });
+  EXPECT_TRUE(collected_during_the_run);
+  EXPECT_EQ(result.end, RunEnd::kEnded);
+  EXPECT_EQ(result.output, "early\nlate\n");
+}
+
+// What arrives is handed over at once: output without a line feed in its chunk, while half an
+// error line waits for its rest. The tool goes on only once the test has seen the output.
+TEST_F(ReadingLoopTest, PiecesAreHandedOverAsTheyComeNeverWaitingForALineEnd) {
+  const std::string go = dir_ + "/go";
+  ChildHandle child =
+      StartProgram(Tool("printf abc >&2\nprintf partial\n" + WaitForGo(go) +
+                        "printf 'def\\nghi\\n' >&2\necho ' rest'\n"),
+                   CommandLine(), dir_, kCaptureOutput | kCaptureErrors);
+  ASSERT_NE(child, nullptr);
+  std::string output;
+  std::vector<std::string> error_lines;
+  bool went_on = false;
+  size_t error_lines_before_going_on = 0;
+  ReadingHooks hooks;
+  hooks.output_chunk = [&](std::string_view chunk) {
+    output += chunk;
+    if (!went_on && output == "partial") {
+      went_on = true;
+      error_lines_before_going_on = error_lines.size();
+      std::ofstream(go).close();
+    }
+  };
+  hooks.error_line = [&](std::string_view line) { error_lines.emplace_back(line); };
+  EXPECT_EQ(ReadUntilEnd(*child, hooks), RunEnd::kEnded);
+  EXPECT_TRUE(went_on) << "the output without a line feed was held back";
+  EXPECT_EQ(error_lines_before_going_on, 0u) << "half an error line was handed over";
+  EXPECT_EQ(output, "partial rest\n");
+  EXPECT_EQ(error_lines, (std::vector<std::string>{"abcdef", "ghi"}));
+}
+
 // Without a pump (the start-up probe) the loop still ends and still sees the request.
 TEST_F(ReadingLoopTest, WithoutPumpTerminationIsStillSeen) {
-  int pid = 0;
-  Collected result = Run(Tool("echo ready\nexec sleep 300\n"), true, false,
-                         [] { return true; }, &pid);
+  const std::string tool = Tool("echo ready\nexec sleep 300\n");
+  // The request comes once the tool has told its process id.
+  Collected result = Run(tool, true, false, [&] { return ToolPid(tool) > 0; });
   EXPECT_EQ(result.end, RunEnd::kTerminated);
   EXPECT_EQ(result.pumps, 0);
+  const int pid = ToolPid(tool);
+  ASSERT_GT(pid, 0);
   EXPECT_TRUE(Eventually([&] { return !ProcessExists(pid); }));
 }
 
@@ -331,7 +391,7 @@ std::string RunOnTerminal(const std::string& tool, const std::string& dir, Foreg
     const auto watchdog = Clock::now() + std::chrono::seconds(20);
     hooks.termination_requested = [&] { return Clock::now() > watchdog; };
     RunEnd end = ReadUntilEnd(*child, hooks);
-    const int tool_pid = ProcessId(*child);
+    const int tool_pid = ToolPid(tool);
     child.reset();
     const bool foreground_back = tcgetpgrp(0) == getpgrp();
     const bool tool_gone = Eventually([&] { return kill(-tool_pid, 0) != 0; });
@@ -400,24 +460,60 @@ TEST_F(ReadingLoopTest, ToolOnTheTerminalIsContinuedOrEndedByTheForeground) {
 // Stopped by SIGSTOP (a debugger, someone's kill) the tool is left stopped; a termination
 // request still ends it.
 TEST_F(ReadingLoopTest, ToolStoppedBySigstopIsLeftToWhoeverStoppedIt) {
-  int pid = 0;
   const auto start = Clock::now();
   bool was_stopped = false;
+  const std::string tool = Tool("kill -STOP $$\necho after\n");
+  int pid = 0;
   Collected result = Run(
-      Tool("kill -STOP $$\necho after\n"), true, true,
+      tool, true, true,
       [&] {
+        pid = ToolPid(tool);
         if (pid <= 0) return false;
         const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
         const size_t paren = stat.rfind(')');
         if (paren != std::string::npos && stat.compare(paren, 4, ") T ") == 0) was_stopped = true;
         // Still stopped a while later: nothing continued it.
         return was_stopped && Clock::now() - start > std::chrono::seconds(1);
-      },
-      &pid);
+      });
   EXPECT_TRUE(was_stopped);
   EXPECT_EQ(result.end, RunEnd::kTerminated);
   EXPECT_EQ(result.output, "");
   EXPECT_TRUE(Eventually([&] { return !ProcessExists(pid); }));
+}
+
+// Makes pidfd_open fail with ENOSYS in this process from now on, as on a kernel without
+// process descriptors (a seccomp filter on the system call's number).
+bool RefuseProcessDescriptors() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pidfd_open, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0 &&
+         syscall(SYS_pidfd_open, getpid(), 0) < 0 && errno == ENOSYS;
+}
+
+// On a kernel without process descriptors a run still ends with everything read, and a tool
+// stopped by job control is still continued (here without a controlling terminal, so nothing
+// contends for one).
+TEST_F(ReadingLoopTest, WithoutProcessDescriptorsRunsStillEndAndStopsAreStillSeen) {
+  const std::string tool = Tool("echo before\nkill -TSTP $$\necho after\n");
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setsid();
+    if (!RefuseProcessDescriptors()) _exit(2);
+    Collected result = Run(tool, true);
+    _exit(result.end == RunEnd::kEnded && result.output == "before\nafter\n" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 2) << "pidfd_open could not be refused";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the run did not end as it should";
 }
 
 }  // namespace

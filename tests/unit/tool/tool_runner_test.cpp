@@ -1,5 +1,6 @@
-// The tool runner against scripted tools and the recording window: the echo of a run, the
-// probe, the choice of the tool directory and the firmware chooser that remembers its file.
+// The tool runner against scripted tools and the recording window: the start of the tool or
+// why not, the echo of a run, the probe, the choice of the tool directory and the firmware
+// chooser that remembers its file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include "app/text.h"
 #include "app/termination.h"
 #include "app/widget_ids.h"
+#include "tool/reading_loop.h"
 #include "tool/tool_runner.h"
 #include "../support/recording_window.h"
 
@@ -155,6 +157,57 @@ TEST_F(ToolRunnerTest, TheFirmwareChooserStartsAtTheLastFirmwareAndCancelStartsN
             "Please select the HEX-File for the Brenner8 firmware!");
   EXPECT_EQ(window_.chooser_requests[0].preset, "/fw/old.hex");
   EXPECT_EQ(App().settings.last_firmware, "/fw/old.hex");
+}
+
+// The one start of the tool for every captured run: a tool that starts, one that is not found
+// (the caller's box, or nothing when the caller tells it), and one that is found but cannot be
+// executed (a console line with the system's reason).
+TEST_F(ToolRunnerTest, AToolThatStartsIsHandedOverAndNothingIsShown) {
+  dir_.WriteTool("echo started\n");
+  ToolStart start = StartToolOrReport(window_, CommandLine(), kCaptureOutput, "never shown");
+  ASSERT_NE(start.child, nullptr);
+  EXPECT_FALSE(start.not_found);
+  std::string output;
+  ReadingHooks hooks;
+  hooks.output_chunk = [&](std::string_view chunk) { output += chunk; };
+  EXPECT_EQ(ReadUntilEnd(*start.child, hooks), RunEnd::kEnded);
+  EXPECT_EQ(output, "started\n");
+  EXPECT_TRUE(window_.calls.empty());
+}
+
+TEST_F(ToolRunnerTest, AToolThatIsNotFoundGetsTheCallersBoxOrNothing) {
+  dir_.WriteTool("echo never\n");
+  unlink((dir_.path() + "/vorlax").c_str());
+  const struct {
+    const char* message;
+    Lines calls;
+  } cases[] = {
+      {"The program is not there", {"message Error!: The program is not there"}},
+      {nullptr, {}},
+  };
+  for (const auto& c : cases) {
+    RecordingWindow window;
+    ToolStart start = StartToolOrReport(window, CommandLine(), kCaptureOutput, c.message);
+    EXPECT_EQ(start.child, nullptr);
+    EXPECT_TRUE(start.not_found);
+    EXPECT_EQ(window.calls, c.calls);
+  }
+}
+
+TEST_F(ToolRunnerTest, AToolThatCannotBeExecutedGetsTheReasonInTheConsole) {
+  dir_.Write("vorlax", "#!/nonexistent/interpreter\n", 0755);
+  SetToolDirectory(dir_.path() + "/");
+  ToolStart start =
+      StartToolOrReport(window_, CommandLine(), kCaptureOutput | kCaptureErrors, "not shown");
+  EXPECT_EQ(start.child, nullptr);
+  EXPECT_FALSE(start.not_found);
+  const Lines lines = window_.ConsoleLines();
+  ASSERT_EQ(lines.size(), 1u);
+  // What the system said (its words depend on the locale).
+  const std::string prefix = "vorlax could not be started: ";
+  EXPECT_EQ(lines[0].rfind(prefix, 0), 0u) << lines[0];
+  EXPECT_GT(lines[0].size(), prefix.size()) << lines[0];
+  EXPECT_EQ(window_.Calls("message"), Lines{});
 }
 
 // A directory of the scratch directory holding a tool that prints where it runs.

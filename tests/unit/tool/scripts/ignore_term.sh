@@ -1,5 +1,0 @@
-#!/bin/sh
-# Ignores SIGTERM and waits long.
-trap '' TERM
-echo ready
-exec sleep 30

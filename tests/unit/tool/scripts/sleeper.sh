@@ -1,4 +1,0 @@
-#!/bin/sh
-# Reports and waits long.
-echo ready
-exec sleep 30
