@@ -22,10 +22,6 @@ void BuildPopupRows(GtkComboBox* combo);
 const std::vector<std::string>& ComboItemTexts(GtkComboBox* combo);
 // Appends items (program text), telling the views of each row.
 void AppendComboItems(GtkComboBox* combo, const std::vector<std::string>& texts);
-// The same while the combo box does not watch its list, which it gets back afterwards.
-void AppendComboItemsDetached(GtkComboBox* combo, const std::vector<std::string>& texts);
-// Removes every item, the last first.
-void RemoveAllComboItems(GtkComboBox* combo);
 // Gives the combo box a new list of `texts` (program text) that no view watched while it was
 // filled; a popup that has not opened yet gets none of its rows.
 void SetComboItems(GtkComboBox* combo, const std::vector<std::string>& texts);

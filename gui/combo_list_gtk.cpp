@@ -155,38 +155,7 @@ void AppendRows(ItemList* list, const std::vector<std::string>& texts) {
   }
 }
 
-// Removes every row, the last first, so that no remaining row changes its number.
-void RemoveAllRows(ItemList* list) {
-  while (!list->texts->empty()) {
-    list->texts->pop_back();
-    GtkTreePath* path = gtk_tree_path_new_from_indices(RowCount(list), -1);
-    gtk_tree_model_row_deleted(GTK_TREE_MODEL(list), path);
-    gtk_tree_path_free(path);
-  }
-}
-
 ItemList* ItemsOf(GtkComboBox* combo) { return AsItemList(gtk_combo_box_get_model(combo)); }
-
-// Takes a combo box's list away from it while the list is rebuilt, and gives it back at the
-// end of the scope: a combo box watching its list updates its view for every row.
-class DetachedList {
- public:
-  explicit DetachedList(GtkComboBox* combo)
-      : combo_(combo), model_(GTK_TREE_MODEL(g_object_ref(gtk_combo_box_get_model(combo)))) {
-    gtk_combo_box_set_model(combo_, nullptr);
-  }
-  ~DetachedList() {
-    gtk_combo_box_set_model(combo_, model_);
-    g_object_unref(model_);
-  }
-  DetachedList(const DetachedList&) = delete;
-  DetachedList& operator=(const DetachedList&) = delete;
-  ItemList* list() const { return AsItemList(model_); }
-
- private:
-  GtkComboBox* combo_;
-  GtkTreeModel* model_;
-};
 
 // A text renderer that, once its size is fixed, answers a size request without laying out the
 // text: a combo box sizes itself by asking for the size of every row, and GtkCellRendererText
@@ -384,13 +353,6 @@ const std::vector<std::string>& ComboItemTexts(GtkComboBox* combo) {
 void AppendComboItems(GtkComboBox* combo, const std::vector<std::string>& texts) {
   AppendRows(ItemsOf(combo), texts);
 }
-
-void AppendComboItemsDetached(GtkComboBox* combo, const std::vector<std::string>& texts) {
-  DetachedList list(combo);
-  AppendRows(list.list(), texts);
-}
-
-void RemoveAllComboItems(GtkComboBox* combo) { RemoveAllRows(ItemsOf(combo)); }
 
 void SetComboItems(GtkComboBox* combo, const std::vector<std::string>& texts) {
   ItemListPtr list = NewItemList(texts);

@@ -56,10 +56,8 @@ GtkWidget* NewFixedSizeTextCombo();
 // that it sizes itself without laying out each row's text (for long lists).
 void UseOneLineRows(int number);
 void AddItem(int number, const std::string& text);
-// Appends many items at once (same result and events as one AddItem each, much faster).
-void AddItems(int number, const std::vector<std::string>& texts);
-void ClearItems(int number);
-// ClearItems then AddItems, with the same items and events, without the toolkit work per row.
+// All items replaced at once: one change event when an item was selected, none otherwise, and
+// no toolkit work per row.
 void ReplaceItems(int number, const std::vector<std::string>& texts);
 int ItemCount(int number);
 std::vector<std::string> Items(int number);

@@ -346,35 +346,6 @@ void AddItem(int number, const std::string& text) {
   AppendComboItems(GTK_COMBO_BOX(record->widget), {text});
 }
 
-void AddItems(int number, const std::vector<std::string>& texts) {
-  const WidgetRecord* record = FindKind(number, WidgetKind::kComboBox);
-  if (!record || texts.empty()) return;
-  GtkComboBox* combo = GTK_COMBO_BOX(record->widget);
-  BuildPopupRows(combo);
-  if (gtk_combo_box_get_active(combo) >= 0) {
-    AppendComboItems(combo, texts);
-    return;
-  }
-  // Without a selection nothing can change, so the list is filled while the combo does not
-  // watch it: the combo box would otherwise rebuild its view for every single row.
-  AppendComboItemsDetached(combo, texts);
-}
-
-void ClearItems(int number) {
-  const WidgetRecord* record = FindKind(number, WidgetKind::kComboBox);
-  if (!record) return;
-  GtkComboBox* combo = GTK_COMBO_BOX(record->widget);
-  BuildPopupRows(combo);
-  // Removing the items while one is selected is one change of the selection: the selection is
-  // dropped first (one event), the rows then go without further events (a list popup would
-  // report every removed row).
-  if (gtk_combo_box_get_active(combo) >= 0) gtk_combo_box_set_active(combo, -1);
-  g_signal_handlers_block_by_func(combo, reinterpret_cast<gpointer>(OnChange), NumberData(number));
-  RemoveAllComboItems(combo);
-  g_signal_handlers_unblock_by_func(combo, reinterpret_cast<gpointer>(OnChange),
-                                    NumberData(number));
-}
-
 void ReplaceItems(int number, const std::vector<std::string>& texts) {
   const WidgetRecord* record = FindKind(number, WidgetKind::kComboBox);
   if (!record) return;

@@ -340,7 +340,7 @@ TEST_F(ComboPopupTest, PopupFollowsRowsAddedAndRemovedWhileItWatches) {
   GtkComboBox* combo = GTK_COMBO_BOX(WidgetHandle(kFamilyCombo));
   ReplaceItems(kFamilyCombo, {"A", "B"});
   SetState(kFamilyCombo, 0);  // with a selection, rows are added while the views watch
-  AddItems(kFamilyCombo, ManyItems(500));
+  for (const std::string& item : ManyItems(500)) AddItem(kFamilyCombo, item);
   AddItem(kFamilyCombo, "Z");
   const int count = ItemCount(kFamilyCombo);
   ASSERT_EQ(count, 2 + 502 + 1);
@@ -366,8 +366,8 @@ TEST_F(ComboPopupTest, PopupFollowsRowsAddedAndRemovedWhileItWatches) {
   gtk_combo_box_popdown(combo);
   ASSERT_TRUE(WaitFor([&] { return OpenPopupShowing(model) == nullptr; }));
   EXPECT_EQ(GetText(kFamilyCombo), "A");
-  // Clearing the watched list: one change for the dropped selection, and no row left anywhere.
-  ClearItems(kFamilyCombo);
+  // Emptying the watched list: one change for the dropped selection, and no row left anywhere.
+  ReplaceItems(kFamilyCombo, {});
   EXPECT_EQ(QueuedEventCount(), 1);
   EXPECT_EQ(ItemCount(kFamilyCombo), 0);
   EXPECT_EQ(GetState(kFamilyCombo), -1);
@@ -391,14 +391,9 @@ TEST_F(TypeFillTest, ItemsKeepTheirLatin9TextsThroughEveryWayOfFilling) {
     std::function<void()> fill;
   } ways[] = {
       {"replaced", [&] { ReplaceItems(kTypeCombo, texts); }},
-      {"appended unwatched",
-       [&] {
-         ClearItems(kTypeCombo);
-         AddItems(kTypeCombo, texts);
-       }},
       {"one by one",
        [&] {
-         ClearItems(kTypeCombo);
+         ReplaceItems(kTypeCombo, {});
          for (const std::string& text : texts) AddItem(kTypeCombo, text);
        }},
   };

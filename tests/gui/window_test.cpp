@@ -179,23 +179,24 @@ TEST_F(WindowTest, ComboIndexBeyondItemsLeavesNoSelectionAndQueuesOneChange) {
   EXPECT_EQ(QueuedEventCount(), 0);
 }
 
-TEST_F(WindowTest, BulkItemAppendMatchesSingleAppendsAndRaisesNoEvent) {
+TEST_F(WindowTest, ItemsAddedOrReplacedRaiseAChangeOnlyWhenASelectionIsDropped) {
   BuildWindowOnly();
   ClearEventQueue();
-  AddItems(kTypeCombo, {"A", "B", "A"});
+  ReplaceItems(kTypeCombo, {"A", "B", "A"});
   AddItem(kTypeCombo, "C");
   EXPECT_EQ(Items(kTypeCombo), (std::vector<std::string>{"A", "B", "A", "C"}));
   EXPECT_EQ(GetState(kTypeCombo), -1);
   EXPECT_EQ(QueuedEventCount(), 0);
   SetText(kTypeCombo, "B");
   ClearEventQueue();
-  AddItems(kTypeCombo, {"D", "E"});  // with a selection: it stays, and nothing is queued
+  AddItem(kTypeCombo, "D");  // with a selection: it stays, and nothing is queued
   EXPECT_EQ(GetText(kTypeCombo), "B");
-  EXPECT_EQ(ItemCount(kTypeCombo), 6);
+  EXPECT_EQ(ItemCount(kTypeCombo), 5);
   EXPECT_EQ(QueuedEventCount(), 0);
-  ClearItems(kTypeCombo);  // removing the selected item's list queues one change
+  ReplaceItems(kTypeCombo, {"E"});  // dropping the selected item's list queues one change
   EXPECT_EQ(QueuedEventCount(), 1);
   EXPECT_EQ(GetState(kTypeCombo), -1);
+  EXPECT_EQ(Items(kTypeCombo), (std::vector<std::string>{"E"}));
 }
 
 TEST_F(WindowTest, ProgramSetEntryTextRaisesNoEventButUserEditsDo) {
