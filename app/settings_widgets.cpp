@@ -55,4 +55,15 @@ SettingsFromWindow ReadSettings(Window& window) {
   return values;
 }
 
+void TakeShownSettings(const SettingsFromWindow& shown, Settings& settings) {
+  settings.xpos = shown.xpos;
+  settings.ypos = shown.ypos;
+  for (const SettingWidget& row : kSettingWidgets) {
+    if (row.text)
+      settings.*row.text = StillHeld(shown.*row.text_at_exit, settings.*row.text);
+    else
+      settings.*row.number = shown.*row.number_at_exit;
+  }
+}
+
 }  // namespace vorlax

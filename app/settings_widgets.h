@@ -1,5 +1,5 @@
 // Which setting each widget shows: one table, used to set the window up from the settings at
-// start and to read the settings back from the widgets at exit.
+// start, to read the widgets back and to take what they showed into the settings at exit.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -14,5 +14,8 @@ class Window;
 void ShowSettings(Window& window, const Settings& settings);
 // The settings as the widgets hold them; the window position is the caller's.
 SettingsFromWindow ReadSettings(Window& window);
+// `shown` (what ReadSettings read, with the window position) taken over into `settings`: a text
+// the user left as it was given keeps the exact bytes it was read as.
+void TakeShownSettings(const SettingsFromWindow& shown, Settings& settings);
 
 }  // namespace vorlax

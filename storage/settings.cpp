@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/settings_widgets.h"
 #include "storage/ini_file.h"
 #include "storage/read_number.h"
 
@@ -58,16 +59,7 @@ Settings LoadSettings(const std::string& path) {
 bool SaveSettings(const Settings& in_memory, const SettingsFromWindow& window,
                   const std::string& path, std::string* error) {
   Settings values = in_memory;
-  values.xpos = window.xpos;
-  values.ypos = window.ypos;
-  // A text the user left as it was given keeps the exact bytes it was read as.
-  values.last_source = StillHeld(window.source_file, in_memory.last_source);
-  values.last_pic = window.type_index;
-  values.last_pic_family = window.family_index;
-  values.last_pic_socket = window.socket_index;
-  values.path_to_vorlax = StillHeld(window.tool_path, in_memory.path_to_vorlax);
-  values.display_hex_reading = window.show_after_read;
-  values.owner = StillHeld(window.owner, in_memory.owner);
+  TakeShownSettings(window, values);
 
   IniFile ini;
   struct stat st {};

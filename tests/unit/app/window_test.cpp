@@ -121,5 +121,35 @@ TEST(SettingsWidgetsTest, ExitReadsBackWhatTheUserLeftInTheWidgets) {
   EXPECT_EQ(read.owner, "me");
 }
 
+// What the widgets showed goes into the settings; a text left as it was given keeps its exact
+// bytes, and the settings no widget shows stay as they were.
+TEST(SettingsWidgetsTest, ShownSettingsAreTakenOverAndUntouchedTextsKeepTheirBytes) {
+  Settings settings;
+  settings.last_source = HoldUtf8("/home/u/\xE6\x97\xA5/a.hex");  // shown as "/home/u/?/a.hex"
+  settings.owner = HoldUtf8("\xD0\xB4\xD0\xB8");                   // shown as "??"
+  settings.last_firmware = "/fw.hex";
+  SettingsFromWindow shown;
+  shown.xpos = 30;
+  shown.ypos = 40;
+  shown.source_file = settings.last_source.text;  // untouched
+  shown.owner = "pi";                             // changed
+  shown.tool_path = "tools/";
+  shown.type_index = 2;
+  shown.family_index = 1;
+  shown.socket_index = 4;
+  shown.show_after_read = 0;
+  TakeShownSettings(shown, settings);
+  EXPECT_EQ(settings.last_source.exact, "/home/u/\xE6\x97\xA5/a.hex");
+  EXPECT_EQ(settings.owner, "pi");
+  EXPECT_EQ(settings.path_to_vorlax, "tools/");
+  EXPECT_EQ(settings.last_pic, 2);
+  EXPECT_EQ(settings.last_pic_family, 1);
+  EXPECT_EQ(settings.last_pic_socket, 4);
+  EXPECT_EQ(settings.display_hex_reading, 0);
+  EXPECT_EQ(settings.xpos, 30);
+  EXPECT_EQ(settings.ypos, 40);
+  EXPECT_EQ(settings.last_firmware, "/fw.hex");
+}
+
 }  // namespace
 }  // namespace vorlax
