@@ -10,18 +10,18 @@
 namespace vorlax {
 
 struct Settings {
-  int32_t xpos = 100;                // [Window] Xpos
-  int32_t ypos = 100;                // [Window] Ypos
-  HeldText last_source;              // [LastHEX] LastSource
-  HeldText last_firmware;            // [LastHEX] LastFirmw
-  HeldText last_write_hex;           // [LastHEX] LastWriteHEX
-  int32_t last_pic = 0;              // [LastPIC] LastPIC: index in the type combo
-  int32_t last_pic_family = 0;       // [LastPIC] LastPICFamily: index in the family combo
-  int32_t last_pic_socket = 0;       // [LastPIC] LastPICSOCKET: index in the socket combo
-  HeldText path_to_vorlax = ".";     // [vorlax] Path2vorlax
-  int32_t display_hex_reading = 1;   // [Misc] DisplayHEX_Reading: 1 show a read file at once
-  HeldText owner;                    // [Misc] Owner
-  HeldText font = "Monospace, 8";    // [Misc] Font: read, never written
+  int32_t xpos = 100;               // [Window] Xpos
+  int32_t ypos = 100;               // [Window] Ypos
+  HeldText last_source;             // [LastHEX] LastSource
+  HeldText last_firmware;           // [LastHEX] LastFirmw
+  HeldText last_write_hex;          // [LastHEX] LastWriteHEX
+  int32_t last_pic = 0;             // [LastPIC] LastPIC: index in the type combo
+  int32_t last_pic_family = 0;      // [LastPIC] LastPICFamily: index in the family combo
+  int32_t last_pic_socket = 0;      // [LastPIC] LastPICSOCKET: index in the socket combo
+  HeldText path_to_vorlax = ".";    // [vorlax] Path2vorlax
+  int32_t display_hex_reading = 1;  // [Misc] DisplayHEX_Reading: 1 show a read file at once
+  HeldText owner;                   // [Misc] Owner
+  HeldText font = "Monospace, 8";   // [Misc] Font: read, never written
 };
 
 // What is taken from the widgets when the program ends; indices are -1 without a selection.

@@ -41,13 +41,13 @@ enum WidgetId : int {
 
 // Every fixed number, for the checks below and the window's tests.
 constexpr WidgetId kFixedWidgets[] = {
-    kMainPanel,        kSourceFrame,        kSourceFileEntry, kLoadHexButton,  kPicTypeFrame,
-    kTypeCombo,        kFamilyCombo,        kSocketCombo,     kAutodetectButton, kForceTypeCheck,
-    kActionsFrame,     kWriteButton,        kReadButton,      kCompareButton,  kBlankButton,
-    kEraseButton,      kReanimateButton,    kRemoveCpButton,  kRunButton,      kToolPathFrame,
-    kToolPathEntry,    kSelectPathButton,   kSyncDbButton,    kCalibrateButton, kFirmwareButton,
-    kSelectHintText,   kConsoleImage,       kConsoleScrollbar, kShowAfterReadCheck, kOwnerLabel,
-    kOwnerEntry,       kInfoEditor,
+    kMainPanel,      kSourceFrame,      kSourceFileEntry,  kLoadHexButton,      kPicTypeFrame,
+    kTypeCombo,      kFamilyCombo,      kSocketCombo,      kAutodetectButton,   kForceTypeCheck,
+    kActionsFrame,   kWriteButton,      kReadButton,       kCompareButton,      kBlankButton,
+    kEraseButton,    kReanimateButton,  kRemoveCpButton,   kRunButton,          kToolPathFrame,
+    kToolPathEntry,  kSelectPathButton, kSyncDbButton,     kCalibrateButton,    kFirmwareButton,
+    kSelectHintText, kConsoleImage,     kConsoleScrollbar, kShowAfterReadCheck, kOwnerLabel,
+    kOwnerEntry,     kInfoEditor,
 };
 
 constexpr bool FixedWidgetsBelowHexViews() {

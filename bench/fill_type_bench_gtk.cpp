@@ -91,9 +91,10 @@ int main(int argc, char** argv) {
                                       [&] { StockFill(GTK_COMBO_BOX(stock), other); });
   gtk_widget_destroy(window);
 
-  std::printf("family change to a family of %d devices: %.1f ms (target: under 50 ms); "
-              "%.2fx a stock combo box refilled with them (%.1f ms)\n",
-              items, ours, ours / neighbour, neighbour);
+  std::printf(
+      "family change to a family of %d devices: %.1f ms (target: under 50 ms); "
+      "%.2fx a stock combo box refilled with them (%.1f ms)\n",
+      items, ours, ours / neighbour, neighbour);
   DestroyMainWindow();
   return 0;
 }

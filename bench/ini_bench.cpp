@@ -20,7 +20,9 @@ constexpr int kGroups = 20;
 constexpr int kRounds = 7;
 
 std::string GroupOf(int i) { return "PIC" + std::to_string(10 + i % kGroups); }
-std::string KeyOf(int i) { return "PIC" + std::to_string(10 + i % kGroups) + "F" + std::to_string(i); }
+std::string KeyOf(int i) {
+  return "PIC" + std::to_string(10 + i % kGroups) + "F" + std::to_string(i);
+}
 
 // Best of several rounds, in milliseconds.
 double Best(const std::function<void()>& work) {
@@ -63,7 +65,8 @@ void IniLoad(const std::string& path) {
     std::string group = ini.GroupName();
     if (!ini.BeginKeys()) continue;
     while (ini.NextKey()) {
-      g_checksum += static_cast<long long>(ini.KeyName().size()) + vorlax::ReadNumber(ini.KeyValue());
+      g_checksum +=
+          static_cast<long long>(ini.KeyName().size()) + vorlax::ReadNumber(ini.KeyValue());
     }
   }
   ini.CloseIni();
@@ -107,9 +110,10 @@ void KeyFileLookUp(const std::string& path) {
 
 void Report(const char* what, double ini_ms, double keyfile_ms) {
   double ratio = ini_ms / keyfile_ms;
-  std::printf("%-42s IniFile %8.2f ms   GKeyFile %8.2f ms   ratio %.2f   "
-              "target: no slower than GKeyFile (ratio <= 1.00): %s\n",
-              what, ini_ms, keyfile_ms, ratio, ratio <= 1.0 ? "met" : "MISSED");
+  std::printf(
+      "%-42s IniFile %8.2f ms   GKeyFile %8.2f ms   ratio %.2f   "
+      "target: no slower than GKeyFile (ratio <= 1.00): %s\n",
+      what, ini_ms, keyfile_ms, ratio, ratio <= 1.0 ? "met" : "MISSED");
 }
 
 }  // namespace
@@ -120,8 +124,8 @@ int main() {
   const std::string ini_path = dir + "/picDB.ini";
   const std::string keyfile_path = dir + "/keyfile.ini";
 
-  std::printf("%d keys in %d groups, best of %d rounds (writes end with fsync and rename)\n",
-              kKeys, kGroups, kRounds);
+  std::printf("%d keys in %d groups, best of %d rounds (writes end with fsync and rename)\n", kKeys,
+              kGroups, kRounds);
   IniWrite(ini_path);  // the file both loaders read
   KeyFileWrite(keyfile_path);
   // Each write goes to a new file: an unchanged file would not be rewritten by IniFile at all.

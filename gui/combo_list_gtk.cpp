@@ -245,7 +245,6 @@ bool PopupRowsPending(GtkComboBox* combo) {
   return self && self->lazy_popup && !self->popup_rows_built;
 }
 
-
 // Gives a combo box a new list; a popup that has not opened yet gets none of its rows.
 void SetComboList(GtkComboBox* combo, ItemList* list) {
   if (!PopupRowsPending(combo)) {

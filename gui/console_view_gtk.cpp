@@ -40,12 +40,11 @@ void MarkPictureStale() {
   if (g_redraw_source != 0) return;
   const gint64 since_ms = (g_get_monotonic_time() - g_last_redraw_us) / 1000;
   if (since_ms >= kFrameMs) {
-    g_redraw_source =
-        g_idle_add_full(GDK_PRIORITY_REDRAW - 10, RedrawWhenDue, nullptr, nullptr);
+    g_redraw_source = g_idle_add_full(GDK_PRIORITY_REDRAW - 10, RedrawWhenDue, nullptr, nullptr);
   } else {
-    g_redraw_source = g_timeout_add_full(GDK_PRIORITY_REDRAW - 10,
-                                         static_cast<guint>(kFrameMs - since_ms), RedrawWhenDue,
-                                         nullptr, nullptr);
+    g_redraw_source =
+        g_timeout_add_full(GDK_PRIORITY_REDRAW - 10, static_cast<guint>(kFrameMs - since_ms),
+                           RedrawWhenDue, nullptr, nullptr);
   }
 }
 

@@ -81,8 +81,7 @@ gint RunDialog(GtkWidget* dialog, gint cancel_response) {
 std::string Absolute(const std::string& system_path) {
   if (g_path_is_absolute(system_path.c_str())) return system_path;
   GCharPtr cwd(g_get_current_dir());
-  GCharPtr joined(
-      g_build_filename(cwd.get(), system_path.c_str(), nullptr));
+  GCharPtr joined(g_build_filename(cwd.get(), system_path.c_str(), nullptr));
   return joined.get();
 }
 
@@ -91,10 +90,9 @@ std::string Absolute(const std::string& system_path) {
 void RememberAsRecent(const gchar* system_path) {
   GCharPtr uri(g_filename_to_uri(system_path, nullptr, nullptr));
   if (!uri) return;
-  GCharPtr mime_type(
-      g_file_test(system_path, G_FILE_TEST_IS_DIR)
-          ? g_strdup("inode/directory")
-          : g_content_type_guess(system_path, nullptr, 0, nullptr));
+  GCharPtr mime_type(g_file_test(system_path, G_FILE_TEST_IS_DIR)
+                         ? g_strdup("inode/directory")
+                         : g_content_type_guess(system_path, nullptr, 0, nullptr));
   GtkRecentData data = {};
   data.mime_type = mime_type.get();
   data.app_name = const_cast<gchar*>("vorlaxGUI");

@@ -160,8 +160,7 @@ void OnRealize(GtkWidget* window, gpointer) {
   GdkWindow* gdk_window = gtk_widget_get_window(window);
   gdk_window_set_decorations(gdk_window,
                              static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE));
-  gdk_window_set_functions(gdk_window,
-                           static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
+  gdk_window_set_functions(gdk_window, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
 }
 
 // The type list can hold thousands of devices, the family list thousands of families. As a

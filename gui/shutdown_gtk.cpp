@@ -91,11 +91,13 @@ bool SaveShownSettings() {
   }
   // The device list.
   if (DatabaseNeedsSaving(Loaded(), App().devices, kDeviceDatabaseFile)) {
-    saved = SaveOrReport(kDeviceDatabaseFile, [](std::string* error) {
-              // In the encoding the file was read in.
-              return SaveDeviceDatabase(App().devices, kDeviceDatabaseFile, error,
-                                        Loaded().encoding);
-            }) && saved;
+    saved = SaveOrReport(kDeviceDatabaseFile,
+                         [](std::string* error) {
+                           // In the encoding the file was read in.
+                           return SaveDeviceDatabase(App().devices, kDeviceDatabaseFile, error,
+                                                     Loaded().encoding);
+                         }) &&
+            saved;
   }
   return saved;
 }

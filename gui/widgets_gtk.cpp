@@ -57,7 +57,9 @@ gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
   Queue(data, kEventFocusLost);
   return FALSE;
 }
-void OnSwitchPage(GtkNotebook*, gpointer, guint, gpointer) { Queue(NumberData(kMainPanel), kEventPlain); }
+void OnSwitchPage(GtkNotebook*, gpointer, guint, gpointer) {
+  Queue(NumberData(kMainPanel), kEventPlain);
+}
 
 // A big file goes into its view a piece at a time, from the main loop, so that the window
 // keeps handling input and painting while a file of many megabytes is shown. The pieces run
@@ -495,7 +497,8 @@ void SetScrollMaximum(int number, int maximum) {
 int ScrollMaximum(int number) {
   const WidgetRecord* record = FindKind(number, WidgetKind::kScrollBar);
   if (!record) return 0;
-  return static_cast<int>(gtk_adjustment_get_upper(gtk_range_get_adjustment(GTK_RANGE(record->widget))));
+  return static_cast<int>(
+      gtk_adjustment_get_upper(gtk_range_get_adjustment(GTK_RANGE(record->widget))));
 }
 
 void SetImagePicture(int number, GdkPixbuf* picture) {

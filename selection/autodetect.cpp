@@ -29,15 +29,14 @@ void TakeOverDevice(Window& window, const std::string& reported_name) {
 
 void Autodetect(Window& window) {
   CommandLine params = AutodetectCommand(window.Text(kSocketCombo), CurrentFamilyFlag(window));
-  ToolStart start = StartToolOrReport(
-      window, params, kCaptureOutput | kCaptureErrors,
-      "The program 'vorlax' can not be found! Please check your path!");
+  ToolStart start =
+      StartToolOrReport(window, params, kCaptureOutput | kCaptureErrors,
+                        "The program 'vorlax' can not be found! Please check your path!");
   if (!start.child) return;
   // A pass shows its output line, then its error line; the question comes before the error
   // box of the same pass. The change events of a take-over are discarded by the pump that
   // follows the pass.
-  DetectionPasses passes([&window](const std::string& output_line,
-                                   const std::string& error_line) {
+  DetectionPasses passes([&window](const std::string& output_line, const std::string& error_line) {
     if (!output_line.empty()) window.AppendLine(output_line);
     if (!error_line.empty()) window.AppendLine(error_line);
     if (ReportsDevice(output_line)) {

@@ -28,8 +28,7 @@ bool SyncDeviceDatabase(Window& window) {
     if (listing.TakeLine(line)) window.AppendLine(line);
   };
   // A tool that crashed or was killed may have stopped anywhere in its listing.
-  const bool cut_short =
-      ReadUntilEnd(child, hooks) == RunEnd::kTerminated || EndSignal(child) != 0;
+  const bool cut_short = ReadUntilEnd(child, hooks) == RunEnd::kTerminated || EndSignal(child) != 0;
   std::string kept = KeptDatabaseLine(listing, cut_short);
   if (!kept.empty()) {
     window.AppendLine(kept);

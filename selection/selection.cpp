@@ -24,7 +24,6 @@ void SelectSocketForType(Window& window) {
   if (socket) window.SetText(kSocketCombo, *socket);
 }
 
-
 void RestoreSelection(Window& window, int family_index, int type_index, int socket_index) {
   FillFamilyCombo(window);
   window.SetState(kFamilyCombo, family_index);

@@ -105,8 +105,8 @@ const DeviceInfo& CheckDevice(Session& session, const Invocation& invocation) {
                             ")");
   }
   if (!invocation.pic.empty() && !NameMatches(device, invocation.pic))
-    Fail(kExitFailed, "--PIC " + invocation.pic + " does not match " + device.name +
-                          " in socket " + socket.socket);
+    Fail(kExitFailed, "--PIC " + invocation.pic + " does not match " + device.name + " in socket " +
+                          socket.socket);
   return device;
 }
 
@@ -467,21 +467,36 @@ void AppendArgumentLog(const std::vector<std::string>& args) {
 
 int Dispatch(const Invocation& invocation) {
   switch (invocation.operation) {
-    case Operation::List: return DoList();
-    case Operation::Auto: return DoAuto(invocation);
-    case Operation::Write: return DoWrite(invocation);
-    case Operation::Read: return DoRead(invocation);
-    case Operation::Compare: return DoCompare(invocation);
-    case Operation::Blank: return DoBlank(invocation);
-    case Operation::Erase: return DoErase(invocation);
-    case Operation::Remove: return DoRemove(invocation);
-    case Operation::Reanimate: return DoReanimate(invocation);
-    case Operation::Run: return DoRun(invocation);
-    case Operation::Calibrate: return DoCalibrate();
-    case Operation::Firmware: return DoFirmware(invocation);
-    case Operation::SimInsert: return DoSimInsert(invocation);
-    case Operation::SimRemove: return DoSimRemove(invocation);
-    case Operation::None: break;
+    case Operation::List:
+      return DoList();
+    case Operation::Auto:
+      return DoAuto(invocation);
+    case Operation::Write:
+      return DoWrite(invocation);
+    case Operation::Read:
+      return DoRead(invocation);
+    case Operation::Compare:
+      return DoCompare(invocation);
+    case Operation::Blank:
+      return DoBlank(invocation);
+    case Operation::Erase:
+      return DoErase(invocation);
+    case Operation::Remove:
+      return DoRemove(invocation);
+    case Operation::Reanimate:
+      return DoReanimate(invocation);
+    case Operation::Run:
+      return DoRun(invocation);
+    case Operation::Calibrate:
+      return DoCalibrate();
+    case Operation::Firmware:
+      return DoFirmware(invocation);
+    case Operation::SimInsert:
+      return DoSimInsert(invocation);
+    case Operation::SimRemove:
+      return DoSimRemove(invocation);
+    case Operation::None:
+      break;
   }
   return kExitBadInput;
 }
@@ -508,11 +523,16 @@ std::string ArgumentLogLine(const std::vector<std::string>& args) {
     if (i > 0) line += ",";
     line += '"';
     for (unsigned char c : args[i]) {
-      if (c == '"') line += "\\\"";
-      else if (c == '\\') line += "\\\\";
-      else if (c == '\n') line += "\\n";
-      else if (c == '\t') line += "\\t";
-      else if (c == '\r') line += "\\r";
+      if (c == '"')
+        line += "\\\"";
+      else if (c == '\\')
+        line += "\\\\";
+      else if (c == '\n')
+        line += "\\n";
+      else if (c == '\t')
+        line += "\\t";
+      else if (c == '\r')
+        line += "\\r";
       else if (c < 0x20 || c >= 0x7F) {
         char escape[8];
         std::snprintf(escape, sizeof escape, "\\u%04X", c);

@@ -10,7 +10,8 @@ namespace {
 
 using C = Core;
 
-// name, pins, core, program memory, EEPROM bytes, config words, code-protection mask (0: core default)
+// name, pins, core, program memory, EEPROM bytes, config words, code-protection mask (0: core
+// default)
 const std::vector<DeviceInfo> kDevices = {
     // PIC10: baseline parts in SOT-23-6 (DIP-8 holds the same six signals), two midrange parts.
     {"PIC10F200", 6, C::Baseline12, 256, 0, 1, 0},
@@ -311,9 +312,7 @@ const std::vector<DeviceInfo> kDevices = {
     {"dsPIC33FJ256GP710A", 100, C::Dspic33, 87552, 0, 0, 0},
 };
 
-bool StartsWith(const std::string& text, const char* prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -352,17 +351,28 @@ Family FamilyOf(const DeviceInfo& device) {
 
 const char* FamilyName(Family family) {
   switch (family) {
-    case Family::Pic10: return "PIC10";
-    case Family::Pic12: return "PIC12";
-    case Family::Pic16: return "PIC16";
-    case Family::Pic16LF: return "PIC16LF";
-    case Family::Pic18: return "PIC18";
-    case Family::Pic18K: return "PIC18F..K..";
-    case Family::Pic18LFK: return "PIC18LF..K..";
-    case Family::Pic18J: return "PIC18F..J..";
-    case Family::Pic24: return "PIC24";
-    case Family::Dspic30: return "dsPIC30";
-    case Family::Dspic33: return "dsPIC33";
+    case Family::Pic10:
+      return "PIC10";
+    case Family::Pic12:
+      return "PIC12";
+    case Family::Pic16:
+      return "PIC16";
+    case Family::Pic16LF:
+      return "PIC16LF";
+    case Family::Pic18:
+      return "PIC18";
+    case Family::Pic18K:
+      return "PIC18F..K..";
+    case Family::Pic18LFK:
+      return "PIC18LF..K..";
+    case Family::Pic18J:
+      return "PIC18F..J..";
+    case Family::Pic24:
+      return "PIC24";
+    case Family::Dspic30:
+      return "dsPIC30";
+    case Family::Dspic33:
+      return "dsPIC33";
   }
   return "";
 }
@@ -375,14 +385,22 @@ std::vector<std::string> AcceptedSwitches(const DeviceInfo& device) {
       if (device.core == C::Baseline12) return {"-F10"};
       return {"-F10", "-F16"};
     case Family::Pic16:
-    case Family::Pic16LF: return {"-F16"};
-    case Family::Pic18: return {"-F18"};
-    case Family::Pic18K: return {"-F18K"};
-    case Family::Pic18LFK: return {"-F18K", "-F18J"};
-    case Family::Pic18J: return {"-F18", "-F18J"};
-    case Family::Pic24: return {"-F24"};
-    case Family::Dspic30: return {"-F30"};
-    case Family::Dspic33: return {"-F33"};
+    case Family::Pic16LF:
+      return {"-F16"};
+    case Family::Pic18:
+      return {"-F18"};
+    case Family::Pic18K:
+      return {"-F18K"};
+    case Family::Pic18LFK:
+      return {"-F18K", "-F18J"};
+    case Family::Pic18J:
+      return {"-F18", "-F18J"};
+    case Family::Pic24:
+      return {"-F24"};
+    case Family::Dspic30:
+      return {"-F30"};
+    case Family::Dspic33:
+      return {"-F33"};
   }
   return {};
 }
@@ -461,17 +479,37 @@ std::vector<MemoryRegion> RegionsOf(const DeviceInfo& device) {
 
 ProtectionBits ProtectionOf(const DeviceInfo& device) {
   ProtectionBits bits;
-  auto mask_or = [&device](uint32_t fallback) { return device.cp_mask ? device.cp_mask : fallback; };
+  auto mask_or = [&device](uint32_t fallback) {
+    return device.cp_mask ? device.cp_mask : fallback;
+  };
   switch (device.core) {
-    case C::Baseline12: bits = {1, 0, mask_or(0x008)}; break;
-    case C::Midrange14: bits = {1, 7, mask_or(0x2000)}; break;
-    case C::Enhanced14: bits = {1, 7, mask_or(0x0080)}; break;
-    case C::Pic18: bits = {1, 8, mask_or(0x0F)}; break;           // CONFIG5L
-    case C::Pic18J: bits = {0, device.flash - 7, 0x04}; break;    // CONFIG1H, CP0
-    case C::Pic24F: bits = {0, device.flash - 1, 0x2000}; break;  // CW1, GCP
-    case C::Pic24K: bits = {1, 2, 0x02}; break;                   // FGS
-    case C::Dspic30: bits = {1, 5, 0x02}; break;                  // FGS, GCP
-    case C::Dspic33: bits = {1, 2, 0x02}; break;                  // FGS
+    case C::Baseline12:
+      bits = {1, 0, mask_or(0x008)};
+      break;
+    case C::Midrange14:
+      bits = {1, 7, mask_or(0x2000)};
+      break;
+    case C::Enhanced14:
+      bits = {1, 7, mask_or(0x0080)};
+      break;
+    case C::Pic18:
+      bits = {1, 8, mask_or(0x0F)};
+      break;  // CONFIG5L
+    case C::Pic18J:
+      bits = {0, device.flash - 7, 0x04};
+      break;  // CONFIG1H, CP0
+    case C::Pic24F:
+      bits = {0, device.flash - 1, 0x2000};
+      break;  // CW1, GCP
+    case C::Pic24K:
+      bits = {1, 2, 0x02};
+      break;  // FGS
+    case C::Dspic30:
+      bits = {1, 5, 0x02};
+      break;  // FGS, GCP
+    case C::Dspic33:
+      bits = {1, 2, 0x02};
+      break;  // FGS
   }
   return bits;
 }

@@ -10,20 +10,30 @@ namespace vorlax_sim {
 
 // Instruction-set core; it decides word width, erased values and the HEX-file layout.
 enum class Core {
-  Baseline12,   // 12-bit words, config word at 0xFFF, user IDs after program memory
-  Midrange14,   // 14-bit words, IDs and config at word 0x2000, EEPROM at word 0x2100
-  Enhanced14,   // 14-bit words, IDs and config at word 0x8000, EEPROM at word 0xF000
-  Pic18,        // byte-addressed program memory, IDs 0x200000, config 0x300000, EEPROM 0xF00000
-  Pic18J,       // like Pic18, but the configuration sits in the last 8 bytes of program memory
-  Pic24F,       // 24-bit words, configuration in the last two program words
-  Pic24K,       // 24-bit words, config registers at 0xF80000, EEPROM below 0x800000
-  Dspic30,      // 24-bit words, config at 0xF80000 (7 registers), EEPROM below 0x800000
-  Dspic33,      // 24-bit words, config at 0xF80000 (12 registers)
+  Baseline12,  // 12-bit words, config word at 0xFFF, user IDs after program memory
+  Midrange14,  // 14-bit words, IDs and config at word 0x2000, EEPROM at word 0x2100
+  Enhanced14,  // 14-bit words, IDs and config at word 0x8000, EEPROM at word 0xF000
+  Pic18,       // byte-addressed program memory, IDs 0x200000, config 0x300000, EEPROM 0xF00000
+  Pic18J,      // like Pic18, but the configuration sits in the last 8 bytes of program memory
+  Pic24F,      // 24-bit words, configuration in the last two program words
+  Pic24K,      // 24-bit words, config registers at 0xF80000, EEPROM below 0x800000
+  Dspic30,     // 24-bit words, config at 0xF80000 (7 registers), EEPROM below 0x800000
+  Dspic33,     // 24-bit words, config at 0xF80000 (12 registers)
 };
 
 // Family as the command line's family switch groups devices.
 enum class Family {
-  Pic10, Pic12, Pic16, Pic16LF, Pic18, Pic18K, Pic18LFK, Pic18J, Pic24, Dspic30, Dspic33,
+  Pic10,
+  Pic12,
+  Pic16,
+  Pic16LF,
+  Pic18,
+  Pic18K,
+  Pic18LFK,
+  Pic18J,
+  Pic24,
+  Dspic30,
+  Dspic33,
 };
 
 struct DeviceInfo {
@@ -40,11 +50,11 @@ struct DeviceInfo {
 
 // One memory region of a device and where it lies in a HEX file.
 struct MemoryRegion {
-  std::string name;            // "program", "eeprom", "config", "id"
-  uint32_t hex_start = 0;      // byte address of the first cell in the HEX file
-  uint32_t cells = 0;          // number of cells
-  uint32_t bytes_per_cell = 1; // HEX bytes per cell (phantom bytes included)
-  uint32_t width_bits = 8;     // implemented bits per cell
+  std::string name;             // "program", "eeprom", "config", "id"
+  uint32_t hex_start = 0;       // byte address of the first cell in the HEX file
+  uint32_t cells = 0;           // number of cells
+  uint32_t bytes_per_cell = 1;  // HEX bytes per cell (phantom bytes included)
+  uint32_t width_bits = 8;      // implemented bits per cell
   uint32_t Erased() const { return width_bits >= 32 ? 0xFFFFFFFFu : (1u << width_bits) - 1; }
 };
 

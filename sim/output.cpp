@@ -58,7 +58,8 @@ void EndOpenLine() {
 
 void WriteLine(std::FILE* stream, const std::string& line) {
   Pause();
-  if (stream == stdout) EndOpenLine();
+  if (stream == stdout)
+    EndOpenLine();
   else
     EndPromptLine();
   std::string text;
@@ -82,13 +83,17 @@ bool KnobsFromEnvironment(OutputKnobs& knobs, std::string& error) {
   if (!ReadCount("VORLAX_SIM_EXTRA_LINES", knobs.extra_lines, error)) return false;
   const char* fault = std::getenv("VORLAX_SIM_FAULT");
   std::string name = fault ? fault : "";
-  if (name.empty() || name == "none") knobs.fault = Fault::None;
-  else if (name == "stop-midway") knobs.fault = Fault::StopMidway;
-  else if (name == "no-final-newline") knobs.fault = Fault::NoFinalNewline;
-  else if (name == "stderr-only") knobs.fault = Fault::StderrOnly;
+  if (name.empty() || name == "none")
+    knobs.fault = Fault::None;
+  else if (name == "stop-midway")
+    knobs.fault = Fault::StopMidway;
+  else if (name == "no-final-newline")
+    knobs.fault = Fault::NoFinalNewline;
+  else if (name == "stderr-only")
+    knobs.fault = Fault::StderrOnly;
   else {
-    error = "VORLAX_SIM_FAULT must be stop-midway, no-final-newline or stderr-only, not '" +
-            name + "'";
+    error =
+        "VORLAX_SIM_FAULT must be stop-midway, no-final-newline or stderr-only, not '" + name + "'";
     return false;
   }
   return true;

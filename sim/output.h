@@ -11,8 +11,8 @@ namespace vorlax_sim {
 enum class Fault { None, StopMidway, NoFinalNewline, StderrOnly };
 
 struct OutputKnobs {
-  int delay_ms = 0;     // VORLAX_SIM_DELAY_MS
-  int extra_lines = 0;  // VORLAX_SIM_EXTRA_LINES
+  int delay_ms = 0;           // VORLAX_SIM_DELAY_MS
+  int extra_lines = 0;        // VORLAX_SIM_EXTRA_LINES
   Fault fault = Fault::None;  // VORLAX_SIM_FAULT
 };
 

@@ -42,10 +42,14 @@ bool ParseHex(const std::string& text, uint32_t& value) {
   value = 0;
   for (char c : text) {
     int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else return false;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else
+      return false;
     value = value * 16 + static_cast<uint32_t>(digit);
   }
   return true;
@@ -223,7 +227,10 @@ void EraseDevice(SocketState& socket) {
 
 SimState DefaultState() {
   SimState state = EmptyState();
-  const struct { const char* socket; const char* device; } defaults[] = {
+  const struct {
+    const char* socket;
+    const char* device;
+  } defaults[] = {
       {"8", "PIC12F675"}, {"18", "PIC16F628A"}, {"28", "PIC18F2550"}, {"40", "PIC16F877A"}};
   for (const auto& entry : defaults)
     InsertDevice(*FindSocket(state, entry.socket), *FindDevice(entry.device));

@@ -414,8 +414,8 @@ HeldText IniFile::ReadHeldText(const std::string& key, const HeldText& default_v
 void IniFile::StoreValue(const std::string& key, const std::string& value) {
   if (state_ == State::kClosed) return;
   if (has_pending_group_) {
-    Iter header = entries_.insert(entries_.end(), IniEntry{IniEntry::Kind::kGroup,
-                                                           std::move(pending_group_), {}});
+    Iter header = entries_.insert(entries_.end(),
+                                  IniEntry{IniEntry::Kind::kGroup, std::move(pending_group_), {}});
     sections_.back().end = header;
     sections_.push_back(Section{header, entries_.end(), {}});
     current_ = sections_.size() - 1;
@@ -526,7 +526,8 @@ bool IniFile::CloseIni() {
   if (state_ != State::kClosed && modified_) {
     write_error_.clear();
     ok = WriteBack();
-    if (!ok && write_error_.empty()) write_error_ = open_error_.empty() ? "not writable" : open_error_;
+    if (!ok && write_error_.empty())
+      write_error_ = open_error_.empty() ? "not writable" : open_error_;
   }
   Reset();
   return ok;

@@ -136,9 +136,9 @@ class IniFile {
 
   // The run of entries after a header (or from the list start) up to the next header.
   struct Section {
-    Iter header;  // entries_.end() for the section before the first group
-    Iter end;     // the next header, or entries_.end()
-    NameIndex<Iter> keys;  // name -> first key of that name
+    Iter header;                // entries_.end() for the section before the first group
+    Iter end;                   // the next header, or entries_.end()
+    NameIndex<Iter> keys;       // name -> first key of that name
     bool keys_indexed = false;  // `keys` is built at the first look-up: a walk needs none
   };
 
@@ -166,7 +166,7 @@ class IniFile {
   bool truncated_ = false;
   bool modified_ = false;
   IniEntryList entries_;
-  std::vector<Section> sections_;                      // [0] is the section before any group
+  std::vector<Section> sections_;  // [0] is the section before any group
   NameIndex<size_t> group_index_;  // name -> first section of that name
   size_t current_ = 0;
   bool has_pending_group_ = false;

@@ -91,9 +91,8 @@ FontSetting ParseFontSetting(const std::string& font_text) {
   font.name = font_text.substr(0, first);
   if (first != std::string::npos) {
     const size_t second = font_text.find(',', first + 1);
-    const std::string size_text =
-        font_text.substr(first + 1, second == std::string::npos ? std::string::npos
-                                                                : second - first - 1);
+    const std::string size_text = font_text.substr(
+        first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
     // Clamped before anything is computed from it: a size in points times the toolkit's
     // scale must stay far inside an int.
     const int64_t size = ReadNumber(size_text);

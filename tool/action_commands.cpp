@@ -16,14 +16,22 @@ struct ActionText {
 
 ActionText TextOf(Action action) {
   switch (action) {
-    case Action::kWrite: return {" --write ", ActionText::kForcedTypeAndSource};
-    case Action::kRead: return {" --read ", ActionText::kTarget};
-    case Action::kCompare: return {" --compare ", ActionText::kSource};
-    case Action::kBlank: return {" --blank ", ActionText::kTrailingBlank};
-    case Action::kErase: return {" --erase ", ActionText::kTrailingBlank};
-    case Action::kReanimate: return {" --reanimate ", ActionText::kType};
-    case Action::kRemoveCp: return {" --remove ", ActionText::kTrailingBlank};
-    case Action::kRun: return {" --run ", ActionText::kType};
+    case Action::kWrite:
+      return {" --write ", ActionText::kForcedTypeAndSource};
+    case Action::kRead:
+      return {" --read ", ActionText::kTarget};
+    case Action::kCompare:
+      return {" --compare ", ActionText::kSource};
+    case Action::kBlank:
+      return {" --blank ", ActionText::kTrailingBlank};
+    case Action::kErase:
+      return {" --erase ", ActionText::kTrailingBlank};
+    case Action::kReanimate:
+      return {" --reanimate ", ActionText::kType};
+    case Action::kRemoveCp:
+      return {" --remove ", ActionText::kTrailingBlank};
+    case Action::kRun:
+      return {" --run ", ActionText::kType};
   }
   return {"", ActionText::kNone};
 }

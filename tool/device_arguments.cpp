@@ -10,10 +10,9 @@ namespace vorlax {
 
 std::string FamilyFlag(const std::string& family_text) {
   static const std::pair<const char*, const char*> kSwitches[] = {
-      {"PIC10", "-F10"},        {"PIC12", "-F10"},          {"PIC16", "-F16"},
-      {"PIC16L", "-F16"},       {"PIC18", "-F18"},          {"PIC18FxxKxx", "-F18K"},
-      {"PIC18LFxxKxx", "-F18J"}, {"PIC24", "-F24"},         {"dsPIC30", "-F30"},
-      {"dsPIC33", "-F33"},
+      {"PIC10", "-F10"},   {"PIC12", "-F10"},        {"PIC16", "-F16"},         {"PIC16L", "-F16"},
+      {"PIC18", "-F18"},   {"PIC18FxxKxx", "-F18K"}, {"PIC18LFxxKxx", "-F18J"}, {"PIC24", "-F24"},
+      {"dsPIC30", "-F30"}, {"dsPIC33", "-F33"},
   };
   for (const auto& [family, flag] : kSwitches) {
     if (family_text == family) return flag;

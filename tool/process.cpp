@@ -117,11 +117,11 @@ bool PathCandidates(const std::string& system_name, std::vector<std::string>& ca
 // Everything the child needs, prepared before the fork: after it only async-signal-safe calls
 // are allowed.
 struct ExecPlan {
-  std::string directory;                // system encoding; "" = stay where we are
-  std::vector<std::string> files;       // tried in order, as an exec with path search does
-  std::vector<std::string> args;        // argv[0] is the program text itself
-  std::vector<char*> argv;              // null-terminated views of `args`
-  std::vector<const char*> file_list;   // null-terminated views of `files`
+  std::string directory;               // system encoding; "" = stay where we are
+  std::vector<std::string> files;      // tried in order, as an exec with path search does
+  std::vector<std::string> args;       // argv[0] is the program text itself
+  std::vector<char*> argv;             // null-terminated views of `args`
+  std::vector<const char*> file_list;  // null-terminated views of `files`
   // A captured run gets a process group of its own, so that ending a tool on our own
   // termination also ends what it started (a shell script's children hold its pipes).
   bool own_process_group = false;
@@ -219,9 +219,8 @@ int SpawnCaptured(ExecPlan& plan, int options, GPid& pid, int& output_fd, int& e
   GError* error = nullptr;
   const auto flags =
       static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_CHILD_INHERITS_STDIN);
-  if (g_spawn_async_with_pipes(nullptr, plan.argv.data(), nullptr, flags, ExecInChild, &plan,
-                               &pid, nullptr,
-                               (options & kCaptureOutput) != 0 ? &output_fd : nullptr,
+  if (g_spawn_async_with_pipes(nullptr, plan.argv.data(), nullptr, flags, ExecInChild, &plan, &pid,
+                               nullptr, (options & kCaptureOutput) != 0 ? &output_fd : nullptr,
                                (options & kCaptureErrors) != 0 ? &error_fd : nullptr, &error)) {
     return 0;
   }
@@ -398,8 +397,7 @@ bool SpawnDetached(const HeldText& program, const CommandLine& params, const Hel
   // Without G_SPAWN_DO_NOT_REAP_CHILD GLib forks through an intermediate child that it
   // collects before returning: the program is orphaned at once and never becomes our zombie.
   if (!g_spawn_async_with_pipes(nullptr, plan.argv.data(), nullptr, G_SPAWN_CHILD_INHERITS_STDIN,
-                                ExecInChild, &plan, nullptr, nullptr, nullptr, nullptr,
-                                &error)) {
+                                ExecInChild, &plan, nullptr, nullptr, nullptr, nullptr, &error)) {
     if (error) g_error_free(error);
     return false;
   }

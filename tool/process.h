@@ -41,11 +41,11 @@ struct StartFailure {
 // failing change of directory is ignored by the child). The program is looked up as a shell
 // does: a text with "/" is checked itself, otherwise every PATH entry is tried; the check
 // passes for an existing non-directory file of size > 0 that the user may execute. Standard
-// input is inherited, and so is every stream not captured. The child gets a process group of its own; when our group holds
-// the controlling terminal's foreground, the child's group gets it until the handle is dropped
-// (or ReturnTerminal), so that the tool can read the terminal. Returns null when the lookup
-// fails, no pipe or process can be made, or the found file cannot be executed (it ended at
-// once with status 1 then); `failure` says which.
+// input is inherited, and so is every stream not captured. The child gets a process group of its
+// own; when our group holds the controlling terminal's foreground, the child's group gets it until
+// the handle is dropped (or ReturnTerminal), so that the tool can read the terminal. Returns null
+// when the lookup fails, no pipe or process can be made, or the found file cannot be executed (it
+// ended at once with status 1 then); `failure` says which.
 ChildHandle StartProgram(const HeldText& program, const CommandLine& params,
                          const HeldText& directory, int options, StartFailure* failure = nullptr);
 

@@ -24,8 +24,7 @@ int MillisecondsSince(Clock::time_point start) {
 
 }  // namespace
 
-void LineSplitter::Take(std::string_view piece,
-                        const std::function<void(std::string_view)>& line) {
+void LineSplitter::Take(std::string_view piece, const std::function<void(std::string_view)>& line) {
   size_t start = 0;
   for (;;) {
     const void* feed = memchr(piece.data() + start, '\n', piece.size() - start);

@@ -1,7 +1,7 @@
 // The one reading loop of every captured tool run: it waits in one poll on the tool's standard
 // output and standard error, its end and stops, the window system and the termination request,
-// keeps both pipes drained, and hands output chunks or whole lines to the rules of the run. Free of the toolkit:
-// the caller passes in how to keep the window painted.
+// keeps both pipes drained, and hands output chunks or whole lines to the rules of the run. Free of
+// the toolkit: the caller passes in how to keep the window painted.
 #pragma once
 #include <cstddef>
 #include <functional>

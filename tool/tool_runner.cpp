@@ -133,10 +133,9 @@ void StartCalibration() {
 }
 
 void StartFirmwareUpdate(Window& window) {
-  std::string path =
-      ChooseHexFile(window, ChooserMode::kOpen,
-                    "Please select the HEX-File for the Brenner8 firmware!",
-                    App().settings.last_firmware);
+  std::string path = ChooseHexFile(window, ChooserMode::kOpen,
+                                   "Please select the HEX-File for the Brenner8 firmware!",
+                                   App().settings.last_firmware);
   if (path.empty()) return;
   StartDetached("xterm", TerminalCommand("-f --IN ").AddQuoted(path), EffectiveToolDirectory());
 }

@@ -16,7 +16,7 @@
 namespace vorlax {
 namespace {
 
-DroppedFile Refused(const std::string &shown, const std::string &why) {
+DroppedFile Refused(const std::string& shown, const std::string& why) {
   DroppedFile result;
   // Reason first: the console wraps at 80 characters, and names can be long.
   result.problem = "Not loaded, " + why + ": " + shown;
@@ -24,32 +24,32 @@ DroppedFile Refused(const std::string &shown, const std::string &why) {
 }
 
 // The URI as a person reads it: escapes undone, in the program's text.
-std::string ShownUri(const std::string &uri) {
+std::string ShownUri(const std::string& uri) {
   GCharPtr plain(g_uri_unescape_string(uri.c_str(), nullptr));
   if (!plain || !g_utf8_validate(plain.get(), -1, nullptr)) return uri;
   return FromUtf8Lossy(plain.get());
 }
 
-std::string ShownPath(const std::string &system_path) {
+std::string ShownPath(const std::string& system_path) {
   GCharPtr display(g_filename_display_name(system_path.c_str()));
   return FromUtf8Lossy(display.get());
 }
 
-DroppedFile Unreadable(const std::string &path, int error_number) {
+DroppedFile Unreadable(const std::string& path, int error_number) {
   return Refused(ShownPath(path),
                  std::string("cannot be read (") + std::strerror(error_number) + ")");
 }
 
-bool IsThisHost(const char *host) {
+bool IsThisHost(const char* host) {
   return !host || !*host || std::strcmp(host, "localhost") == 0 ||
          std::strcmp(host, g_get_host_name()) == 0;
 }
 
 }  // namespace
 
-DroppedFile CheckDroppedUri(const std::string &uri) {
-  GError *error = nullptr;
-  gchar *raw_host = nullptr;
+DroppedFile CheckDroppedUri(const std::string& uri) {
+  GError* error = nullptr;
+  gchar* raw_host = nullptr;
   GCharPtr system_path(g_filename_from_uri(uri.c_str(), &raw_host, &error));
   GCharPtr host(raw_host);
   if (error) g_error_free(error);

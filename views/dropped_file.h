@@ -13,7 +13,7 @@ struct DroppedFile {
 // Looks at one URI of a drop: it must name a file on this machine ("file:" URI,
 // no other host) that is a regular file (not a folder, FIFO or device) and can
 // be opened for reading, and whose name the program's 8-bit text can hold.
-DroppedFile CheckDroppedUri(const std::string &uri);
+DroppedFile CheckDroppedUri(const std::string& uri);
 
 // A FILE argument of the command line as the URI of a drop of it: a path (relative ones
 // taken from `start_directory`, the working directory the program was started in), or a URI

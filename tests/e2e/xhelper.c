@@ -7,15 +7,15 @@
 #include <stdlib.h>
 #include <string.h>
 
-static Display *display;
+static Display* display;
 
-static void die(const char *message) {
+static void die(const char* message) {
   fprintf(stderr, "xhelper: %s\n", message);
   exit(2);
 }
 
 /* A window id, or "root" for the whole screen. */
-static Window parse_window(const char *text) {
+static Window parse_window(const char* text) {
   if (strcmp(text, "root") == 0) return DefaultRootWindow(display);
   return (Window)strtoul(text, NULL, 0);
 }
@@ -36,17 +36,17 @@ static int send_delete(Window window) {
   return 0;
 }
 
-static XImage *grab(Window window, int x, int y, unsigned w, unsigned h) {
+static XImage* grab(Window window, int x, int y, unsigned w, unsigned h) {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, window, &attributes)) die("no such window");
   if (w == 0) w = (unsigned)attributes.width;
   if (h == 0) h = (unsigned)attributes.height;
-  XImage *image = XGetImage(display, window, x, y, w, h, AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display, window, x, y, w, h, AllPlanes, ZPixmap);
   if (!image) die("XGetImage failed (window not mapped or region outside it)");
   return image;
 }
 
-static void rgb(XImage *image, int x, int y, int *r, int *g, int *b) {
+static void rgb(XImage* image, int x, int y, int* r, int* g, int* b) {
   unsigned long pixel = XGetPixel(image, x, y);
   /* TrueColor 24/32 bit, as Xvfb gives it */
   *r = (int)((pixel & image->red_mask) >> 16);
@@ -55,9 +55,9 @@ static void rgb(XImage *image, int x, int y, int *r, int *g, int *b) {
 }
 
 /* Writes the region as a binary PPM (P6): viewable, and comparable byte for byte. */
-static int shot(Window window, const char *path, int x, int y, unsigned w, unsigned h) {
-  XImage *image = grab(window, x, y, w, h);
-  FILE *file = fopen(path, "wb");
+static int shot(Window window, const char* path, int x, int y, unsigned w, unsigned h) {
+  XImage* image = grab(window, x, y, w, h);
+  FILE* file = fopen(path, "wb");
   if (!file) die("cannot write the screenshot");
   fprintf(file, "P6\n%d %d\n255\n", image->width, image->height);
   for (int j = 0; j < image->height; ++j)
@@ -76,7 +76,7 @@ static int shot(Window window, const char *path, int x, int y, unsigned w, unsig
 /* Counts pixels whose three channels are all below the level; a level of 256 or more counts
    the pure white ones instead. */
 static int dark(Window window, int x, int y, unsigned w, unsigned h, int level) {
-  XImage *image = grab(window, x, y, w, h);
+  XImage* image = grab(window, x, y, w, h);
   long count = 0;
   for (int j = 0; j < image->height; ++j)
     for (int i = 0; i < image->width; ++i) {
@@ -90,7 +90,7 @@ static int dark(Window window, int x, int y, unsigned w, unsigned h, int level) 
   return 0;
 }
 
-static int is_white(XImage *image, int x, int y) {
+static int is_white(XImage* image, int x, int y) {
   int r, g, b;
   if (x < 0 || y < 0 || x >= image->width || y >= image->height) return 0;
   rgb(image, x, y, &r, &g, &b);
@@ -98,7 +98,7 @@ static int is_white(XImage *image, int x, int y) {
 }
 
 /* A white 8 x 10 block: the inside of an entry, not a one-pixel highlight line. */
-static int white_block(XImage *image, int x, int y) {
+static int white_block(XImage* image, int x, int y) {
   for (int j = y; j < y + 10; ++j)
     for (int i = x; i < x + 8; ++i)
       if (!is_white(image, i, j)) return 0;
@@ -108,7 +108,7 @@ static int white_block(XImage *image, int x, int y) {
 /* Prints the largest x (window coordinates) of a dark pixel in the region, -1 when there is
    none: how far the tab labels reach along the tab row. */
 static int right_edge(Window window, int x, int y, unsigned w, unsigned h, int level) {
-  XImage *image = grab(window, x, y, w, h);
+  XImage* image = grab(window, x, y, w, h);
   int edge = -1;
   for (int j = 0; j < image->height; ++j)
     for (int i = 0; i < image->width; ++i) {
@@ -125,7 +125,7 @@ static int right_edge(Window window, int x, int y, unsigned w, unsigned h, int l
    while it stays white: prints the top-left corner of the white area (an entry's inside; its
    first row is padding above the text, so the text does not stop the walk). */
 static int white_corner(Window window, int x, int y) {
-  XImage *image = grab(window, 0, 0, 0, 0);
+  XImage* image = grab(window, 0, 0, 0, 0);
   for (int j = y; j < image->height; ++j) {
     int r, g, b;
     rgb(image, x, j, &r, &g, &b);
@@ -146,7 +146,7 @@ static int white_corner(Window window, int x, int y) {
   return 2;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc < 3) {
     fprintf(stderr,
             "usage: xhelper delete WINDOW\n"
@@ -160,7 +160,7 @@ int main(int argc, char **argv) {
   display = XOpenDisplay(NULL);
   if (!display) die("cannot open the display");
   Window window = parse_window(argv[2]);
-  const char *command = argv[1];
+  const char* command = argv[1];
   int status = 2;
   if (strcmp(command, "delete") == 0) {
     status = send_delete(window);

@@ -100,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (expected == entries.end() || expected->kind != vorlax::IniEntry::Kind::kKey) {
         Fail("walk shows a key that is not there");
       }
-      if (!utf8 && (ini.KeyName() != expected->name || ini.KeyValue() != Trimmed(expected->value))) {
+      if (!utf8 &&
+          (ini.KeyName() != expected->name || ini.KeyValue() != Trimmed(expected->value))) {
         Fail("wrong key in walk");
       }
       ++expected;
@@ -110,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (expected != entries.end()) Fail("walk missed entries");
 
   // A write into one of the groups (chosen by the input) survives the rewrite and a reread.
-  const std::string group = group_names.empty() || utf8 ? "" : group_names[size % group_names.size()];
+  const std::string group =
+      group_names.empty() || utf8 ? "" : group_names[size % group_names.size()];
   ini.SelectGroup(group);
   ini.WriteText("fuzz key", "fuzz value");
   if (ini.ReadText("FUZZ KEY", "") != "fuzz value") Fail("written value not read back");

@@ -22,7 +22,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-
 const char* const kUnknownText =
     "Unknown PIC-Type detectet!\nIs there any PIC connected with Brenner8?\n"
     "Please make sure that you have selected the right socket or ISCP!";
@@ -121,7 +120,9 @@ TEST_F(AutodetectTest, YesTakesOverFamilyAndTypeButNeverTheSocket) {
       // The family the synchronisation files the device under, "J" or not.
       {"PIC24FJ64GA002", "PIC24", "PIC24FJ64GA002", {"PIC24FJ64GA002"}},
       // A family that the list does not hold: no family, every device listed.
-      {"dsPIC33FJ128GP802", "", "",
+      {"dsPIC33FJ128GP802",
+       "",
+       "",
        {"PIC12F675", "PIC16F628", "PIC16F877A", "PIC18F4550", "PIC18F45K20", "PIC24FJ64GA002",
         "dsPIC30F4013", "PIC10F200"}},
   };
@@ -198,8 +199,7 @@ TEST_F(AutodetectTest, QuestionComesBeforeErrorBoxOfTheSamePass) {
   EXPECT_EQ(dialogs_.calls[0].kind, DialogCall::kQuestion);
   EXPECT_EQ(dialogs_.calls[1].kind, DialogCall::kMessage);
   EXPECT_EQ(dialogs_.calls[1].text, kUnknownText);
-  EXPECT_EQ(ClosedConsoleLines(),
-            (Lines{"detected Type: PIC16F628A Rev: 001", "Device unknown"}));
+  EXPECT_EQ(ClosedConsoleLines(), (Lines{"detected Type: PIC16F628A Rev: 001", "Device unknown"}));
 }
 
 TEST_F(AutodetectTest, EmptyThirdFieldSelectsNothingAndListsEverything) {

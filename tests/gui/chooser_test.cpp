@@ -170,8 +170,8 @@ TEST_F(ChooserTest, SavedFileBecomesRecent) {
   std::string name = path.substr(path.rfind('/') + 1);
   EXPECT_EQ(Choose(request, AtFolder(dir_, GTK_RESPONSE_ACCEPT,
                                      [name](GtkWidget* chooser) {
-                                       gtk_file_chooser_set_current_name(
-                                           GTK_FILE_CHOOSER(chooser), name.c_str());
+                                       gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser),
+                                                                         name.c_str());
                                        return true;
                                      })),
             path);
@@ -246,10 +246,10 @@ TEST_F(ChooserTest, AnOpenedFileIsKeptInTheRecentlyUsedListOfAnyAccount) {
     }
     GCharPtr self(g_file_read_link("/proc/self/exe", nullptr));
     ASSERT_TRUE(self);
-    gchar* argv[] = {self.get(),
-                     const_cast<gchar*>(
-                         "--gtest_filter=ChooserTest.AnOpenedFileIsWrittenToTheRecentlyUsedList"),
-                     nullptr};
+    gchar* argv[] = {
+        self.get(),
+        const_cast<gchar*>("--gtest_filter=ChooserTest.AnOpenedFileIsWrittenToTheRecentlyUsedList"),
+        nullptr};
     gchar** envp = g_get_environ();
     envp = g_environ_setenv(envp, "HOME", home.c_str(), TRUE);
     for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
@@ -258,8 +258,8 @@ TEST_F(ChooserTest, AnOpenedFileIsKeptInTheRecentlyUsedListOfAnyAccount) {
     gchar* err = nullptr;
     gint status = 0;
     GError* error = nullptr;
-    const bool ran = g_spawn_sync(dir_.c_str(), argv, envp, G_SPAWN_DEFAULT, nullptr, nullptr,
-                                  &out, &err, &status, &error);
+    const bool ran = g_spawn_sync(dir_.c_str(), argv, envp, G_SPAWN_DEFAULT, nullptr, nullptr, &out,
+                                  &err, &status, &error);
     g_strfreev(envp);
     GCharPtr owned_out(out), owned_err(err);
     const std::string why = error ? error->message : "";

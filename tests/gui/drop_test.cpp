@@ -22,8 +22,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string UriOf(const std::string &path) {
-  gchar *uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+std::string UriOf(const std::string& path) {
+  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
   std::string result = uri ? uri : "";
   g_free(uri);
   return result;
@@ -32,22 +32,22 @@ std::string UriOf(const std::string &path) {
 // Delivers a drop of `uris` to the main window the way GTK does once the drop's
 // data has arrived: a drag context offering text/uri-list, and the selection
 // data in that format.
-void Drop(const Lines &uris) {
-  GtkWidget *window = MainWindow();
+void Drop(const Lines& uris) {
+  GtkWidget* window = MainWindow();
   GdkAtom uri_list = gdk_atom_intern_static_string("text/uri-list");
-  GdkDragContext *context = gdk_drag_context_new();
+  GdkDragContext* context = gdk_drag_context_new();
   context->targets = g_list_append(nullptr, GDK_ATOM_TO_POINTER(uri_list));
   context->actions = GDK_ACTION_COPY;
   // The window takes this drop: text/uri-list is among the targets it accepts.
   ASSERT_EQ(gtk_drag_dest_find_target(window, context, nullptr), uri_list);
   std::string text;
-  for (const std::string &uri : uris) text += uri + "\r\n";
+  for (const std::string& uri : uris) text += uri + "\r\n";
   GtkSelectionData data = {};
   data.selection = gdk_atom_intern_static_string("XdndSelection");
   data.target = uri_list;
   data.type = uri_list;
   data.format = 8;
-  data.data = reinterpret_cast<guchar *>(&text[0]);
+  data.data = reinterpret_cast<guchar*>(&text[0]);
   data.length = static_cast<gint>(text.size());
   data.display = gtk_widget_get_display(window);
   g_signal_emit_by_name(window, "drag-data-received", context, 100, 100, &data, 0u,
@@ -70,7 +70,7 @@ class DropTest : public GuiTest {
     BuildWindowOnly();
     ClearEventQueue();
   }
-  void DropAndDispatch(const Lines &uris) {
+  void DropAndDispatch(const Lines& uris) {
     Drop(uris);
     PumpAndDispatch();
   }
@@ -130,10 +130,10 @@ TEST_F(DropTest, ADropDuringAToolRunIsLost) {
   g_timeout_add(
       20,
       [](gpointer data) -> gboolean {
-        During *d = static_cast<During *>(data);
+        During* d = static_cast<During*>(data);
         Drop({d->uri});
         d->delivered = true;
-        FILE *marker = fopen(d->marker.c_str(), "w");
+        FILE* marker = fopen(d->marker.c_str(), "w");
         if (marker) fclose(marker);
         return FALSE;
       },

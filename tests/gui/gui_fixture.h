@@ -17,18 +17,18 @@ namespace vorlax::gui::testing {
 struct DialogCall {
   enum Kind { kMessage, kQuestion, kChooser } kind;
   std::string title;
-  std::string text;         // message and question text
-  std::string utf8;         // the message as its box shows it (its exact bytes)
-  ChooserRequest request;   // chooser calls
+  std::string text;        // message and question text
+  std::string utf8;        // the message as its box shows it (its exact bytes)
+  ChooserRequest request;  // chooser calls
 };
 
 // Records every dialog and answers from scripts queued by the test.
 class ScriptedDialogs {
  public:
   std::vector<DialogCall> calls;
-  std::deque<bool> answers;            // Yes/No answers; No when empty
-  std::deque<std::string> chosen;      // chooser results (system encoding); "" = cancel
-  std::function<void()> while_open;    // runs inside every dialog (e.g. to poke the window)
+  std::deque<bool> answers;          // Yes/No answers; No when empty
+  std::deque<std::string> chosen;    // chooser results (system encoding); "" = cancel
+  std::function<void()> while_open;  // runs inside every dialog (e.g. to poke the window)
 
   DialogBackend Backend();
   int Count(DialogCall::Kind kind) const;
@@ -50,9 +50,9 @@ std::vector<std::string> ClosedConsoleLines();
 // Tests that hold the pointer or an X grab (a drag, an open combo popup) run alone under an X
 // server of their own (the test "gui_own_x_server"): beside the other GUI tests their windows
 // come and go under the pointer and their popups hold grabs. Elsewhere they skip.
-#define VORLAX_NEEDS_OWN_X_SERVER()                                          \
-  do {                                                                       \
-    if (!getenv("VORLAX_OWN_X_SERVER"))                                      \
+#define VORLAX_NEEDS_OWN_X_SERVER()                                                 \
+  do {                                                                              \
+    if (!getenv("VORLAX_OWN_X_SERVER"))                                             \
       GTEST_SKIP() << "runs alone under an X server of its own (gui_own_x_server)"; \
   } while (0)
 

@@ -58,7 +58,8 @@ TEST_F(HexViewTest, TabsAreReplacedByFileNameOnly) {
   WriteFile("Burning", "a file\n");
   ShowHexFile(MainWindowInterface(), dir_ + "/a/x.hex");
   ShowHexFile(MainWindowInterface(), dir_ + "/X.hex");
-  ShowHexFile(MainWindowInterface(), dir_ + "/b/x.hex");  // same name, other folder: replaces the first tab
+  ShowHexFile(MainWindowInterface(),
+              dir_ + "/b/x.hex");  // same name, other folder: replaces the first tab
   EXPECT_EQ(TabLabels(), (Labels{"Burning", "Settings", "Info", "X.hex", "x.hex"}));
   EXPECT_EQ(ViewText(ViewOnTab(4)), ":020000040000FA");
   ShowHexFile(MainWindowInterface(), dir_ + "/Burning");
@@ -195,7 +196,8 @@ TEST_F(HexViewTest, LongRecordIsNotWrappedAndScrollsSideways) {
   GtkAdjustment* adjustment = gtk_scrolled_window_get_hadjustment(GTK_SCROLLED_WINDOW(scrolled));
   // The text view lays its lines out in idle steps.
   for (int i = 0; i < 200 && gtk_adjustment_get_upper(adjustment) <=
-                                 gtk_adjustment_get_page_size(adjustment) * 2; ++i) {
+                                 gtk_adjustment_get_page_size(adjustment) * 2;
+       ++i) {
     ProcessToolkitWork();
     g_usleep(10000);
   }

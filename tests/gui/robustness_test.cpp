@@ -50,7 +50,8 @@ class RobustnessTest : public GuiTest {
   std::string LastLines(size_t count) const {
     std::string text;
     size_t n = Console().LineCount();
-    for (size_t i = n > count ? n - count : 0; i < n; ++i) text += std::string(Console().Line(i)) + "|";
+    for (size_t i = n > count ? n - count : 0; i < n; ++i)
+      text += std::string(Console().Line(i)) + "|";
     return text;
   }
 };
@@ -89,8 +90,9 @@ TEST_F(RobustnessTest, ErrorFloodsNeverHangARun) {
 // Autodetection with 300 KB on standard error before the detection line still asks.
 TEST_F(RobustnessTest, ErrorFloodBeforeTheDetectionLine) {
   BuildWindowOnly();
-  UseTool("awk 'BEGIN { for (i = 0; i < 3000; i++) printf \"%099d\\n\", i }' >&2\n"
-          "echo 'detected Type: PIC16F628A Rev: 001'\n");
+  UseTool(
+      "awk 'BEGIN { for (i = 0; i < 3000; i++) printf \"%099d\\n\", i }' >&2\n"
+      "echo 'detected Type: PIC16F628A Rev: 001'\n");
   Autodetect(MainWindowInterface());
   EXPECT_EQ(dialogs_.Count(DialogCall::kQuestion), 1);
 }
@@ -174,22 +176,25 @@ class TerminationDialogTest : public RobustnessTest {
   }
   // Once a dialog is shown, sends SIGTERM to ourselves; after a long while closes it.
   void SignalWhenADialogIsOpen() {
-    g_timeout_add(50, [](gpointer data) -> gboolean {
-      auto* self = static_cast<TerminationDialogTest*>(data);
-      GtkWidget* dialog = self->OpenDialog();
-      if (!dialog) return G_SOURCE_CONTINUE;
-      if (!self->signalled_) {
-        self->signalled_ = true;
-        self->signalled_at_ = std::chrono::steady_clock::now();
-        kill(getpid(), SIGTERM);
-      } else if (std::chrono::steady_clock::now() - self->signalled_at_ >
-                 std::chrono::seconds(30)) {
-        self->forced_ = true;
-        self->forced_title_ = gtk_window_get_title(GTK_WINDOW(dialog)) ?: "";
-        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
-      }
-      return G_SOURCE_CONTINUE;
-    }, this);
+    g_timeout_add(
+        50,
+        [](gpointer data) -> gboolean {
+          auto* self = static_cast<TerminationDialogTest*>(data);
+          GtkWidget* dialog = self->OpenDialog();
+          if (!dialog) return G_SOURCE_CONTINUE;
+          if (!self->signalled_) {
+            self->signalled_ = true;
+            self->signalled_at_ = std::chrono::steady_clock::now();
+            kill(getpid(), SIGTERM);
+          } else if (std::chrono::steady_clock::now() - self->signalled_at_ >
+                     std::chrono::seconds(30)) {
+            self->forced_ = true;
+            self->forced_title_ = gtk_window_get_title(GTK_WINDOW(dialog)) ?: "";
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
+          }
+          return G_SOURCE_CONTINUE;
+        },
+        this);
   }
   void TearDown() override {
     while (g_source_remove_by_user_data(this)) {
@@ -219,8 +224,7 @@ TEST_F(TerminationDialogTest, ChooserClosesAsCancelled) {
   request.preset = dir_ + "/";
   EXPECT_EQ(ChoosePath(MainWindowInterface(), request), "");
   EXPECT_TRUE(signalled_);
-  EXPECT_FALSE(forced_) << "the signal did not close the chooser (open: " << forced_title_
-                        << ")";
+  EXPECT_FALSE(forced_) << "the signal did not close the chooser (open: " << forced_title_ << ")";
   EXPECT_TRUE(TerminationRequested());
   // Once the request is there, no further dialog is shown at all.
   EXPECT_EQ(ChoosePath(MainWindowInterface(), request), "");
@@ -249,8 +253,9 @@ TEST_F(TerminationDialogTest, DetectionQuestionCountsAsNoAndTheRunEnds) {
 TEST_F(RobustnessTest, HundredMegabytesOfOutputAreAllShown) {
   BuildWindowOnly();
   // 1,310,720 lines of 79 letters and a line feed.
-  UseTool("yes aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa | "
-          "head -c 104857600\n");
+  UseTool(
+      "yes aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa | "
+      "head -c 104857600\n");
   RunTool(MainWindowInterface(), CommandLine(""));
   // Every line; the empty open line after them is ended by the first closing line, the second
   // closing line ends another, and a new open line follows.
@@ -263,7 +268,9 @@ TEST_F(RobustnessTest, BinaryAndZeroBytesPassIntoTheConsoleUnchanged) {
   UseTool("printf 'a\\000b\\377\\001c\\n'\n");
   RunTool(MainWindowInterface(), CommandLine(""));
   ASSERT_GE(Console().LineCount(), 1u);
-  EXPECT_EQ(std::string(Console().Line(0)), std::string("a\0b\xff\x01" "c", 6));
+  EXPECT_EQ(std::string(Console().Line(0)), std::string("a\0b\xff\x01"
+                                                        "c",
+                                                        6));
 }
 
 TEST_F(RobustnessTest, OutputWithoutAnyLineFeedIsWrappedAt80) {
@@ -509,16 +516,16 @@ TEST_F(FullDiskTest, SettingsAndDatabaseKeepTheirContentWhenTheDiskIsFull) {
   StartProgram();
   SetText(kOwnerEntry, std::string(200, 'o'));
   for (int n = 0; n < 3000; ++n)
-    App().devices.push_back(DeviceEntry{"PIC16F" + std::to_string(n) + std::string(40, 'x'), 18,
-                                        "PIC16"});
+    App().devices.push_back(
+        DeviceEntry{"PIC16F" + std::to_string(n) + std::string(40, 'x'), 18, "PIC16"});
   // Fill the rest of the disk.
   WriteFile("filler", std::string(64 * 1024, 'f'));
   ShutDownProgram();
   EXPECT_EQ(ReadFile("vorlaxGUI.ini").substr(0, settings.size()).empty(), false);
   EXPECT_EQ(ReadFile("picDB.ini"), database);
   std::string written = ReadFile("vorlaxGUI.ini");
-  EXPECT_TRUE(written == settings || written.find("Owner = " + std::string(200, 'o')) !=
-                                         std::string::npos)
+  EXPECT_TRUE(written == settings ||
+              written.find("Owner = " + std::string(200, 'o')) != std::string::npos)
       << "never a broken file: " << written;
 }
 

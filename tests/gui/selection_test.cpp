@@ -25,9 +25,8 @@ class SelectionTest : public GuiTest {
 };
 
 DeviceList Sample() {
-  return {{"PIC12F675", 8, "PIC12"},     {"PIC16F628", 18, "PIC16"},
-          {"PIC16F877A", 40, "PIC16"},   {"PIC18F2550", 28, "PIC18"},
-          {"PIC10F200", 6, "PIC10"},     {"PIC16F690", 20, "PIC16"},
+  return {{"PIC12F675", 8, "PIC12"},   {"PIC16F628", 18, "PIC16"}, {"PIC16F877A", 40, "PIC16"},
+          {"PIC18F2550", 28, "PIC18"}, {"PIC10F200", 6, "PIC10"},  {"PIC16F690", 20, "PIC16"},
           {"PIC18F8722", 80, "PIC18"}};
 }
 
@@ -38,7 +37,9 @@ TEST_F(SelectionTest, FamilyItemsMergeOnlyConsecutiveRepeats) {
     DeviceList devices;
     Names items;
   } cases[] = {
-      {"A A B A", {{"a1", 8, "A"}, {"a2", 8, "A"}, {"b1", 8, "B"}, {"a3", 8, "A"}}, {"A", "B", "A"}},
+      {"A A B A",
+       {{"a1", 8, "A"}, {"a2", 8, "A"}, {"b1", 8, "B"}, {"a3", 8, "A"}},
+       {"A", "B", "A"}},
       {"empty first, empty later",
        {{"x1", 8, ""}, {"x2", 8, ""}, {"a1", 8, "A"}, {"x3", 8, ""}, {"b1", 8, "B"}},
        {"A", "", "B"}},
@@ -91,8 +92,8 @@ TEST_F(SelectionTest, TypeProposesSocketFromPinCount) {
     const char* type;
     int socket_index;  // -1: no selection
   } cases[] = {
-      {"P6", 5}, {"P8", 0}, {"P20", -1}, {"P40", 4}, {"P41", 5}, {"P0", 5},
-      {"TWICE", 3},  // the last entry of that name decides
+      {"P6", 5},  {"P8", 0}, {"P20", -1},  {"P40", 4},
+      {"P41", 5}, {"P0", 5}, {"TWICE", 3},  // the last entry of that name decides
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
@@ -157,8 +158,9 @@ const char* const kDatabase =
     "[PIC18]\nPIC18F2550 = 28\n";
 
 std::string SelectionSettings(int family, int type, int socket) {
-  return "[LastPIC]\nLastPIC = " + std::to_string(type) + "\nLastPICFamily = " +
-         std::to_string(family) + "\nLastPICSOCKET = " + std::to_string(socket) + "\n";
+  return "[LastPIC]\nLastPIC = " + std::to_string(type) +
+         "\nLastPICFamily = " + std::to_string(family) +
+         "\nLastPICSOCKET = " + std::to_string(socket) + "\n";
 }
 
 TEST_F(SelectionTest, RestoredSelectionSurvivesStartUp) {
@@ -193,13 +195,31 @@ TEST_F(SelectionTest, StoredIndicesThatDoNotFitLeaveNoSelection) {
     const char* type_text;
     int socket_index;
   } cases[] = {
-      {"all -1", -1, -1, -1, "", {"PIC12F675", "PIC16F628", "PIC16F877A", "PIC16F876A",
-                                  "PIC18F2550"}, "", -1},
-      {"beyond", 3, 9, 6, "", {"PIC12F675", "PIC16F628", "PIC16F877A", "PIC16F876A",
-                               "PIC18F2550"}, "", -1},
+      {"all -1",
+       -1,
+       -1,
+       -1,
+       "",
+       {"PIC12F675", "PIC16F628", "PIC16F877A", "PIC16F876A", "PIC18F2550"},
+       "",
+       -1},
+      {"beyond",
+       3,
+       9,
+       6,
+       "",
+       {"PIC12F675", "PIC16F628", "PIC16F877A", "PIC16F876A", "PIC18F2550"},
+       "",
+       -1},
       // Without a family the stored type index selects within the full list.
-      {"no family, type fits", 7, 4, 5, "", {"PIC12F675", "PIC16F628", "PIC16F877A",
-                                             "PIC16F876A", "PIC18F2550"}, "PIC18F2550", 5},
+      {"no family, type fits",
+       7,
+       4,
+       5,
+       "",
+       {"PIC12F675", "PIC16F628", "PIC16F877A", "PIC16F876A", "PIC18F2550"},
+       "PIC18F2550",
+       5},
       {"family fits, type beyond", 2, 1, 3, "PIC18", {"PIC18F2550"}, "", 3},
   };
   for (const auto& c : cases) {

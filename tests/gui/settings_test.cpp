@@ -137,9 +137,9 @@ TEST_F(SettingsTest, DatabaseIsWrittenOnlyWhenTheListOrTheFileChanged) {
     bool replace_file;
     bool written;
   };
-  for (const Case& c : {Case{"unchanged", false, false, false},
-                        Case{"list changed", true, false, true},
-                        Case{"file replaced meanwhile", false, true, true}}) {
+  for (const Case& c :
+       {Case{"unchanged", false, false, false}, Case{"list changed", true, false, true},
+        Case{"file replaced meanwhile", false, true, true}}) {
     WriteFile("picDB.ini", hand_edited);
     StartProgram();
     if (c.change_list) App().devices.push_back(DeviceEntry{"PIC12F675", 8, "PIC12"});
@@ -163,7 +163,9 @@ TEST_F(SettingsTest, ValuesTheWindowCannotShowExactlyAreWrittenBackUntouched) {
   // As the program writes the file, so that an untouched exit must give these bytes again.
   const std::string body =
       "[Window]\nXpos = 100\nYpos = 100\n"
-      "[LastHEX]\nLastSource = " + dir_ + "/\xE6\x97\xA5\xE6\x9C\xAC/a.hex\nLastFirmw = \n"
+      "[LastHEX]\nLastSource = " +
+      dir_ +
+      "/\xE6\x97\xA5\xE6\x9C\xAC/a.hex\nLastFirmw = \n"
       "LastWriteHEX = \n"
       "[LastPIC]\nLastPIC = 0\nLastPICFamily = 0\nLastPICSOCKET = 0\n"
       "[vorlax]\nPath2vorlax = /opt/\xCE\xA9mega/tool/\n"
@@ -179,7 +181,9 @@ TEST_F(SettingsTest, ValuesTheWindowCannotShowExactlyAreWrittenBackUntouched) {
     // The entries can only show the "?" form.
     EXPECT_EQ(GetText(kToolPathEntry), "/opt/?mega/tool/");
     EXPECT_EQ(GetText(kOwnerEntry), "???????");
-    EXPECT_EQ(GetText(kSourceFileEntry), dir_ + "/?" "?/a.hex");
+    EXPECT_EQ(GetText(kSourceFileEntry), dir_ +
+                                             "/?"
+                                             "?/a.hex");
     ShutDownProgram();
     shut_down_ = false;
     EXPECT_EQ(ReadFile("vorlaxGUI.ini"), mark + body);
@@ -188,8 +192,9 @@ TEST_F(SettingsTest, ValuesTheWindowCannotShowExactlyAreWrittenBackUntouched) {
 
 TEST_F(SettingsTest, AValueChangedInItsEntryIsWrittenAsItIsNow) {
   WriteFile("picDB.ini", kTwoFamilies);
-  WriteFile("vorlaxGUI.ini", "[vorlax]\nPath2vorlax = /opt/\xCE\xA9mega/tool/\n"
-                             "[Misc]\nOwner = \xD0\xB4\xD0\xBC\n");
+  WriteFile("vorlaxGUI.ini",
+            "[vorlax]\nPath2vorlax = /opt/\xCE\xA9mega/tool/\n"
+            "[Misc]\nOwner = \xD0\xB4\xD0\xBC\n");
   StartProgram();
   ProcessToolkitWork();
   gtk_entry_set_text(GTK_ENTRY(WidgetHandle(kToolPathEntry)), "/opt/t\xC3\xBCr/");
@@ -203,8 +208,7 @@ TEST_F(SettingsTest, AFontNamedOutsideTheProgramsTextIsAskedForByItsExactName) {
   // A family name in Chinese, as fontconfig knows many.
   WriteFile("vorlaxGUI.ini", "[Misc]\nFont = \xE6\x96\x87\xE6\xB3\x89 Sans, 9\n");
   StartProgram();
-  EXPECT_STREQ(pango_font_description_get_family(DisplayFont()),
-               "\xE6\x96\x87\xE6\xB3\x89 Sans");
+  EXPECT_STREQ(pango_font_description_get_family(DisplayFont()), "\xE6\x96\x87\xE6\xB3\x89 Sans");
   EXPECT_EQ(pango_font_description_get_size(DisplayFont()), 9 * PANGO_SCALE);
 }
 

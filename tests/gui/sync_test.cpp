@@ -37,7 +37,6 @@ void WaitForFile(const std::string& path) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
-
 struct Device {
   std::string name;
   int pins;
@@ -86,13 +85,11 @@ TEST_F(SyncTest, ListingIsEchoedWithoutTheLineAfterTheHeaderAndReplacesTheList) 
   App().devices = {{"OLD", 8, "PIC12"}};
   ToolPrints(kExampleListing);
   SyncDeviceDatabase(MainWindowInterface());
-  EXPECT_EQ(ClosedConsoleLines(), (Lines{"Database listing",
-                                   "PIC12F675                      8",
-                                   "PIC16F628A                    18",
-                                   "PIC16F877A                    40",
-                                   "PIC18F2550                    28",
-                                   "PIC18F25K20                   28",
-                                   "dsPIC30F2010                  28"}));
+  EXPECT_EQ(ClosedConsoleLines(),
+            (Lines{"Database listing", "PIC12F675                      8",
+                   "PIC16F628A                    18", "PIC16F877A                    40",
+                   "PIC18F2550                    28", "PIC18F25K20                   28",
+                   "dsPIC30F2010                  28"}));
   EXPECT_EQ(Devices(), (std::vector<Device>{{"PIC12F675", 8, "PIC12"},
                                             {"PIC16F628A", 18, "PIC16"},
                                             {"PIC16F877A", 40, "PIC16"},
@@ -204,8 +201,7 @@ TEST_F(SyncTest, ButtonSelectsFirstFamilyAndNoTypeAndKeepsSocket) {
   gtk_button_clicked(GTK_BUTTON(WidgetHandle(kSyncDbButton)));
   PumpAndDispatch();
   EXPECT_TRUE(dialogs_.calls.empty());
-  EXPECT_EQ(Items(kFamilyCombo),
-            (Lines{"PIC12", "PIC16", "PIC18", "PIC18FxxKxx", "dsPIC30"}));
+  EXPECT_EQ(Items(kFamilyCombo), (Lines{"PIC12", "PIC16", "PIC18", "PIC18FxxKxx", "dsPIC30"}));
   EXPECT_EQ(GetState(kFamilyCombo), 0);
   EXPECT_EQ(Items(kTypeCombo), (Lines{"PIC12F675"}));
   EXPECT_EQ(GetState(kTypeCombo), -1);
@@ -228,18 +224,23 @@ TEST_F(SyncTest, IncompleteListingKeepsListAndSelection) {
     Lines console;
     std::string ending = "";  // what the tool does after printing
   } cases[] = {
-      {"an error instead of the listing", "Error: no Brenner8 found\n",
+      {"an error instead of the listing",
+       "Error: no Brenner8 found\n",
        {"Error: no Brenner8 found",
         "The device database was kept: vorlax printed no \"Database\" listing."}},
-      {"device lines without header", "PIC16F628A   18\nhello\n",
+      {"device lines without header",
+       "PIC16F628A   18\nhello\n",
        {"PIC16F628A   18", "hello",
         "The device database was kept: vorlax printed no \"Database\" listing."}},
-      {"header without devices", "Database listing\n-----\nend of list\n",
+      {"header without devices",
+       "Database listing\n-----\nend of list\n",
        {"Database listing", "end of list",
         "The device database was kept: the listing named no device."}},
-      {"header as the last line", "Database listing\n",
+      {"header as the last line",
+       "Database listing\n",
        {"Database listing", "The device database was kept: the listing named no device."}},
-      {"a crash after two devices", "Database listing\n---\nPIC12F675   8\nPIC16F84A   18\n",
+      {"a crash after two devices",
+       "Database listing\n---\nPIC12F675   8\nPIC16F84A   18\n",
        {"Database listing", "PIC12F675   8", "PIC16F84A   18",
         "The device database was kept: the listing was cut short."},
        "kill -SEGV $$\n"},
@@ -257,8 +258,8 @@ TEST_F(SyncTest, IncompleteListingKeepsListAndSelection) {
     if (!c.ending.empty()) WriteScript("vorlax", "cat '" + dir_ + "/listing.out'\n" + c.ending);
     gtk_button_clicked(GTK_BUTTON(WidgetHandle(kSyncDbButton)));
     PumpAndDispatch();
-    EXPECT_EQ(Devices(), (std::vector<Device>{{"PIC16F628", 18, "PIC16"},
-                                              {"PIC12F675", 8, "PIC12"}}));
+    EXPECT_EQ(Devices(),
+              (std::vector<Device>{{"PIC16F628", 18, "PIC16"}, {"PIC12F675", 8, "PIC12"}}));
     EXPECT_EQ(Items(kFamilyCombo), (Lines{"PIC16", "PIC12"}));
     EXPECT_EQ(GetText(kFamilyCombo), "PIC16");
     EXPECT_EQ(GetText(kTypeCombo), "PIC16F628");
@@ -275,16 +276,17 @@ TEST_F(SyncTest, TerminationDuringTheListingKeepsTheList) {
               "trap '' TERM\n"
               "printf 'Database listing\\n---\\nPIC12F675   8\\n'\n"
               "setsid sleep 30 &\n"
-              "echo $! > '" + started + ".tmp'; mv '" + started + ".tmp' '" + started + "'\n"
-              "while :; do sleep 1; done\n");
+              "echo $! > '" +
+                  started + ".tmp'; mv '" + started + ".tmp' '" + started +
+                  "'\n"
+                  "while :; do sleep 1; done\n");
   std::thread signaller([&] {
     WaitForFile(started);
     kill(getpid(), SIGTERM);
   });
   auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(SyncDeviceDatabase(MainWindowInterface()));
-  double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   signaller.join();
   EXPECT_TRUE(TerminationRequested());
   EXPECT_EQ(Devices(), (std::vector<Device>{{"PIC16F628", 18, "PIC16"}}));
@@ -307,8 +309,7 @@ TEST_F(SyncTest, HugeListingAndHugeLineDoNotBreakIt) {
               "printf 'PIC18F'\nhead -c 1000000 /dev/zero | tr '\\0' 'x'\nprintf '  28\\n'\n");
   auto start = std::chrono::steady_clock::now();
   SyncDeviceDatabase(MainWindowInterface());
-  double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // The line of a megabyte is shown cut and is no device.
   ASSERT_EQ(App().devices.size(), 100000u);
   EXPECT_EQ(App().devices.back().name, "PIC16F099999");

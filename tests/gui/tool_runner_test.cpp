@@ -39,7 +39,6 @@ const char* const kWaitFor =
     "wait_for() { n=0; while [ ! -e \"$1\" ] && [ $n -lt 1000 ]; do sleep 0.01; "
     "n=$((n+1)); done; }\n";
 
-
 bool ConsoleHasLine(const std::string& text) {
   for (size_t i = 0; i < Console().LineCount(); ++i)
     if (Console().Line(i) == text) return true;
@@ -124,9 +123,10 @@ class ToolRunnerTest : public GuiTest {
   // arguments, one a line, into a file xterm.<pid>.log of its own.
   std::string FakeXtermPath() {
     mkdir("fakebin", 0755);
-    WriteScript("fakebin/xterm", "log='" + dir_ + "/xterm.'$$\n"
-                                 "{ pwd -P; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } "
-                                 "> \"$log.tmp\"\nmv \"$log.tmp\" \"$log.log\"\n");
+    WriteScript("fakebin/xterm", "log='" + dir_ +
+                                     "/xterm.'$$\n"
+                                     "{ pwd -P; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } "
+                                     "> \"$log.tmp\"\nmv \"$log.tmp\" \"$log.log\"\n");
     const char* old = std::getenv("PATH");
     return dir_ + "/fakebin:" + (old ? old : "/usr/bin:/bin");
   }
@@ -165,10 +165,10 @@ TEST_F(ToolRunnerTest, LastLineWithoutLineFeedIsEndedByTheFirstClosingLine) {
 
 TEST_F(ToolRunnerTest, ToolGetsTheSplitArgumentsInItsDirectory) {
   mkdir("tools", 0755);
-  WriteScript("tools/vorlax",
-              "pwd -P\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n");
+  WriteScript("tools/vorlax", "pwd -P\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n");
   SetToolDirectory(dir_ + "/tools/");
-  RunTool(MainWindowInterface(), CommandLine(" --write --SOCKET 28 -F16  --IN ").AddQuoted("/home/u/my file.hex"));
+  RunTool(MainWindowInterface(),
+          CommandLine(" --write --SOCKET 28 -F16  --IN ").AddQuoted("/home/u/my file.hex"));
   EXPECT_EQ(ConsoleLines(), (Lines{RealPath(dir_ + "/tools"), "[--write]", "[--SOCKET]", "[28]",
                                    "[-F16]", "[--IN]", "[/home/u/my file.hex]", "", "", ""}));
 }
@@ -342,7 +342,7 @@ TEST_F(ToolRunnerTest, EventsDuringARunAreDiscarded) {
     EXPECT_FALSE(event.kind == kEventWidget && event.object == kWriteButton);
     QueueEvent(event);  // back at the tail, keeping the order
   }
-  EXPECT_TRUE(PumpAndDispatch());  // no close request is dispatched
+  EXPECT_TRUE(PumpAndDispatch());                // no close request is dispatched
   EXPECT_EQ(ReadFile("starts.log"), "start\n");  // and no second run started
   EXPECT_EQ(MessageCount(), 0);
 }
@@ -425,10 +425,16 @@ TEST_F(ToolRunnerTest, SelectToolDirectoryTakesTheChosenFolder) {
 
 TEST_F(ToolRunnerTest, ChosenFolderOutsideLatin9IsRefused) {
   // "€" is in ISO-8859-15 and is carried as its byte 0xA4; "Ω" is not and is refused.
-  dialogs_.chosen.push_back("/data/\xE2\x82\xAC" "dir");
+  dialogs_.chosen.push_back(
+      "/data/\xE2\x82\xAC"
+      "dir");
   SelectToolDirectory(MainWindowInterface());
-  EXPECT_EQ(ToolDirectory(), "/data/\xA4" "dir/");
-  EXPECT_EQ(GetText(kToolPathEntry), "/data/\xA4" "dir/");
+  EXPECT_EQ(ToolDirectory(),
+            "/data/\xA4"
+            "dir/");
+  EXPECT_EQ(GetText(kToolPathEntry),
+            "/data/\xA4"
+            "dir/");
   EXPECT_EQ(MessageCount(), 0);
 
   dialogs_.chosen.push_back("/data/\xCE\xA9mega");
@@ -437,8 +443,12 @@ TEST_F(ToolRunnerTest, ChosenFolderOutsideLatin9IsRefused) {
   const DialogCall& box = dialogs_.calls.back();
   EXPECT_EQ(box.title, "Error!");
   EXPECT_NE(box.text.find("/data/?mega"), std::string::npos) << box.text;
-  EXPECT_EQ(ToolDirectory(), "/data/\xA4" "dir/");
-  EXPECT_EQ(GetText(kToolPathEntry), "/data/\xA4" "dir/");
+  EXPECT_EQ(ToolDirectory(),
+            "/data/\xA4"
+            "dir/");
+  EXPECT_EQ(GetText(kToolPathEntry),
+            "/data/\xA4"
+            "dir/");
 }
 
 // A tool that is found but cannot be executed gets a console line with the reason; "not
@@ -448,7 +458,8 @@ TEST_F(ToolRunnerTest, ToolThatCannotBeExecutedGetsTheReason) {
     const char* name;
     std::string content;
   } cases[] = {
-      {"no program", std::string("\x7f" "ELF\x02\x01\x01 not really a program\n")},
+      {"no program", std::string("\x7f"
+                                 "ELF\x02\x01\x01 not really a program\n")},
       {"missing interpreter", "#!/nonexistent/interpreter\necho never\n"},
   };
   for (const auto& c : cases) {
@@ -503,9 +514,8 @@ TEST_F(ToolRunnerTest, CalibrationRunsTheToolInATerminalInTheToolDirectory) {
   mkdir("sub", 0755);
   SetToolDirectory("sub");  // relative: taken from our working directory
   StartCalibration();
-  EXPECT_EQ(WaitForXtermStarts(1),
-            (Lines{RealPath(dir_ + "/sub") + "\n-hold\n-e\n" + RealPath(dir_) +
-                   "/sub/vorlax\n-k\n"}));
+  EXPECT_EQ(WaitForXtermStarts(1), (Lines{RealPath(dir_ + "/sub") + "\n-hold\n-e\n" +
+                                          RealPath(dir_) + "/sub/vorlax\n-k\n"}));
   EXPECT_EQ(dialogs_.calls.size(), 0u);
   EXPECT_EQ(Console().LineCount(), 0u);
 }

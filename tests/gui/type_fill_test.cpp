@@ -67,8 +67,8 @@ TEST_F(TypeFillTest, ReplacingMatchesClearThenAppendInItemsAndEvents) {
 
 TEST_F(TypeFillTest, RefillsShowTheDeviceListAsItIsNow) {
   BuildWindowOnly();
-  App().devices = {{"P1", 18, "PIC16"}, {"Q1", 8, "PIC12"}, {"P2", 18, "PIC16"},
-                   {"P1", 28, "PIC16"}};
+  App().devices = {
+      {"P1", 18, "PIC16"}, {"Q1", 8, "PIC12"}, {"P2", 18, "PIC16"}, {"P1", 28, "PIC16"}};
   FillTypeCombo(MainWindowInterface(), "PIC16");
   SetText(kTypeCombo, "P2");
   ClearEventQueue();
@@ -385,7 +385,10 @@ TEST_F(ComboPopupTest, PopupFollowsRowsAddedAndRemovedWhileItWatches) {
 TEST_F(TypeFillTest, ItemsKeepTheirLatin9TextsThroughEveryWayOfFilling) {
   BuildWindowOnly();
   // "\xA4" is the euro sign and "\xBC" the capital OE ligature in ISO-8859-15.
-  const Names texts = {"PIC\xA4", "\xBC" "1", "\xE4\xF6", ""};
+  const Names texts = {"PIC\xA4",
+                       "\xBC"
+                       "1",
+                       "\xE4\xF6", ""};
   const struct {
     const char* name;
     std::function<void()> fill;

@@ -79,7 +79,8 @@ TEST_F(WindowTest, EveryWidgetSitsAtItsPlaceWithItsText) {
       {kCalibrateButton, kSettingsTab, 280, 130, 250, 30, "Calibrate Brenner8"},
       {kFirmwareButton, kSettingsTab, 280, 90, 250, 30, "Update Brenner8 Firmware"},
       {kShowAfterReadCheck, kSettingsTab, 10, 170, 500, 25, "Display HEX file after reading"},
-      {kOwnerLabel, kSettingsTab, 10, 200, 360, 30, "Owner and group for the downloaded HEX files:"},
+      {kOwnerLabel, kSettingsTab, 10, 200, 360, 30,
+       "Owner and group for the downloaded HEX files:"},
       {kOwnerEntry, kSettingsTab, 380, 200, 150, 30, ""},
       {kInfoEditor, kInfoTab, 10, 10, 550, 450, nullptr},
   };

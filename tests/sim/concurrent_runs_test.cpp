@@ -35,8 +35,8 @@ struct PlannedRun {
 class ConcurrentRuns : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* knob : {"VORLAX_SIM_DELAY_MS", "VORLAX_SIM_EXTRA_LINES", "VORLAX_SIM_FAULT",
-                             "VORLAX_SIM_ARGLOG"})
+    for (const char* knob :
+         {"VORLAX_SIM_DELAY_MS", "VORLAX_SIM_EXTRA_LINES", "VORLAX_SIM_FAULT", "VORLAX_SIM_ARGLOG"})
       unsetenv(knob);
   }
   ScratchDir work_;

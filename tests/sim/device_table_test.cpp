@@ -26,9 +26,9 @@ TEST(DeviceTable, HoldsAtLeast150UniqueDevicesInEveryFamily) {
     EXPECT_EQ(std::string(device.name).find(' '), std::string::npos) << device.name;
     ++per_family[FamilyOf(device)];
   }
-  for (Family family : {Family::Pic10, Family::Pic12, Family::Pic16, Family::Pic16LF,
-                        Family::Pic18, Family::Pic18K, Family::Pic18LFK, Family::Pic18J,
-                        Family::Pic24, Family::Dspic30, Family::Dspic33})
+  for (Family family :
+       {Family::Pic10, Family::Pic12, Family::Pic16, Family::Pic16LF, Family::Pic18, Family::Pic18K,
+        Family::Pic18LFK, Family::Pic18J, Family::Pic24, Family::Dspic30, Family::Dspic33})
     EXPECT_GE(per_family[family], 3) << FamilyName(family);
 }
 
@@ -68,9 +68,8 @@ TEST(DeviceTable, RequestedNamesMatchIgnoringCaseAndAFinalA) {
     const char* requested;
     bool matches;
   } cases[] = {
-      {&a_part, "PIC16F628A", true}, {&a_part, "PIC16F628", true},
-      {&a_part, "pic16f628a", true}, {&a_part, "PIC16F62", false},
-      {&plain, "PIC16F628A", false}, {&plain, "PIC16F628", true},
+      {&a_part, "PIC16F628A", true},  {&a_part, "PIC16F628", true},  {&a_part, "pic16f628a", true},
+      {&a_part, "PIC16F62", false},   {&plain, "PIC16F628A", false}, {&plain, "PIC16F628", true},
       {&a_part, "PIC16F648A", false},
   };
   for (const Case& c : cases)
@@ -112,8 +111,7 @@ TEST(DeviceMemory, HexAddressesLandInTheCellsOfEachCore) {
   EXPECT_EQ(CellAfter("PIC18F2550", 0x300008, {0x0E}, "config", 8), 0x0Eu);
   EXPECT_EQ(CellAfter("PIC18F2550", 0xF000FF, {0x77}, "eeprom", 255), 0x77u);
   // 24-bit cores: four HEX bytes per instruction word, the phantom byte dropped.
-  EXPECT_EQ(CellAfter("dsPIC30F2010", 0x0004, {0x11, 0x22, 0x33, 0x99}, "program", 1),
-            0x332211u);
+  EXPECT_EQ(CellAfter("dsPIC30F2010", 0x0004, {0x11, 0x22, 0x33, 0x99}, "program", 1), 0x332211u);
   EXPECT_EQ(CellAfter("dsPIC30F2010", 0x1F00008, {0xFD, 0x87, 0, 0}, "config", 2), 0x87FDu);
   EXPECT_EQ(CellAfter("dsPIC30F2010", 0xFFF800, {0xCD, 0xAB, 0, 0}, "eeprom", 0), 0xABCDu);
 }
@@ -134,8 +132,8 @@ TEST(DeviceMemory, ByteOutsideEveryRegionIsRejectedWithItsLine) {
 }
 
 TEST(DeviceMemory, ImageReadsBackThroughHexUnchanged) {
-  for (const char* name : {"PIC12F675", "PIC16F1827", "PIC18F4550", "PIC24FJ64GA002",
-                           "dsPIC33FJ128GP802"}) {
+  for (const char* name :
+       {"PIC12F675", "PIC16F1827", "PIC18F4550", "PIC24FJ64GA002", "dsPIC33FJ128GP802"}) {
     const DeviceInfo& device = *FindDevice(name);
     DeviceMemory memory = ErasedMemory(device);
     for (size_t r = 0; r < memory.size(); ++r)
@@ -162,8 +160,8 @@ TEST(DeviceMemory, ProtectionBitsAreActiveLow) {
       {"PIC12F675", 0x400E, {0x7F, 0x3F}, true},    // CP, bit 7
       {"PIC16F1827", 0x1000E, {0x7F, 0x3F}, true},  // CP in CONFIG1, bit 7
       {"PIC18F2550", 0x300008, {0x0F}, false},
-      {"PIC18F2550", 0x300008, {0x0E}, true},       // CONFIG5L, CP0
-      {"PIC18F46J50", 0xFFF9, {0xFB}, true},        // CONFIG1H in the flash, CP0
+      {"PIC18F2550", 0x300008, {0x0E}, true},                 // CONFIG5L, CP0
+      {"PIC18F46J50", 0xFFF9, {0xFB}, true},                  // CONFIG1H in the flash, CP0
       {"dsPIC30F2010", 0x1F00014, {0xFD, 0xFF, 0, 0}, true},  // FGS, GCP
   };
   for (const Case& c : cases) {
@@ -174,8 +172,8 @@ TEST(DeviceMemory, ProtectionBitsAreActiveLow) {
     ASSERT_TRUE(MemoryFromHex(device, {record}, memory, error)) << error;
     EXPECT_EQ(ProtectionBitsActive(device, memory), c.protected_after) << c.device;
   }
-  EXPECT_FALSE(ProtectionBitsActive(*FindDevice("PIC16F628A"),
-                                    ErasedMemory(*FindDevice("PIC16F628A"))));
+  EXPECT_FALSE(
+      ProtectionBitsActive(*FindDevice("PIC16F628A"), ErasedMemory(*FindDevice("PIC16F628A"))));
 }
 
 }  // namespace

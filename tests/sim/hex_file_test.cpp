@@ -35,7 +35,9 @@ TEST(HexFile, ParsesDataWithSegmentAndLinearAddresses) {
 }
 
 TEST(HexFile, AcceptsCrLfLowerCaseAndBlankLinesAndStopsAtEndRecord) {
-  std::string text = ":02000000ab12" "41\r\n\r\n:00000001FF\r\ngarbage after the end\n";
+  std::string text =
+      ":02000000ab12"
+      "41\r\n\r\n:00000001FF\r\ngarbage after the end\n";
   std::vector<HexRecord> records;
   std::string error;
   ASSERT_TRUE(ParseIntelHex(text, records, error)) << error;

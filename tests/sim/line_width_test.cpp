@@ -29,11 +29,11 @@ TEST(FitToWidth, BreaksAtBlanksAndIndentsTheRest) {
       {"", 10, {""}},
       {"exactly 10", 10, {"exactly 10"}},
       {"one two three", 10, {"one two", "  three"}},
-      {"one two   three", 10, {"one two", "  three"}},         // blanks at the break go
-      {"abcdefghijklmno", 10, {"abcdefghij", "  klmno"}},      // a long word is cut
+      {"one two   three", 10, {"one two", "  three"}},     // blanks at the break go
+      {"abcdefghijklmno", 10, {"abcdefghij", "  klmno"}},  // a long word is cut
       {"ab cdefghijklmnopqrstu", 10, {"ab", "  cdefghij", "  klmnopqr", "  stu"}},
       {"    indented words here", 12, {"    indented", "  words here"}},
-      {"          ", 4, {"    "}},                            // nothing but blanks
+      {"          ", 4, {"    "}},  // nothing but blanks
       {"trailing blanks        ", 15, {"trailing blanks"}},
   };
   for (const Case& c : cases)
@@ -54,7 +54,7 @@ void WriteHexFiles(const std::string& folder) {
                               HexRecordLine(0x4200, 0, {0xAA, 0x00}) + ":00000001FF\n";
   const std::string protect = HexRecordLine(0x400E, 0, {0x18, 0x1F}) + ":00000001FF\n";
   const std::string other = HexRecordLine(0, 0, {0x84, 0x16, 0x01, 0x30, 7, 7, 7, 7, 7, 7, 7, 7,
-                                                 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}) +
+                                                 7,    7,    7,    7,    7, 7, 7, 7, 7, 7, 7, 7}) +
                             ":00000001FF\n";
   WriteFile(folder + "/program with a long name.hex", program);
   WriteFile(folder + "/protect.hex", protect);

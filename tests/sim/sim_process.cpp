@@ -24,8 +24,10 @@ namespace {
 std::string ShellQuote(const std::string& text) {
   std::string out = "'";
   for (char c : text) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
   }
   return out + "'";
 }
@@ -46,8 +48,8 @@ struct ExecArguments {
 ScratchDir::ScratchDir() {
   std::random_device random;
   for (;;) {
-    std::filesystem::path candidate = std::filesystem::temp_directory_path() /
-                                      ("vorlax-sim-test-" + std::to_string(random()));
+    std::filesystem::path candidate =
+        std::filesystem::temp_directory_path() / ("vorlax-sim-test-" + std::to_string(random()));
     if (std::filesystem::create_directory(candidate)) {
       path_ = candidate.string();
       return;
@@ -188,8 +190,10 @@ std::vector<std::string> Lines(const std::string& text) {
 std::vector<std::string> Messages(const std::string& text) {
   std::vector<std::string> messages;
   for (const std::string& line : Lines(text)) {
-    if (!messages.empty() && line.rfind("  ", 0) == 0) messages.back() += " " + line.substr(2);
-    else messages.push_back(line);
+    if (!messages.empty() && line.rfind("  ", 0) == 0)
+      messages.back() += " " + line.substr(2);
+    else
+      messages.push_back(line);
   }
   return messages;
 }

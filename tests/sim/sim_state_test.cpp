@@ -16,9 +16,11 @@ namespace {
 TEST(SimState, DefaultsPutCommonChipsInFourSockets) {
   SimState state = DefaultState();
   ASSERT_EQ(state.sockets.size(), 6u);
-  struct { const char* socket; const char* device; } expected[] = {
-      {"8", "PIC12F675"}, {"14", nullptr}, {"18", "PIC16F628A"},
-      {"28", "PIC18F2550"}, {"40", "PIC16F877A"}, {"ICSP", nullptr}};
+  struct {
+    const char* socket;
+    const char* device;
+  } expected[] = {{"8", "PIC12F675"},   {"14", nullptr},      {"18", "PIC16F628A"},
+                  {"28", "PIC18F2550"}, {"40", "PIC16F877A"}, {"ICSP", nullptr}};
   for (const auto& e : expected) {
     const SocketState* socket = FindSocket(state, e.socket);
     ASSERT_NE(socket, nullptr);

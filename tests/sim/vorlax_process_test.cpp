@@ -48,8 +48,10 @@ bool MessageSays(const std::string& stream, const std::string& part) {
 std::vector<std::string> BlankFields(const std::string& line) {
   std::vector<std::string> fields(1);
   for (char c : line) {
-    if (c == ' ') fields.emplace_back();
-    else fields.back() += c;
+    if (c == ' ')
+      fields.emplace_back();
+    else
+      fields.back() += c;
   }
   return fields;
 }
@@ -65,9 +67,9 @@ std::string FrontEndFamily(const std::string& line) {
 
 std::string FrontEndSwitch(const std::string& family) {
   const std::pair<const char*, const char*> table[] = {
-      {"PIC10", "-F10"}, {"PIC12", "-F10"},  {"PIC16", "-F16"},         {"PIC16L", "-F16"},
-      {"PIC18", "-F18"}, {"PIC18FxxKxx", "-F18K"}, {"PIC18LFxxKxx", "-F18J"},
-      {"PIC24", "-F24"}, {"dsPIC30", "-F30"}, {"dsPIC33", "-F33"}};
+      {"PIC10", "-F10"},   {"PIC12", "-F10"},        {"PIC16", "-F16"},         {"PIC16L", "-F16"},
+      {"PIC18", "-F18"},   {"PIC18FxxKxx", "-F18K"}, {"PIC18LFxxKxx", "-F18J"}, {"PIC24", "-F24"},
+      {"dsPIC30", "-F30"}, {"dsPIC33", "-F33"}};
   for (const auto& entry : table)
     if (family == entry.first) return entry.second;
   return "";
@@ -79,8 +81,9 @@ vorlax_sim::DeviceMemory MemoryOf(const char* device_name, const std::string& he
   std::string error;
   EXPECT_TRUE(vorlax_sim::ParseIntelHex(hex_text, records, error)) << error;
   vorlax_sim::DeviceMemory memory;
-  EXPECT_TRUE(vorlax_sim::MemoryFromHex(*vorlax_sim::FindDevice(device_name), records, memory,
-                                        error)) << error;
+  EXPECT_TRUE(
+      vorlax_sim::MemoryFromHex(*vorlax_sim::FindDevice(device_name), records, memory, error))
+      << error;
   return memory;
 }
 
@@ -144,8 +147,10 @@ TEST_F(VorlaxProcess, AutoReportsTheDeviceInTheThirdField) {
     const char* socket;
     const char* flag;
     const char* device;
-  } cases[] = {{"8", "-F10", "PIC12F675"}, {"18", "-F16", "PIC16F628A"},
-               {"28", "-F18", "PIC18F2550"}, {"40", "", "PIC16F877A"}};
+  } cases[] = {{"8", "-F10", "PIC12F675"},
+               {"18", "-F16", "PIC16F628A"},
+               {"28", "-F18", "PIC18F2550"},
+               {"40", "", "PIC16F877A"}};
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--auto", "--SOCKET", c.socket};
     if (*c.flag) args.push_back(c.flag);
@@ -274,11 +279,11 @@ TEST_F(VorlaxProcess, TypeAndFamilyMustMatchTheInsertedDevice) {
   } cases[] = {
       {{"--run", "--SOCKET", "18", "-F16", "--PIC", "PIC16F628"}, 0},  // name without the "A"
       {{"--run", "--SOCKET", "18", "-F16", "--PIC", "PIC16F628A"}, 0},
-      {{"--run", "--SOCKET", "18", "-F16", "--PIC"}, 0},               // empty type
+      {{"--run", "--SOCKET", "18", "-F16", "--PIC"}, 0},  // empty type
       {{"--reanimate", "--SOCKET", "18", "--PIC", "PIC16F84A"}, 1},
       {{"--run", "--SOCKET", "18", "-F18", "--PIC", "PIC16F628A"}, 1},
       {{"--erase", "--SOCKET", "28", "-F16"}, 1},
-      {{"--erase", "--SOCKET", "14", "-F16"}, 1},                      // empty socket
+      {{"--erase", "--SOCKET", "14", "-F16"}, 1},  // empty socket
   };
   for (const Case& c : cases) {
     RunResult r = Run(c.args);
@@ -299,8 +304,8 @@ TEST_F(VorlaxProcess, BadInputGivesOneMessageAndLeavesTheStateAlone) {
   WriteFile(Path("badsum.hex"), ":0400000083160030A2\n" + std::string(kEnd));
   WriteFile(Path("beyond.hex"), HexRecordLine(0x1000, 0, {0xFF, 0x3F}) + kEnd);
   WriteFile(Path("noend.hex"), HexRecordLine(0x0000, 0, {0xFF, 0x3F}));
-  WriteFile(Path("fullend.hex"), HexRecordLine(0x0000, 0, {0xFF, 0x3F}) +
-                                     HexRecordLine(0x0000, 1, {0x12, 0x34}));
+  WriteFile(Path("fullend.hex"),
+            HexRecordLine(0x0000, 0, {0xFF, 0x3F}) + HexRecordLine(0x0000, 1, {0x12, 0x34}));
   WriteFile(Path("ok.hex"), Pic16Program());
   const std::string state_before = State();
   struct Case {
@@ -360,7 +365,8 @@ TEST_F(VorlaxProcess, StateFileThatIsNoRegularFileOrCutOffIsBadInput) {
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
                             std::filesystem::directory_iterator()),
-              1) << c.what << ": a temporary file was left";
+              1)
+        << c.what << ": a temporary file was left";
   }
   EXPECT_EQ(ReadFile(state), "[socket 18]\ndevice = PIC16F628A\nprotected = n");
 }
@@ -480,7 +486,8 @@ TEST_F(VorlaxProcess, ArgumentLogKeepsEveryArgumentApart) {
 
 TEST_F(VorlaxProcess, FaultKnobsShapeTheOutput) {
   WriteFile(Path("a.hex"), Pic16Program());
-  const std::vector<std::string> write = {"--write", "--SOCKET", "18", "-F16", "--IN", Path("a.hex")};
+  const std::vector<std::string> write = {"--write", "--SOCKET", "18",
+                                          "-F16",    "--IN",     Path("a.hex")};
   ASSERT_EQ(Run({"--blank", "--SOCKET", "18"}).status, 0);
   const std::string state_before = State();
 
@@ -508,8 +515,8 @@ TEST_F(VorlaxProcess, FaultKnobsShapeTheOutput) {
   RunResult extra = Run({"--blank", "--SOCKET", "18"}, {"VORLAX_SIM_EXTRA_LINES=7"});
   EXPECT_EQ(Lines(extra.out).size(), Lines(plain.out).size() + 7);
 
-  for (const char* bad : {"VORLAX_SIM_FAULT=explode", "VORLAX_SIM_DELAY_MS=soon",
-                                 "VORLAX_SIM_EXTRA_LINES=-1"}) {
+  for (const char* bad :
+       {"VORLAX_SIM_FAULT=explode", "VORLAX_SIM_DELAY_MS=soon", "VORLAX_SIM_EXTRA_LINES=-1"}) {
     RunResult r = Run({"--list"}, {bad});
     EXPECT_EQ(r.status, 2) << bad;
     EXPECT_EQ(r.out, "") << bad;

@@ -93,13 +93,13 @@ inline bool SharedTestUsers(TestUser& a, TestUser& b, gid_t& shared) {
   // Tests run in parallel: another one may be making them at the same moment.
   for (int attempt = 0; attempt < 10 && ::geteuid() == 0; ++attempt) {
     if (look_up()) return true;
-    [[maybe_unused]] int ignored =
-        std::system("getent group vorlaxtest-share >/dev/null || "
-                    "groupadd --system vorlaxtest-share >/dev/null 2>&1; "
-                    "for u in vorlaxtest-a vorlaxtest-b; do getent passwd $u >/dev/null || "
-                    "useradd --system --no-create-home --home-dir /nonexistent "
-                    "--shell /usr/sbin/nologin --user-group --groups vorlaxtest-share $u "
-                    ">/dev/null 2>&1; done");
+    [[maybe_unused]] int ignored = std::system(
+        "getent group vorlaxtest-share >/dev/null || "
+        "groupadd --system vorlaxtest-share >/dev/null 2>&1; "
+        "for u in vorlaxtest-a vorlaxtest-b; do getent passwd $u >/dev/null || "
+        "useradd --system --no-create-home --home-dir /nonexistent "
+        "--shell /usr/sbin/nologin --user-group --groups vorlaxtest-share $u "
+        ">/dev/null 2>&1; done");
     std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
   }
   return look_up();

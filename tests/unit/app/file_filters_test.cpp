@@ -17,9 +17,9 @@ TEST(FilterListTest, NamesPairWithTheirPatterns) {
       {"HEX-Files (*.hex)|*.hex|All Files|*.*",
        {{"HEX-Files (*.hex)", {"*.hex"}}, {"All Files", {"*"}}}},
       {"HEX|*.hex;*.ihx;;*.HEX", {{"HEX", {"*.hex", "*.ihx", "*.HEX"}}}},  // empty parts dropped
-      {"Only a name", {{"Only a name", {}}}},                             // no pattern part
-      {"A|*.a|B", {{"A", {"*.a"}}, {"B", {}}}},                          // odd count
-      {"A||B|*.b", {{"A", {}}, {"B", {"*.b"}}}},                         // empty pattern part
+      {"Only a name", {{"Only a name", {}}}},                              // no pattern part
+      {"A|*.a|B", {{"A", {"*.a"}}, {"B", {}}}},                            // odd count
+      {"A||B|*.b", {{"A", {}}, {"B", {"*.b"}}}},                           // empty pattern part
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.list);

@@ -17,12 +17,22 @@ TEST(HeldTextTest, KeepsTheExactBytesOnlyWhereTheProgramsTextLosesSomething) {
     std::string exact;  // "" when the text is exact
   } cases[] = {
       {"ASCII", "/opt/tool/", "/opt/tool/", ""},
-      {"in ISO-8859-15", "/home/j\xC3\xBC" "rgen/\xE2\x82\xAC", "/home/j\xFCrgen/\xA4", ""},
+      {"in ISO-8859-15",
+       "/home/j\xC3\xBC"
+       "rgen/\xE2\x82\xAC",
+       "/home/j\xFCrgen/\xA4", ""},
       {"Greek", "/opt/\xCE\xA9mega/tool/", "/opt/?mega/tool/", "/opt/\xCE\xA9mega/tool/"},
-      {"Japanese", "/home/u/\xE6\x97\xA5\xE6\x9C\xAC/a.hex", "/home/u/?" "?/a.hex",
+      {"Japanese", "/home/u/\xE6\x97\xA5\xE6\x9C\xAC/a.hex",
+       "/home/u/?"
+       "?/a.hex",
        "/home/u/\xE6\x97\xA5\xE6\x9C\xAC/a.hex"},
       {"Latin-1 sign that ISO-8859-15 replaced", "\xC2\xA4", "?", "\xC2\xA4"},
-      {"no UTF-8 at all", "a\xFF" "b", "a?b", "a\xFF" "b"},
+      {"no UTF-8 at all",
+       "a\xFF"
+       "b",
+       "a?b",
+       "a\xFF"
+       "b"},
       {"a question mark of its own", "why?", "why?", ""},
   };
   for (const auto& c : cases) {
@@ -70,8 +80,7 @@ TEST(ToolTextTest, ALineIsTakenAsUtf8WhenItIsValidUtf8WithNonAscii) {
       {"cut sequence at the end", "ab\xC3", "ab\xC3"},
       {"carriage return kept", "\xC3\xA4\r", "\xE4\r"},
       {"a zero byte is UTF-8 too", std::string("\xC3\xA4\0!", 4), std::string("\xE4\0!", 3)},
-      {"a sequence cut by a zero byte", std::string("\xC3\0\xA4", 3),
-       std::string("\xC3\0\xA4", 3)},
+      {"a sequence cut by a zero byte", std::string("\xC3\0\xA4", 3), std::string("\xC3\0\xA4", 3)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -91,9 +100,13 @@ std::string Decoded(const std::vector<std::string>& pieces) {
 TEST(ToolTextTest, OutputInChunksIsDecidedPerLine) {
   // A UTF-8 line and an ISO-8859-15 line, one after the other in one stream.
   const std::string output =
-      "Read OK into /t/read \xC3\xBC.hex\nGr\xF6\xDF" "e \xFC" "ber alles\nend";
+      "Read OK into /t/read \xC3\xBC.hex\nGr\xF6\xDF"
+      "e \xFC"
+      "ber alles\nend";
   const std::string expected =
-      "Read OK into /t/read \xFC.hex\nGr\xF6\xDF" "e \xFC" "ber alles\nend";
+      "Read OK into /t/read \xFC.hex\nGr\xF6\xDF"
+      "e \xFC"
+      "ber alles\nend";
   EXPECT_EQ(Decoded({output}), expected);
   // Cut anywhere into two chunks, and into chunks of one byte: the same text, since each line's
   // first non-ASCII character tells already (a cut UTF-8 sequence waits for its rest).
@@ -112,7 +125,7 @@ TEST(ToolTextTest, WhatArrivesIsShownAtOnceButACutSequence) {
   EXPECT_EQ(decoder.Take(". \xC3"), ". ");  // the rest of the character is still to come
   EXPECT_EQ(decoder.Take("\xBC ok"), "\xFC ok");
   EXPECT_EQ(decoder.Take(" \xFC\n"), " \xFC\n");  // decided: the line stays UTF-8, a stray byte
-                                                    // as it is
+                                                  // as it is
   EXPECT_EQ(decoder.Take("\xC3"), "");
   EXPECT_EQ(decoder.Finish(), "\xC3");  // the end of the output ends the sequence
 }

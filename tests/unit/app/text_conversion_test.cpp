@@ -3,7 +3,6 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
-
 #include "app/text.h"
 
 namespace vorlax {
@@ -35,9 +34,14 @@ TEST(TextConversionTest, WhatTheSetCannotHoldIsRefusedOrBecomesAQuestionMark) {
     std::string lossy;
   } cases[] = {
       {"greek", "/opt/\xCE\xA9mega", "/opt/?mega"},
-      {"two CJK characters", "\xE6\x97\xA5\xE6\x9C\xAC/a.hex", "?" "?/a.hex"},
+      {"two CJK characters", "\xE6\x97\xA5\xE6\x9C\xAC/a.hex",
+       "?"
+       "?/a.hex"},
       {"currency sign that the euro replaced", "\xC2\xA4", "?"},
-      {"malformed byte", "a\xFF" "b", "a?b"},
+      {"malformed byte",
+       "a\xFF"
+       "b",
+       "a?b"},
       {"cut sequence", "a\xC3", "a?"},
   };
   for (const auto& c : cases) {
@@ -54,7 +58,7 @@ TEST(TextConversionTest, Utf8WithNonAsciiIsTold) {
   EXPECT_FALSE(IsUtf8WithNonAscii(""));
   EXPECT_FALSE(IsUtf8WithNonAscii("plain ASCII"));
   EXPECT_TRUE(IsUtf8WithNonAscii("caf\xC3\xA9"));
-  EXPECT_FALSE(IsUtf8WithNonAscii("caf\xE9"));            // ISO-8859-15
+  EXPECT_FALSE(IsUtf8WithNonAscii("caf\xE9"));              // ISO-8859-15
   EXPECT_FALSE(IsUtf8WithNonAscii("caf\xC3\xA9 caf\xE9"));  // mixed: not UTF-8 as a whole
 }
 

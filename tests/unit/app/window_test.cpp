@@ -126,7 +126,7 @@ TEST(SettingsWidgetsTest, ExitReadsBackWhatTheUserLeftInTheWidgets) {
 TEST(SettingsWidgetsTest, ShownSettingsAreTakenOverAndUntouchedTextsKeepTheirBytes) {
   Settings settings;
   settings.last_source = HoldUtf8("/home/u/\xE6\x97\xA5/a.hex");  // shown as "/home/u/?/a.hex"
-  settings.owner = HoldUtf8("\xD0\xB4\xD0\xB8");                   // shown as "??"
+  settings.owner = HoldUtf8("\xD0\xB4\xD0\xB8");                  // shown as "??"
   settings.last_firmware = "/fw.hex";
   SettingsFromWindow shown;
   shown.xpos = 30;

@@ -91,9 +91,8 @@ TEST_F(DispatchTest, EachActionButtonRunsItsOperation) {
     int button;
     const char* option;
   } cases[] = {
-      {kWriteButton, "--write"},         {kCompareButton, "--compare"},
-      {kBlankButton, "--blank"},         {kEraseButton, "--erase"},
-      {kReanimateButton, "--reanimate"}, {kRemoveCpButton, "--remove"},
+      {kWriteButton, "--write"}, {kCompareButton, "--compare"},     {kBlankButton, "--blank"},
+      {kEraseButton, "--erase"}, {kReanimateButton, "--reanimate"}, {kRemoveCpButton, "--remove"},
       {kRunButton, "--run"},
   };
   for (const auto& c : cases) {

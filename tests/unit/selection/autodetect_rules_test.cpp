@@ -81,7 +81,7 @@ TEST(AutodetectRulesTest, FamilyAndTypeOfADetectedName) {
       {"dsPIC33FJ128GP802", "dsPIC33", "dsPIC33FJ128GP802"},
       {"PIC18F45KJ", "PIC18FxxKxx", "PIC18F45KJ"},  // "K" is looked at first
       {"PIC16f628", "PIC16", "PIC16f628"},  // no capital "F": the digits after "PIC" name it
-      {"AA", "", "A"},                              // only one final "A" goes
+      {"AA", "", "A"},                      // only one final "A" goes
       {"  PIC16F84A  ", "PIC16", "PIC16F84"},
       {"", "", ""},
       {"   ", "", ""},
@@ -99,9 +99,9 @@ TEST(AutodetectRulesTest, DetectedFamilyIsTheListingFamily) {
     const char* name;
     const char* flag;
   } cases[] = {
-      {"PIC24FJ64GA002", "-F24"},  {"dsPIC33FJ128GP802", "-F33"}, {"PIC18LF46K22", "-F18J"},
-      {"PIC18F46J50", "-F18"},     {"PIC18F45K20", "-F18K"},      {"PIC16F628A", "-F16"},
-      {"dsPIC30F4013", "-F30"},    {"PIC10F200", "-F10"},
+      {"PIC24FJ64GA002", "-F24"}, {"dsPIC33FJ128GP802", "-F33"}, {"PIC18LF46K22", "-F18J"},
+      {"PIC18F46J50", "-F18"},    {"PIC18F45K20", "-F18K"},      {"PIC16F628A", "-F16"},
+      {"dsPIC30F4013", "-F30"},   {"PIC10F200", "-F10"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,7 +125,9 @@ TEST(AutodetectRulesTest, Command) {
     Args args;
   } cases[] = {
       {"28 Pin", "PIC16", " --auto --SOCKET 28 -F16", {"--auto", "--SOCKET", "28", "-F16"}},
-      {"ICSP", "PIC18LFxxKxx", " --auto --SOCKET ICSP -F18J",
+      {"ICSP",
+       "PIC18LFxxKxx",
+       " --auto --SOCKET ICSP -F18J",
        {"--auto", "--SOCKET", "ICSP", "-F18J"}},
       {"8 Pin", "", " --auto --SOCKET 8 ", {"--auto", "--SOCKET", "8"}},
       {"", "PIC16", " --auto --SOCKET  -F16", {"--auto", "--SOCKET", "-F16"}},

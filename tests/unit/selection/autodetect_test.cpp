@@ -32,9 +32,8 @@ class AutodetectRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     App() = AppState();
-    App().devices = {{"PIC12F675", 8, "PIC12"},
-                     {"PIC16F628", 18, "PIC16"},
-                     {"PIC16F877", 40, "PIC16"}};
+    App().devices = {
+        {"PIC12F675", 8, "PIC12"}, {"PIC16F628", 18, "PIC16"}, {"PIC16F877", 40, "PIC16"}};
     FillFamilyCombo(window_);
     window_.SetText(kFamilyCombo, "PIC12");
     FillTypeCombo(window_, "PIC12");
@@ -81,8 +80,8 @@ TEST_F(AutodetectRunTest, NoLeavesTheSelectionAsItWas) {
 TEST_F(AutodetectRunTest, EveryUnknownErrorLineGetsTheBoxAfterItsLine) {
   Tool("echo 'PIC unknown' >&2; echo 'still unknown' >&2\n");
   Autodetect(window_);
-  EXPECT_EQ(window_.calls, (Lines{"line PIC unknown", kUnknownBox, "line still unknown",
-                                  kUnknownBox}));
+  EXPECT_EQ(window_.calls,
+            (Lines{"line PIC unknown", kUnknownBox, "line still unknown", kUnknownBox}));
 }
 
 // A detection line longer than the line bound is shown cut, and a name beyond the database's

@@ -72,12 +72,14 @@ TEST_F(DeviceSyncTest, AListingWithoutHeaderOrDevicesKeepsTheListAndSaysWhy) {
     std::string output;
     Lines console;
   } cases[] = {
-      {"no header", "PIC12F675   8\n",
-       {"PIC12F675   8",
-        "The device database was kept: vorlax printed no \"Database\" listing."}},
-      {"no device after the header", "Database listing\n------\n",
+      {"no header",
+       "PIC12F675   8\n",
+       {"PIC12F675   8", "The device database was kept: vorlax printed no \"Database\" listing."}},
+      {"no device after the header",
+       "Database listing\n------\n",
        {"Database listing", "The device database was kept: the listing named no device."}},
-      {"nothing at all", "",
+      {"nothing at all",
+       "",
        {"The device database was kept: vorlax printed no \"Database\" listing."}},
   };
   for (const auto& c : cases) {

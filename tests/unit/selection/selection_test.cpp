@@ -26,7 +26,8 @@ class SelectionHandlersTest : public ::testing::Test {
   RecordingWindow window_;
 };
 
-TEST_F(SelectionHandlersTest, RefillAfterSyncSelectsTheFirstFamilyAndListsItsTypesKeepingTheSocket) {
+TEST_F(SelectionHandlersTest,
+       RefillAfterSyncSelectsTheFirstFamilyAndListsItsTypesKeepingTheSocket) {
   window_.SetText(kSocketCombo, "14 Pin");
   RefillAfterSync(window_);
   EXPECT_EQ(window_.widgets[kFamilyCombo].items, (Lines{"PIC12", "PIC16", "PIC18"}));

@@ -28,8 +28,8 @@ std::string Describe(const DeviceList& list) {
 }
 
 const DeviceList kExampleList = {
-    {"PIC12F675", 8, "PIC12"},       {"PIC16F628A", 18, "PIC16"},
-    {"PIC16F877A", 40, "PIC16"},     {"PIC18F2550", 28, "PIC18"},
+    {"PIC12F675", 8, "PIC12"},          {"PIC16F628A", 18, "PIC16"},
+    {"PIC16F877A", 40, "PIC16"},        {"PIC18F2550", 28, "PIC18"},
     {"PIC18F25K20", 28, "PIC18FxxKxx"}, {"dsPIC30F2010", 28, "dsPIC30"},
 };
 
@@ -115,14 +115,16 @@ TEST(DeviceDatabase, UncreatableFileSavesNothing) {
 TEST(DeviceDatabase, PartsWithoutFFromTheListingSurviveARestart) {
   TempDir dir;
   DeviceList listed;
-  for (const char* line : {"PIC12C508                      8", "PIC16C54                      18",
-                           "PIC16F84A                     18", "PIC12F675                      8"}) {
+  for (const char* line :
+       {"PIC12C508                      8", "PIC16C54                      18",
+        "PIC16F84A                     18", "PIC12F675                      8"}) {
     listed.push_back(DeviceFromListingLine(line));
   }
   const std::string path = dir.File("picDB.ini");
   ASSERT_TRUE(SaveDeviceDatabase(listed, path));
-  EXPECT_EQ(ReadFile(path), "[PIC12]\nPIC12C508 = 8\nPIC12F675 = 8\n[PIC16]\nPIC16C54 = 18\n"
-                            "PIC16F84A = 18\n");
+  EXPECT_EQ(ReadFile(path),
+            "[PIC12]\nPIC12C508 = 8\nPIC12F675 = 8\n[PIC16]\nPIC16C54 = 18\n"
+            "PIC16F84A = 18\n");
   DeviceList loaded;
   EXPECT_TRUE(LoadDeviceDatabase(loaded, path));
   ASSERT_EQ(loaded.size(), 4u);

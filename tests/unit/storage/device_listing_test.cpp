@@ -73,8 +73,8 @@ TEST(DeviceListing, EntryFromLine) {
       {"PIC16F84A 18x", "PIC16F84A", "PIC16", 18},  // digits stop at the "x"
       {"PIC16F84A  x8", "PIC16F84A", "PIC16", 0},
       {"PIC16F84A\t\t18", "PIC16F84A\t\t18", "PIC16", 18},  // tabs do not separate
-      {"PIC16F84A  18\r", "PIC16F84A", "PIC16", 18},       // a carriage return stays
-      {"PIC16F84A", "PIC16F84A", "PIC16", 84},  // no pin field: the name's end is read
+      {"PIC16F84A  18\r", "PIC16F84A", "PIC16", 18},        // a carriage return stays
+      {"PIC16F84A", "PIC16F84A", "PIC16", 84},              // no pin field: the name's end is read
       {"PIC", "PIC", "PIC", 0},
       {"PIC16F84A $12", "PIC16F84A", "PIC16", 18},
   };

@@ -130,13 +130,24 @@ TEST(IniParse, IntegerValues) {
     int32_t expected;
   };
   const std::vector<Row> rows = {
-      {"28", 28},           {"12 ; comment", 12},   {"12abc", 12},
-      {"0x10", 0},          {"", 0},                {"abc", 0},
-      {"  -5", -5},         {"+7", 7},              {"-0", 0},
-      {"\t 3", 3},          {"--3", 0},             {"007", 7},
-      {"2147483647", INT32_MAX},                    {"-2147483648", INT32_MIN},
-      {"2147483648", INT32_MAX},                    {"-2147483649", INT32_MIN},
-      {"99999999999999999999999999", INT32_MAX},    {"-99999999999999999999999", INT32_MIN},
+      {"28", 28},
+      {"12 ; comment", 12},
+      {"12abc", 12},
+      {"0x10", 0},
+      {"", 0},
+      {"abc", 0},
+      {"  -5", -5},
+      {"+7", 7},
+      {"-0", 0},
+      {"\t 3", 3},
+      {"--3", 0},
+      {"007", 7},
+      {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", INT32_MAX},
+      {"-2147483649", INT32_MIN},
+      {"99999999999999999999999999", INT32_MAX},
+      {"-99999999999999999999999", INT32_MIN},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(ParseIniInteger(row.value), row.expected) << "value: " << row.value;
@@ -275,8 +286,7 @@ TEST_F(IniFileTest, WriteTakesTheGivenLetterCaseAndFirstDuplicate) {
 }
 
 TEST_F(IniFileTest, WalkShowsEveryGroupAndKeyInFileOrder) {
-  std::string path =
-      Make("a.ini", "pre=0\n[A]\na1=1\n; c\na2= 2 \n[b]\n[A]\na1=3\n[C]\nc=\n");
+  std::string path = Make("a.ini", "pre=0\n[A]\na1=1\n; c\na2= 2 \n[b]\n[A]\na1=3\n[C]\nc=\n");
   IniFile ini;
   ASSERT_TRUE(ini.OpenIni(path));
   std::string seen;
@@ -350,13 +360,13 @@ TEST_F(IniFileTest, KeyWalkOfAFileSeesWhatTheGroupAndKeyWalkSees) {
 }
 
 TEST_F(IniFileTest, KeyWalkOfAMissingOrNonRegularFileSeesNoKeys) {
-  EXPECT_TRUE(WalkIniFileKeys(dir_.File("missing.ini"), [](const HeldText&, const HeldText&,
-                                                           std::string_view) { FAIL(); }));
+  EXPECT_TRUE(WalkIniFileKeys(dir_.File("missing.ini"),
+                              [](const HeldText&, const HeldText&, std::string_view) { FAIL(); }));
   const std::string fifo = dir_.File("fifo.ini");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
   // A FIFO is never opened, so nothing waits for a writer here.
-  EXPECT_TRUE(WalkIniFileKeys(
-      fifo, [](const HeldText&, const HeldText&, std::string_view) { FAIL(); }));
+  EXPECT_TRUE(
+      WalkIniFileKeys(fifo, [](const HeldText&, const HeldText&, std::string_view) { FAIL(); }));
 }
 
 TEST_F(IniFileTest, KeyWalkOfAFileBeyondTheReadBoundStopsAtTheBound) {
@@ -408,12 +418,18 @@ TEST_F(IniFileTest, WritingTheStoredValueStillNormalises) {
 TEST_F(IniFileTest, Utf8ModeConvertsLatin9AtTheInterface) {
   // "Grüße" and "é" in UTF-8, a euro sign (in ISO-8859-15), "¤" (not in it), a malformed byte.
   std::string path = Make("u.ini",
-                          "\xEF\xBB\xBF[Gr\xC3\xBC\xC3\x9F" "e]\nLatin=\xC3\xA9\nEuro=5 \xE2\x82\xAC\n"
-                          "Currency=\xC2\xA4\nBad=a\xFF" "b\xC3\n");
+                          "\xEF\xBB\xBF[Gr\xC3\xBC\xC3\x9F"
+                          "e]\nLatin=\xC3\xA9\nEuro=5 \xE2\x82\xAC\n"
+                          "Currency=\xC2\xA4\nBad=a\xFF"
+                          "b\xC3\n");
   IniFile ini;
   ASSERT_TRUE(ini.OpenIni(path));
-  ASSERT_TRUE(ini.SelectGroup("GR\xFC\xDF" "E"));  // Latin-1 name finds the UTF-8 header
-  EXPECT_EQ(ini.GroupName(), "Gr\xFC\xDF" "e");
+  ASSERT_TRUE(
+      ini.SelectGroup("GR\xFC\xDF"
+                      "E"));  // Latin-1 name finds the UTF-8 header
+  EXPECT_EQ(ini.GroupName(),
+            "Gr\xFC\xDF"
+            "e");
   EXPECT_EQ(ini.ReadText("Latin", ""), "\xE9");
   EXPECT_EQ(ini.ReadText("Euro", ""), "5 \xA4");
   EXPECT_EQ(ini.ReadText("Currency", ""), "?");
@@ -423,25 +439,34 @@ TEST_F(IniFileTest, Utf8ModeConvertsLatin9AtTheInterface) {
   ASSERT_TRUE(ini.BeginKeys());
   std::string seen;
   while (ini.NextKey()) seen += ini.KeyName() + "=" + ini.KeyValue() + ";";
-  EXPECT_EQ(seen, "Latin=\xE9;Euro=5 \xA4;Currency=?;Bad=a?b?;Owner=Jos\xE9;"
-                  "K\xE4se=\xA4\xA6\xA8\xB4\xB8\xBC\xBD\xBE;");
+  EXPECT_EQ(seen,
+            "Latin=\xE9;Euro=5 \xA4;Currency=?;Bad=a?b?;Owner=Jos\xE9;"
+            "K\xE4se=\xA4\xA6\xA8\xB4\xB8\xBC\xBD\xBE;");
   ini.CloseIni();
   // Keys that were not written keep their bytes, also those the program cannot represent.
   EXPECT_EQ(ReadFile(path),
-            "\xEF\xBB\xBF\n[Gr\xC3\xBC\xC3\x9F" "e]\nLatin = \xC3\xA9\nEuro = 5 \xE2\x82\xAC\n"
-            "Currency = \xC2\xA4\nBad = a\xFF" "b\xC3\nOwner = Jos\xC3\xA9\n"
+            "\xEF\xBB\xBF\n[Gr\xC3\xBC\xC3\x9F"
+            "e]\nLatin = \xC3\xA9\nEuro = 5 \xE2\x82\xAC\n"
+            "Currency = \xC2\xA4\nBad = a\xFF"
+            "b\xC3\nOwner = Jos\xC3\xA9\n"
             "K\xC3\xA4se = \xE2\x82\xAC\xC5\xA0\xC5\xA1\xC5\xBD\xC5\xBE\xC5\x92\xC5\x93\xC5\xB8\n");
 }
 
 TEST_F(IniFileTest, WithoutUtf8ModeBytesPassUnchanged) {
-  std::string path = Make("l.ini", "[Gr\xFC\xDF" "e]\nEuro=\xE2\x82\xAC\n");
+  std::string path = Make("l.ini",
+                          "[Gr\xFC\xDF"
+                          "e]\nEuro=\xE2\x82\xAC\n");
   IniFile ini;
   ini.OpenIni(path);
-  ASSERT_TRUE(ini.SelectGroup("GR\xFC\xDF" "E"));
+  ASSERT_TRUE(
+      ini.SelectGroup("GR\xFC\xDF"
+                      "E"));
   EXPECT_EQ(ini.ReadText("Euro", ""), "\xE2\x82\xAC");
   ini.WriteText("K", "\xE9");
   ini.CloseIni();
-  EXPECT_EQ(ReadFile(path), "[Gr\xFC\xDF" "e]\nEuro = \xE2\x82\xAC\nK = \xE9\n");
+  EXPECT_EQ(ReadFile(path),
+            "[Gr\xFC\xDF"
+            "e]\nEuro = \xE2\x82\xAC\nK = \xE9\n");
 }
 
 TEST_F(IniFileTest, MissingFileIsNeverCreated) {

@@ -223,8 +223,8 @@ TEST_F(IniWriteBackTest, StartRemovesOnlyOurTemporaryFiles) {
   const std::string path = dir_.File("picDB.ini");
   WriteFile(path, "[PIC16]\nPIC16F84A = 18\n");
   const std::vector<std::string> ours = {".picDB.ini.Ab12Cd", ".picDB.ini.zzzzzz"};
-  const std::vector<std::string> others = {".picDB.ini.Ab12C", ".picDB.ini.Ab12Cd.x",
-                                           "picDB.ini.Ab12Cd", ".vorlaxGUI.ini.Ab12Cd",
+  const std::vector<std::string> others = {".picDB.ini.Ab12C",  ".picDB.ini.Ab12Cd.x",
+                                           "picDB.ini.Ab12Cd",  ".vorlaxGUI.ini.Ab12Cd",
                                            ".picDB.ini.Ab-2Cd", ".picDB.ini.backup"};
   for (const std::string& name : ours) WriteFile(dir_.File(name), "half");
   for (const std::string& name : others) WriteFile(dir_.File(name), "not ours");
@@ -279,10 +279,9 @@ TEST_F(IniWriteBackTest, KillDuringWriteBackThenStartLeavesOldOrNewContent) {
       RecoverIniWriteBack(path);
       const std::string now = ReadFile(path);
       EXPECT_TRUE(now == old_content || now == new_content)
-          << "round " << round << (hard_linked ? " in place" : " replaced") << ": "
-          << now.size() << " bytes";
-      EXPECT_EQ(SortedNames(dir_, dir_.path()).size(), hard_linked ? 2u : 1u)
-          << "round " << round;
+          << "round " << round << (hard_linked ? " in place" : " replaced") << ": " << now.size()
+          << " bytes";
+      EXPECT_EQ(SortedNames(dir_, dir_.path()).size(), hard_linked ? 2u : 1u) << "round " << round;
     }
   }
 }
@@ -291,7 +290,8 @@ TEST_F(IniWriteBackTest, Utf8FilesAreReadAndWrittenBackInTheirEncoding) {
   // A comment with a snowman (outside ISO-8859-15), "ö" in a path, a euro sign in a value.
   const std::string body =
       "; Schneemann \xE2\x98\x83\n[vorlax]\nPath2vorlax = /home/j\xC3\xB6rg/tool/\n"
-      "[Misc]\nOwner = \xE2\x82\xAC" "uro\nOther = \xE2\x98\x83\n";
+      "[Misc]\nOwner = \xE2\x82\xAC"
+      "uro\nOther = \xE2\x98\x83\n";
   for (const std::string& mark : {std::string(), std::string("\xEF\xBB\xBF")}) {
     const std::string path = dir_.File("vorlaxGUI.ini");
     WriteFile(path, mark + body);

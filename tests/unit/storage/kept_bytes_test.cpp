@@ -18,7 +18,7 @@ using testing::TempDir;
 using testing::WriteFile;
 
 const std::string kMark = "\xEF\xBB\xBF\n";
-const std::string kOmegaPath = "/opt/\xCE\xA9mega/tool/";          // Greek capital omega
+const std::string kOmegaPath = "/opt/\xCE\xA9mega/tool/";  // Greek capital omega
 const std::string kJapanesePath = "/home/u/\xE6\x97\xA5\xE6\x9C\xAC/a.hex";
 const std::string kCyrillicOwner = "\xD0\xB4\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9";
 
@@ -27,11 +27,17 @@ const std::string kCyrillicOwner = "\xD0\xB4\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0
 std::string SettingsFile(const std::string& mark) {
   return mark +
          "[Window]\nXpos = 100\nYpos = 100\n"
-         "[LastHEX]\nLastSource = " + kJapanesePath + "\nLastFirmw = /fw/\xE2\x84\xA6.hex\n"
+         "[LastHEX]\nLastSource = " +
+         kJapanesePath +
+         "\nLastFirmw = /fw/\xE2\x84\xA6.hex\n"
          "LastWriteHEX = /r/\xC3\xBC.hex\n"
          "[LastPIC]\nLastPIC = 0\nLastPICFamily = 0\nLastPICSOCKET = 0\n"
-         "[vorlax]\nPath2vorlax = " + kOmegaPath + "\n"
-         "[Misc]\nDisplayHEX_Reading = 1\nOwner = " + kCyrillicOwner + "\n"
+         "[vorlax]\nPath2vorlax = " +
+         kOmegaPath +
+         "\n"
+         "[Misc]\nDisplayHEX_Reading = 1\nOwner = " +
+         kCyrillicOwner +
+         "\n"
          "Font = \xE6\x96\x87 Sans, 9\n";
 }
 
@@ -60,7 +66,9 @@ TEST(KeptBytes, UntouchedSettingsAreWrittenBackAsTheyWereRead) {
     Settings settings = LoadSettings(path);
     // The widgets can only show the "?" form ...
     EXPECT_EQ(settings.path_to_vorlax.text, "/opt/?mega/tool/");
-    EXPECT_EQ(settings.last_source.text, "/home/u/?" "?/a.hex");
+    EXPECT_EQ(settings.last_source.text,
+              "/home/u/?"
+              "?/a.hex");
     EXPECT_EQ(settings.owner.text, "???????");
     EXPECT_EQ(settings.last_write_hex.text, "/r/\xFC.hex");
     // ... but the exact bytes stay with the setting.
@@ -94,17 +102,27 @@ TEST(KeptBytes, AChangedSettingIsWrittenAsItIsNow) {
 TEST(KeptBytes, ALatin9FileThatMustTakeSuchAValueBecomesUtf8AsAWhole) {
   TempDir dir;
   const std::string path = dir.File("settings.ini");
-  WriteFile(path, "; Gr\xFC\xDF" "e\n[M\xFCnchen]\nStra\xDF" "e = s\xFC\xDF\n");
+  WriteFile(path,
+            "; Gr\xFC\xDF"
+            "e\n[M\xFCnchen]\nStra\xDF"
+            "e = s\xFC\xDF\n");
   IniFile ini;
   ini.OpenIni(path);
   ASSERT_EQ(ini.Encoding(), IniEncoding::kLatin9);
   ini.SelectGroup("M\xFCnchen");
   ini.WriteHeldText("Path", HoldUtf8(kOmegaPath));
   EXPECT_EQ(ini.Encoding(), IniEncoding::kUtf8);
-  EXPECT_EQ(ini.ReadText("Stra\xDF" "e", ""), "s\xFC\xDF");  // the program's texts are the same
+  EXPECT_EQ(ini.ReadText("Stra\xDF"
+                         "e",
+                         ""),
+            "s\xFC\xDF");  // the program's texts are the same
   ASSERT_TRUE(ini.CloseIni());
-  EXPECT_EQ(ReadFile(path), "; Gr\xC3\xBC\xC3\x9F" "e\n[M\xC3\xBCnchen]\n"
-                            "Stra\xC3\x9F" "e = s\xC3\xBC\xC3\x9F\nPath = " + kOmegaPath + "\n");
+  EXPECT_EQ(ReadFile(path),
+            "; Gr\xC3\xBC\xC3\x9F"
+            "e\n[M\xC3\xBCnchen]\n"
+            "Stra\xC3\x9F"
+            "e = s\xC3\xBC\xC3\x9F\nPath = " +
+                kOmegaPath + "\n");
   // Read back as UTF-8, the value exact again.
   ini.OpenIni(path);
   ini.SelectGroup("M\xFCnchen");
@@ -143,7 +161,8 @@ TEST(KeptBytes, SelectingSuchAGroupChangesNothingOnDisk) {
 std::string DatabaseFile(const std::string& mark) {
   return mark +
          "[PIC16]\nPIC16F628A = 18\nPIC16F\xCE\xA9 = 18\nPIC16F\xD0\x96 = 28\n"
-         "[PIC\xE6\x97\xA5]\nPIC\xE6\x97\xA5" "1 = 8\n"
+         "[PIC\xE6\x97\xA5]\nPIC\xE6\x97\xA5"
+         "1 = 8\n"
          "[PIC18]\nPIC18F\xC3\xA4 = 40\n";
 }
 

@@ -43,8 +43,8 @@ TEST(ReadNumber, Table) {
       {"\n5", 0},  // only spaces and tabs are skipped
       {"9223372036854775807", INT64_MAX},
       {"-9223372036854775808", INT64_MIN},
-      {"9223372036854775808", INT64_MIN},   // wraps
-      {"18446744073709551616", 0},          // 2^64 wraps to 0
+      {"9223372036854775808", INT64_MIN},  // wraps
+      {"18446744073709551616", 0},         // 2^64 wraps to 0
       {"$FFFFFFFFFFFFFFFF", -1},
       {"$1FFFFFFFFFFFFFFFF", -1},
   };

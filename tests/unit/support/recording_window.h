@@ -19,7 +19,7 @@ class RecordingWindow : public Window {
     std::string text;
     int state = 0;
     std::vector<std::string> items;  // combo boxes: the text is items[state], none at -1
-    std::string typed_utf8;  // what the user typed (UTF-8) when set; `text` is its "?" form
+    std::string typed_utf8;          // what the user typed (UTF-8) when set; `text` is its "?" form
   };
   struct Tab {
     std::string label;
@@ -34,8 +34,8 @@ class RecordingWindow : public Window {
   int current_tab = 0;
   ConsoleLog console;
 
-  std::deque<bool> answers;         // Yes/No answers in order; No when none is left
-  std::deque<std::string> chosen;   // chooser results (system encoding); "" = cancel
+  std::deque<bool> answers;        // Yes/No answers in order; No when none is left
+  std::deque<std::string> chosen;  // chooser results (system encoding); "" = cancel
   std::vector<ChooserRequest> chooser_requests;
   // Every call that shows something or asks, in order: "message <title>: <text>",
   // "question <title>: <text>", "chooser <title>", "tab <label>", "remove tab <index>",

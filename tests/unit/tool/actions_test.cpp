@@ -27,8 +27,10 @@ class ActionsTest : public ::testing::Test {
     App() = AppState();
     const char* path = getenv("PATH");
     old_path_ = path ? path : "";
-    App().devices = {{"PIC12F675", 8, "PIC12"}, {"PIC16F628", 18, "PIC16"},
-                     {"PIC16F876A", 28, "PIC16"}, {"PIC16F690", 20, ""}};
+    App().devices = {{"PIC12F675", 8, "PIC12"},
+                     {"PIC16F628", 18, "PIC16"},
+                     {"PIC16F876A", 28, "PIC16"},
+                     {"PIC16F690", 20, ""}};
     window_.ReplaceItems(kFamilyCombo, {"PIC12", "PIC16", ""});
     // The tool records its arguments, one a line.
     dir_.WriteTool("for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir_.path() +
@@ -129,8 +131,7 @@ TEST_F(ActionsTest, ReadChoosesRemembersRunsHandsOverShowsAndSwitchesInThatOrder
   ASSERT_FALSE(remembered_during_run.empty());
   EXPECT_EQ(remembered_during_run.front(), target);
   // Reading never forces the type.
-  EXPECT_EQ(dir_.Read("args.txt"),
-            "--read\n--SOCKET\n28\n-F16\n--OUT\n" + target + "\n");
+  EXPECT_EQ(dir_.Read("args.txt"), "--read\n--SOCKET\n28\n-F16\n--OUT\n" + target + "\n");
   ASSERT_EQ(window_.calls.size(), 7u);
   EXPECT_EQ(window_.calls[0], "chooser Please select a File to read into!");
   EXPECT_EQ(window_.calls[1], "text tool ran\n");
@@ -173,7 +174,6 @@ TEST_F(ActionsTest, ReadGoesOnWhenTheToolIsMissing) {
                    "tab never.hex", "current tab 3"}));
 }
 
-
 // Paths and owners that the program's text cannot hold.
 const std::string kJapaneseSource = "/home/u/\xE6\x97\xA5\xE6\x9C\xAC/a.hex";
 const std::string kCyrillicOwner = "\xD0\xB4\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9";
@@ -182,7 +182,9 @@ TEST_F(ActionsTest, AnUntouchedSourcePathFromTheSettingsReachesTheToolWithItsExa
   // The settings gave the path; the entry shows its "?" form, as the window set it up.
   App().settings.last_source = HoldUtf8(kJapaneseSource);
   Select("PIC16", "PIC16F628", "18 Pin", false, App().settings.last_source.text);
-  ASSERT_EQ(window_.Text(kSourceFileEntry), "/home/u/?" "?/a.hex");
+  ASSERT_EQ(window_.Text(kSourceFileEntry),
+            "/home/u/?"
+            "?/a.hex");
   for (void (*operation)(Window&) : {WritePic, ComparePic}) {
     unlink((dir_.path() + "/args.txt").c_str());
     operation(window_);

@@ -24,8 +24,8 @@ TEST(SplitArgumentsTest, SplittingRules) {
       {"a\tb\nc", {"a", "b", "c"}},
       {"\"tab\tand  blanks\"", {"tab\tand  blanks"}},
       {"\"runs to the end", {"runs to the end"}},
-      {"a\"b c\"", {"a\"b", "c\""}},      // a quote inside an argument is ordinary
-      {"\"ab\"cd", {"ab", "cd"}},          // a new argument starts after the closing quote
+      {"a\"b c\"", {"a\"b", "c\""}},  // a quote inside an argument is ordinary
+      {"\"ab\"cd", {"ab", "cd"}},     // a new argument starts after the closing quote
       {"\"ab\"\"cd\"", {"ab", "cd"}},
       {"\"\"\"\"", {"", ""}},
       {"x \\\"y\\\"", {"x", "\\\"y\\\""}},  // no escape character

@@ -134,13 +134,13 @@ TEST_F(ProcessTest, LookupOfAPathChecksTheFileItself) {
     std::string name;
     bool found;
   } cases[] = {
-      {"empty", false},      {"not_executable", false}, {"directory", false},
-      {"missing", false},    {"good", true},            {"link_to_good", true},
+      {"empty", false}, {"not_executable", false}, {"directory", false}, {"missing", false},
+      {"good", true},   {"link_to_good", true},
   };
   for (const auto& c : cases) {
     StartFailure failure;
-    ChildHandle child = StartProgram(dir_ + "/" + c.name, CommandLine(), "", kCaptureOutput,
-                                     &failure);
+    ChildHandle child =
+        StartProgram(dir_ + "/" + c.name, CommandLine(), "", kCaptureOutput, &failure);
     EXPECT_EQ(child != nullptr, c.found) << c.name;
     if (child) {
       EXPECT_EQ(RunToEnd(*child).output, "hi\n") << c.name;
@@ -192,9 +192,9 @@ TEST_F(ProcessTest, ArgumentsArriveAsSplitAfterTheProgramText) {
   params.AddQuoted("with \"quotes\" and  blanks").Add(" \"\"");
   ChildHandle child = Start(script, params);
   ASSERT_NE(child, nullptr);
-  EXPECT_EQ(RunToEnd(*child).output,
-            "[" + script + "]\n[--IN]\n[/home/user/my file.hex]\n[plain]\n[a\"b]\n"
-            "[with \"quotes\" and  blanks]\n[]\n");
+  EXPECT_EQ(RunToEnd(*child).output, "[" + script +
+                                         "]\n[--IN]\n[/home/user/my file.hex]\n[plain]\n[a\"b]\n"
+                                         "[with \"quotes\" and  blanks]\n[]\n");
 }
 
 TEST_F(ProcessTest, TextsAreHandedOverInTheSystemEncoding) {
@@ -298,19 +298,20 @@ TEST_F(ProcessTest, UncapturedStreamsAreInherited) {
 // was found); the lookup's own failure is "not found". The child that failed is collected.
 TEST_F(ProcessTest, ProgramThatCannotBeExecutedGivesTheReason) {
   const std::string garbage = dir_ + "/garbage";
-  WriteFile(garbage, std::string("\x7f" "ELF\x02\x01\x01 not really a program\n"), 0755);
+  WriteFile(garbage,
+            std::string("\x7f"
+                        "ELF\x02\x01\x01 not really a program\n"),
+            0755);
   for (const std::string& program : {garbage, Script("missing_interpreter.sh")}) {
     StartFailure failure;
-    EXPECT_EQ(StartProgram(program, CommandLine(), "", kCaptureOutput | kCaptureErrors,
-                           &failure),
+    EXPECT_EQ(StartProgram(program, CommandLine(), "", kCaptureOutput | kCaptureErrors, &failure),
               nullptr)
         << program;
     EXPECT_FALSE(failure.not_found) << program;
     EXPECT_NE(failure.reason, "") << program;
   }
   StartFailure failure;
-  EXPECT_EQ(StartProgram(dir_ + "/missing", CommandLine(), "", kCaptureOutput, &failure),
-            nullptr);
+  EXPECT_EQ(StartProgram(dir_ + "/missing", CommandLine(), "", kCaptureOutput, &failure), nullptr);
   EXPECT_TRUE(failure.not_found);
   EXPECT_EQ(CountZombieChildren(), 0);
 }
@@ -385,8 +386,8 @@ TEST_F(ProcessTest, DroppedHandleStillGetsItsChildCollected) {
   // Tells its process id, then waits (boundedly) for the go.
   const std::string script = dir_ + "/waits_for_go.sh";
   WriteFile(script,
-            "#!/bin/sh\necho $$ > '" + pid_file + ".new'; mv '" + pid_file + ".new' '" +
-                pid_file + "'\nn=0; while [ ! -e '" + go + "' ] && [ $n -lt 3000 ]; do " +
+            "#!/bin/sh\necho $$ > '" + pid_file + ".new'; mv '" + pid_file + ".new' '" + pid_file +
+                "'\nn=0; while [ ! -e '" + go + "' ] && [ $n -lt 3000 ]; do " +
                 "sleep 0.01; n=$((n+1)); done\n",
             0755);
   for (bool ended_before_the_drop : {false, true}) {

@@ -160,8 +160,7 @@ TEST_F(ReadingLoopTest, LastLinesWithoutLineFeedAndEmptyLinesAreHandedOver) {
 // the run ends when the tool does.
 TEST_F(ReadingLoopTest, SilentPhaseAfterTheOutputClosedIsPumped) {
   const std::string marker = dir_ + "/ended";
-  Collected result =
-      Run(Tool("echo out\nexec 1>&- 2>&-\nsleep 1\ntouch '" + marker + "'\n"), true);
+  Collected result = Run(Tool("echo out\nexec 1>&- 2>&-\nsleep 1\ntouch '" + marker + "'\n"), true);
   EXPECT_EQ(result.end, RunEnd::kEnded);
   EXPECT_EQ(result.output, "out\n");
   EXPECT_GE(result.pumps_after_output_ended, 1);
@@ -187,8 +186,7 @@ TEST_F(ReadingLoopTest, TerminationEndsToolsThatNeverEnd) {
     SCOPED_TRACE(c.name);
     unlink(ready.c_str());
     const std::string tool = Tool(c.body);
-    Collected result =
-        Run(tool, true, true, [&] { return access(ready.c_str(), F_OK) == 0; });
+    Collected result = Run(tool, true, true, [&] { return access(ready.c_str(), F_OK) == 0; });
     EXPECT_EQ(result.end, RunEnd::kTerminated);
     const int pid = ToolPid(tool);
     const int descendant = atoi(ReadFile(ready).c_str());
@@ -256,10 +254,9 @@ TEST_F(ReadingLoopTest, ToolIsCollectedWhileADescendantHoldsThePipes) {
 // error line waits for its rest. The tool goes on only once the test has seen the output.
 TEST_F(ReadingLoopTest, PiecesAreHandedOverAsTheyComeNeverWaitingForALineEnd) {
   const std::string go = dir_ + "/go";
-  ChildHandle child =
-      StartProgram(Tool("printf abc >&2\nprintf partial\n" + WaitForGo(go) +
-                        "printf 'def\\nghi\\n' >&2\necho ' rest'\n"),
-                   CommandLine(), dir_, kCaptureOutput | kCaptureErrors);
+  ChildHandle child = StartProgram(Tool("printf abc >&2\nprintf partial\n" + WaitForGo(go) +
+                                        "printf 'def\\nghi\\n' >&2\necho ' rest'\n"),
+                                   CommandLine(), dir_, kCaptureOutput | kCaptureErrors);
   ASSERT_NE(child, nullptr);
   std::string output;
   std::vector<std::string> error_lines;
@@ -464,17 +461,15 @@ TEST_F(ReadingLoopTest, ToolStoppedBySigstopIsLeftToWhoeverStoppedIt) {
   bool was_stopped = false;
   const std::string tool = Tool("kill -STOP $$\necho after\n");
   int pid = 0;
-  Collected result = Run(
-      tool, true, true,
-      [&] {
-        pid = ToolPid(tool);
-        if (pid <= 0) return false;
-        const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-        const size_t paren = stat.rfind(')');
-        if (paren != std::string::npos && stat.compare(paren, 4, ") T ") == 0) was_stopped = true;
-        // Still stopped a while later: nothing continued it.
-        return was_stopped && Clock::now() - start > std::chrono::seconds(1);
-      });
+  Collected result = Run(tool, true, true, [&] {
+    pid = ToolPid(tool);
+    if (pid <= 0) return false;
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t paren = stat.rfind(')');
+    if (paren != std::string::npos && stat.compare(paren, 4, ") T ") == 0) was_stopped = true;
+    // Still stopped a while later: nothing continued it.
+    return was_stopped && Clock::now() - start > std::chrono::seconds(1);
+  });
   EXPECT_TRUE(was_stopped);
   EXPECT_EQ(result.end, RunEnd::kTerminated);
   EXPECT_EQ(result.output, "");

@@ -46,9 +46,10 @@ TEST_F(ToolRunnerTest, OutputAndErrorLinesAreTakenAsUtf8OrIso8859_15EachOnItsOwn
       "printf 'Fehler: \\303\\244\\n' >&2; sleep 0.2\n"
       "printf 'Fehler: \\344\\n' >&2\n");
   RunTool(window_, CommandLine("--x"));
-  EXPECT_EQ(window_.ConsoleLines(),
-            (Lines{"Read OK into /t/read \xFC.hex", "Gr\xF6\xDF" "e", "Fehler: \xE4",
-                   "Fehler: \xE4", "", ""}));
+  EXPECT_EQ(window_.ConsoleLines(), (Lines{"Read OK into /t/read \xFC.hex",
+                                           "Gr\xF6\xDF"
+                                           "e",
+                                           "Fehler: \xE4", "Fehler: \xE4", "", ""}));
 }
 
 // The first close request of a run is discarded with a console line saying what a second one

@@ -28,14 +28,14 @@ class DroppedFileTest : public ::testing::Test {
     std::string command = "rm -rf '" + dir_ + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
   }
-  std::string Make(const std::string &name, int mode = 0644) {
+  std::string Make(const std::string& name, int mode = 0644) {
     std::string path = dir_ + "/" + name;
     std::ofstream(path) << ":00000001FF\n";
     chmod(path.c_str(), mode);
     return path;
   }
-  static std::string Uri(const std::string &path) {
-    gchar *uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  static std::string Uri(const std::string& path) {
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
     std::string result = uri ? uri : "";
     g_free(uri);
     return result;
@@ -57,7 +57,7 @@ TEST_F(DroppedFileTest, ReadableLocalFilesAreLoaded) {
       {Uri(latin), dir_ + "/\xE9t\xE9.hex"},          // the program's 8-bit text
       {Uri(Make("notes.txt")), dir_ + "/notes.txt"},  // like "All Files" in the chooser
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.uri);
     DroppedFile file = CheckDroppedUri(c.uri);
     EXPECT_EQ(file.problem, "");
@@ -91,7 +91,7 @@ TEST_F(DroppedFileTest, EverythingElseSaysWhyInOneLine) {
       {Uri(dir_ + "/\xCE\xA9.hex"),
        "Not loaded, the name holds characters this program cannot handle: " + dir_ + "/?.hex"},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.uri);
     DroppedFile file = CheckDroppedUri(c.uri);
     EXPECT_EQ(file.problem, c.problem);

@@ -68,9 +68,7 @@ class LineReaderFileTest : public testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
   }
-  void TearDown() override {
-    std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
   std::string Write(const std::string& name, const std::string& content) {
     const std::string path = dir_ + "/" + name;
     std::ofstream(path, std::ios::binary) << content;
@@ -233,7 +231,8 @@ TEST(TextViewTest, ViewTextToAppend) {
       {"x\n", {"", "a"}, "x\n\n\na"},
   };
   for (const auto& c : cases) {
-    const std::string label = testing::PrintToString(c.view) + " + " + testing::PrintToString(c.lines);
+    const std::string label =
+        testing::PrintToString(c.view) + " + " + testing::PrintToString(c.lines);
     EXPECT_EQ(c.view + ViewTextToAppend(!c.view.empty(), c.lines), c.text) << label;
     // One line a call, as the program appends single lines, gives the same text.
     std::string view = c.view;
@@ -243,8 +242,7 @@ TEST(TextViewTest, ViewTextToAppend) {
 }
 
 TEST(TextViewTest, CrLfFileShowsNoStrayCharacters) {
-  EXPECT_EQ(ViewTextToAppend(false, SplitTextLines("\r\n\r\nHello\r\nWorld\r\n")),
-            "Hello\nWorld");
+  EXPECT_EQ(ViewTextToAppend(false, SplitTextLines("\r\n\r\nHello\r\nWorld\r\n")), "Hello\nWorld");
 }
 
 // A file's view text taken in pieces of any size is the text of its lines taken at once: no
