@@ -1,5 +1,6 @@
-// The process-wide values of the program: the settings read at start, the device list, the
-// tool directory, the HEX view counter and the folder of the installed simulator.
+// The application state: the settings read at start, the device list, the tool directory and
+// the folder of the installed simulator. The toolkit layer's start-up owns the one instance
+// and hands it to every handler; tests make their own.
 #pragma once
 #include <string>
 
@@ -13,11 +14,8 @@ struct AppState {
   Settings settings;
   DeviceList devices;
   HeldText tool_directory = ".";
-  int hex_view_counter = 0;
   // Named in the console when the start-up probe finds no tool; "" when none is installed.
   std::string simulator_folder;
 };
-
-AppState& App();
 
 }  // namespace vorlax

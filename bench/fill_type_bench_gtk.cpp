@@ -64,16 +64,17 @@ int main(int argc, char** argv) {
   }
   using namespace vorlax;
   using namespace vorlax::gui;
+  AppState state;
   for (int n = 0; n < 20000; ++n) {
     // 5,000 devices of "PIC16", the rest spread over 15 families of 1,000 ("PIC20" ... "PIC214").
     std::string family = n < 5000 ? "PIC16" : "PIC2" + std::to_string(n % 15);
-    App().devices.push_back(DeviceEntry{"PIC16F" + std::to_string(n), 18, family});
+    state.devices.push_back(DeviceEntry{"PIC16F" + std::to_string(n), 18, family});
   }
   LoadDisplayFont("Monospace", 8);
   if (!BuildMainWindow(WindowSetup())) return 1;
   FinishToolkitWork();
-  double ours = BestMilliseconds([] { FillTypeCombo(MainWindowInterface(), "PIC16"); },
-                                 [] { FillTypeCombo(MainWindowInterface(), "PIC20"); });
+  double ours = BestMilliseconds([&] { FillTypeCombo(MainWindowInterface(), state, "PIC16"); },
+                                 [&] { FillTypeCombo(MainWindowInterface(), state, "PIC20"); });
   int items = ItemCount(kTypeCombo);
 
   // The neighbour: named like the type combo, so that it gets the same list popup style.
@@ -85,8 +86,8 @@ int main(int argc, char** argv) {
   gtk_fixed_put(GTK_FIXED(fixed), stock, 20, 100);
   gtk_container_add(GTK_CONTAINER(window), fixed);
   gtk_widget_show_all(window);
-  const std::vector<std::string> family = TypeItems(App().devices, "PIC16");
-  const std::vector<std::string> other = TypeItems(App().devices, "PIC20");
+  const std::vector<std::string> family = TypeItems(state.devices, "PIC16");
+  const std::vector<std::string> other = TypeItems(state.devices, "PIC20");
   double neighbour = BestMilliseconds([&] { StockFill(GTK_COMBO_BOX(stock), family); },
                                       [&] { StockFill(GTK_COMBO_BOX(stock), other); });
   gtk_widget_destroy(window);

@@ -11,49 +11,51 @@
 namespace vorlax {
 namespace {
 
-void OnFamilyEvent(Window& window, const AppEvent& event) {
-  if (event.type == kEventChange) FillTypeCombo(window, window.Text(kFamilyCombo));
+void OnFamilyEvent(Window& window, AppState& state, const AppEvent& event) {
+  if (event.type == kEventChange) FillTypeCombo(window, state, window.Text(kFamilyCombo));
 }
 
 // "Sync GUI-DB with vorlax": a kept database keeps the selection too.
-void OnSyncDbButton(Window& window, const AppEvent&) {
-  if (SyncDeviceDatabase(window)) RefillAfterSync(window);
+void OnSyncDbButton(Window& window, AppState& state, const AppEvent&) {
+  if (SyncDeviceDatabase(window, state)) RefillAfterSync(window, state);
 }
 
 // The events of a take-over (and those that came while the question was open) reach no
 // handler.
-void OnAutodetectButton(Window& window, const AppEvent&) {
-  Autodetect(window);
+void OnAutodetectButton(Window& window, AppState& state, const AppEvent&) {
+  Autodetect(window, state);
   window.DiscardPendingEvents();
 }
 
 // A tool directory typed by hand is checked when the entry loses the focus.
-void OnToolPathEvent(Window& window, const AppEvent& event) {
-  if (event.type == kEventFocusLost) CheckTypedToolDirectory(window);
+void OnToolPathEvent(Window& window, AppState& state, const AppEvent& event) {
+  if (event.type == kEventFocusLost) CheckTypedToolDirectory(window, state);
 }
 
 // The console shows the lines from where its scroll bar stands.
-void OnConsoleScrollbar(Window& window, const AppEvent&) {
+void OnConsoleScrollbar(Window& window, AppState&, const AppEvent&) {
   window.ScrollConsole(window.State(kConsoleScrollbar));
 }
 
-// Adapts a handler that needs only the window.
-template <void (*handler)(Window&)>
-void Press(Window& window, const AppEvent&) {
-  handler(window);
+// Adapts a handler of a press, which needs no event.
+template <void (*handler)(Window&, AppState&)>
+void Press(Window& window, AppState& state, const AppEvent&) {
+  handler(window, state);
 }
 
 }  // namespace
 
 const std::map<int, Handler>& HandlerTable() {
   static const std::map<int, Handler> table = {
-      {kLoadHexButton, [](Window& window, const AppEvent&) { LoadHexFile(window); }},
+      {kLoadHexButton,
+       [](Window& window, AppState& state, const AppEvent&) { LoadHexFile(window, state); }},
       {kFamilyCombo, OnFamilyEvent},
       {kTypeCombo, Press<SelectSocketForType>},
       {kSyncDbButton, OnSyncDbButton},
       {kAutodetectButton, OnAutodetectButton},
       {kFirmwareButton, Press<StartFirmwareUpdate>},
-      {kCalibrateButton, [](Window&, const AppEvent&) { StartCalibration(); }},
+      {kCalibrateButton,
+       [](Window&, AppState& state, const AppEvent&) { StartCalibration(state); }},
       {kWriteButton, Press<WritePic>},
       {kReadButton, Press<ReadPic>},
       {kCompareButton, Press<ComparePic>},
@@ -69,7 +71,7 @@ const std::map<int, Handler>& HandlerTable() {
   return table;
 }
 
-bool Dispatch(Window& window, const AppEvent& event) {
+bool Dispatch(Window& window, AppState& state, const AppEvent& event) {
   switch (event.kind) {
     case kEventClose:
       return false;
@@ -77,11 +79,11 @@ bool Dispatch(Window& window, const AppEvent& event) {
       if (event.object == 0) CloseCurrentHexTab(window);
       return true;
     case kEventDrop:
-      LoadDroppedFiles(window, event.uris);
+      LoadDroppedFiles(window, state, event.uris);
       return true;
     case kEventWidget: {
       auto it = HandlerTable().find(event.object);
-      if (it != HandlerTable().end()) it->second(window, event);
+      if (it != HandlerTable().end()) it->second(window, state, event);
       return true;
     }
     default:

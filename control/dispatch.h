@@ -2,12 +2,14 @@
 #pragma once
 #include <map>
 
+#include "app/app_state.h"
 #include "app/window.h"
 #include "control/app_event.h"
 
 namespace vorlax {
 
-using Handler = void (*)(Window&, const AppEvent&);
+// A handler gets the window and the application state it reads and changes.
+using Handler = void (*)(Window&, AppState&, const AppEvent&);
 
 // The handler of each widget's events, by widget number.
 const std::map<int, Handler>& HandlerTable();
@@ -16,6 +18,6 @@ const std::map<int, Handler>& HandlerTable();
 // file loading, the Escape shortcut (number 0) to closing the current HEX tab. Events of a
 // widget without a row and any other kind are ignored. Returns false for a close request,
 // which reaches no handler.
-bool Dispatch(Window& window, const AppEvent& event);
+bool Dispatch(Window& window, AppState& state, const AppEvent& event);
 
 }  // namespace vorlax

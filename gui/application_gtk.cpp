@@ -28,9 +28,9 @@ std::string SimulatorBesideProgram() {
 
 }  // namespace
 
-void EventLoop() {
+void EventLoop(AppState& state) {
   while (!TerminationRequested()) {
-    const bool go_on = Dispatch(MainWindowInterface(), WaitEvent());
+    const bool go_on = Dispatch(MainWindowInterface(), state, WaitEvent());
     RememberShownSettings();
     if (!go_on) break;
   }
@@ -62,19 +62,20 @@ int RunApplication(int argc, char** argv) {
       std::fprintf(stderr, "vorlaxgui: cannot open the display (is DISPLAY set?)\n");
     return 1;
   }
-  EndInOrderWhenTheDisplayGoes();
-  App().simulator_folder = SimulatorBesideProgram();
-  if (!StartUp()) {
+  AppState state;
+  EndInOrderWhenTheDisplayGoes(state);
+  state.simulator_folder = SimulatorBesideProgram();
+  if (!StartUp(state)) {
     std::fprintf(stderr, "vorlaxgui: the main window could not be created\n");
     return 1;
   }
   // The files of the command line, as a drop of them would be taken.
-  if (!request.file_uris.empty()) LoadDroppedFiles(MainWindowInterface(), request.file_uris);
-  EventLoop();
+  if (!request.file_uris.empty()) LoadDroppedFiles(MainWindowInterface(), state, request.file_uris);
+  EventLoop(state);
   // Once everything is saved the process ends: releasing each widget first would only cost
   // time (seconds for combo boxes of many thousand items), and the window goes with the
   // connection to the display.
-  return SaveAtExit() ? 0 : 1;
+  return SaveAtExit(state) ? 0 : 1;
 }
 
 }  // namespace vorlax::gui

@@ -30,5 +30,9 @@ void MainWindowPosition(int& x, int& y);
 void DestroyMainWindow();
 // The handlers' interface to this window.
 Window& MainWindowInterface();
+// The HEX views the window interface has opened since start (each took the next widget number
+// from kFirstHexEditor on), and the count from zero again (tests, between cases).
+int HexViewsOpened();
+void ForgetHexViews();
 
 }  // namespace vorlax::gui

@@ -37,6 +37,9 @@ std::optional<SettingsFromWindow>& ShownSettings() {
   return shown;
 }
 
+// The application state that the end when the display goes saves (set with its handler).
+const AppState* state_saved_when_the_display_goes = nullptr;
+
 // Runs one save; a failure is one line on standard error naming the file and the reason.
 template <typename Save>
 bool SaveOrReport(const char* file, Save save) {
@@ -56,7 +59,8 @@ int OnDisplayLost(Display*) {
   if (ending) _exit(1);  // something below reached for the display after all
   ending = true;
   EndRunningToolNow();
-  const bool saved = SaveShownSettings();
+  const bool saved =
+      state_saved_when_the_display_goes && SaveShownSettings(*state_saved_when_the_display_goes);
   std::fprintf(stderr, "vorlaxgui: the connection to the display was lost%s\n",
                saved ? "; the settings and the device list were saved" : "");
   std::fflush(stderr);
@@ -67,7 +71,10 @@ int OnDisplayLost(Display*) {
 
 void RememberStartDatabase(LoadedDatabase loaded) { Loaded() = std::move(loaded); }
 
-void EndInOrderWhenTheDisplayGoes() { XSetIOErrorHandler(OnDisplayLost); }
+void EndInOrderWhenTheDisplayGoes(const AppState& state) {
+  state_saved_when_the_display_goes = &state;
+  XSetIOErrorHandler(OnDisplayLost);
+}
 
 void RememberShownSettings() {
   if (!MainWindow()) return;
@@ -76,25 +83,25 @@ void RememberShownSettings() {
   ShownSettings() = std::move(shown);
 }
 
-bool SaveAtExit() {
+bool SaveAtExit(const AppState& state) {
   // The settings from the widgets as the user left them; the window still exists.
   RememberShownSettings();
-  return SaveShownSettings();
+  return SaveShownSettings(state);
 }
 
-bool SaveShownSettings() {
+bool SaveShownSettings(const AppState& state) {
   bool saved = true;
   if (const std::optional<SettingsFromWindow>& window = ShownSettings()) {
     saved = SaveOrReport(kSettingsFile, [&](std::string* error) {
-      return SaveSettings(App().settings, *window, kSettingsFile, error);
+      return SaveSettings(state.settings, *window, kSettingsFile, error);
     });
   }
   // The device list.
-  if (DatabaseNeedsSaving(Loaded(), App().devices, kDeviceDatabaseFile)) {
+  if (DatabaseNeedsSaving(Loaded(), state.devices, kDeviceDatabaseFile)) {
     saved = SaveOrReport(kDeviceDatabaseFile,
-                         [](std::string* error) {
+                         [&state](std::string* error) {
                            // In the encoding the file was read in.
-                           return SaveDeviceDatabase(App().devices, kDeviceDatabaseFile, error,
+                           return SaveDeviceDatabase(state.devices, kDeviceDatabaseFile, error,
                                                      Loaded().encoding);
                          }) &&
             saved;
@@ -111,15 +118,15 @@ void ReleaseWindowState() {
 
 void ResetProcessState() {
   ReleaseWindowState();
-  App() = AppState();
+  ForgetHexViews();
   Loaded() = LoadedDatabase();
   ShownSettings().reset();
   SetTerminationRequested(false);
   SetDialogBackend(GtkDialogBackend());
 }
 
-bool ShutDown() {
-  const bool saved = SaveAtExit();
+bool ShutDown(const AppState& state) {
+  const bool saved = SaveAtExit(state);
   ReleaseWindowState();
   return saved;
 }

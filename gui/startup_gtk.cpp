@@ -58,15 +58,15 @@ void WatchTermination() {
   g_io_channel_unref(channel);
 }
 
-bool StartUp() {
-  App().devices.clear();
+bool StartUp(AppState& state) {
+  state.devices.clear();
   RecoverCutShortSaves();
-  App().settings = LoadSettings(kSettingsFile);
-  const Settings& settings = App().settings;
+  state.settings = LoadSettings(kSettingsFile);
+  const Settings& settings = state.settings;
   LoadDisplayFontOf(settings);
-  SetToolDirectory(settings.path_to_vorlax);
+  state.tool_directory = settings.path_to_vorlax;
   // Kept to see at exit whether the list needs writing at all.
-  RememberStartDatabase(LoadAndRecordDeviceDatabase(App().devices, kDeviceDatabaseFile));
+  RememberStartDatabase(LoadAndRecordDeviceDatabase(state.devices, kDeviceDatabaseFile));
 
   WindowSetup setup;
   setup.x = settings.xpos;
@@ -74,11 +74,12 @@ bool StartUp() {
   if (!BuildMainWindow(setup)) return false;
   Window& window = MainWindowInterface();
   ShowSettings(window, settings);
-  RestoreSelection(window, settings.last_pic_family, settings.last_pic, settings.last_pic_socket);
+  RestoreSelection(window, state, settings.last_pic_family, settings.last_pic,
+                   settings.last_pic_socket);
   // The restore's change events are the program's own, not the user's: no handler gets them.
   window.DiscardPendingEvents();
   window.AppendLine("Searching for vorlax ...");
-  ProbeTool(window);
+  ProbeTool(window, state);
   return true;
 }
 

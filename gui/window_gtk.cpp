@@ -5,7 +5,6 @@
 
 #include <utility>
 
-#include "app/app_state.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
 #include "gui/accessibility.h"
@@ -35,7 +34,7 @@ class ToolkitWindow : public Window {
   std::string TabLabel(int index) override { return gui::TabLabel(index); }
   void AppendFileTab(const std::string& label, const std::string& path) override {
     // Every view gets a widget number of its own, never reused within the run.
-    int number = kFirstHexEditor + App().hex_view_counter++;
+    int number = kFirstHexEditor + hex_views_opened++;
     int tab = AppendTab(label);
     CreateTextView(number, tab, 10, 10, 500, 450);
     NameForReaders(number, label);  // readers hear which file the view shows
@@ -70,10 +69,12 @@ class ToolkitWindow : public Window {
   }
 
   DialogBackend dialogs = GtkDialogBackend();
+  int hex_views_opened = 0;
 };
 
 ToolkitWindow& TheWindow() {
-  // Holds no widget state of its own: everything it forwards to has its owner elsewhere.
+  // Holds no widget state of its own (only how many HEX views it numbered): everything it
+  // forwards to has its owner elsewhere.
   static ToolkitWindow window;
   return window;
 }
@@ -81,6 +82,10 @@ ToolkitWindow& TheWindow() {
 }  // namespace
 
 Window& MainWindowInterface() { return TheWindow(); }
+
+int HexViewsOpened() { return TheWindow().hex_views_opened; }
+
+void ForgetHexViews() { TheWindow().hex_views_opened = 0; }
 
 DialogBackend SetDialogBackend(DialogBackend backend) {
   DialogBackend previous = std::move(TheWindow().dialogs);

@@ -1,6 +1,7 @@
 // Autodetection: "vorlax --auto", the detection question and the take-over of family and type.
 #include "selection/autodetect.h"
 
+#include "app/app_state.h"
 #include "app/text.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
@@ -19,34 +20,35 @@ const char* const kUnknownDeviceText =
     "Unknown PIC-Type detectet!\nIs there any PIC connected with Brenner8?\n"
     "Please make sure that you have selected the right socket or ISCP!";
 
-void TakeOverDevice(Window& window, const std::string& reported_name) {
+void TakeOverDevice(Window& window, const AppState& state, const std::string& reported_name) {
   window.SetText(kFamilyCombo, AutodetectFamily(reported_name));
-  FillTypeCombo(window, window.Text(kFamilyCombo));
+  FillTypeCombo(window, state, window.Text(kFamilyCombo));
   window.SetText(kTypeCombo, AutodetectTypeText(reported_name));
 }
 
 }  // namespace
 
-void Autodetect(Window& window) {
+void Autodetect(Window& window, AppState& state) {
   CommandLine params = AutodetectCommand(window.Text(kSocketCombo), CurrentFamilyFlag(window));
   ToolStart start =
-      StartToolOrReport(window, params, kCaptureOutput | kCaptureErrors,
+      StartToolOrReport(window, state, params, kCaptureOutput | kCaptureErrors,
                         "The program 'vorlax' can not be found! Please check your path!");
   if (!start.child) return;
   // A pass shows its output line, then its error line; the question comes before the error
   // box of the same pass. The change events of a take-over are discarded by the pump that
   // follows the pass.
-  DetectionPasses passes([&window](const std::string& output_line, const std::string& error_line) {
-    if (!output_line.empty()) window.AppendLine(output_line);
-    if (!error_line.empty()) window.AppendLine(error_line);
-    if (ReportsDevice(output_line)) {
-      std::string name = ReportedName(output_line);
-      if (window.AskYesNo("PIC Typ", DetectionQuestion(name, RevisionText(output_line))))
-        TakeOverDevice(window, name);
-    }
-    if (error_line.find(kUnknownMarker) != std::string::npos)
-      window.ShowMessage("Error!", kUnknownDeviceText);
-  });
+  DetectionPasses passes(
+      [&window, &state](const std::string& output_line, const std::string& error_line) {
+        if (!output_line.empty()) window.AppendLine(output_line);
+        if (!error_line.empty()) window.AppendLine(error_line);
+        if (ReportsDevice(output_line)) {
+          std::string name = ReportedName(output_line);
+          if (window.AskYesNo("PIC Typ", DetectionQuestion(name, RevisionText(output_line))))
+            TakeOverDevice(window, state, name);
+        }
+        if (error_line.find(kUnknownMarker) != std::string::npos)
+          window.ShowMessage("Error!", kUnknownDeviceText);
+      });
   ReadingHooks hooks = ToolRunHooks(window, true);
   hooks.line_limit = kMaxToolLine;  // a longer line is shown cut and reports no device
   // Each line taken as UTF-8 or ISO-8859-15.

@@ -5,7 +5,8 @@
 namespace vorlax {
 
 class Window;
+struct AppState;
 
-void Autodetect(Window& window);
+void Autodetect(Window& window, AppState& state);
 
 }  // namespace vorlax

@@ -14,10 +14,10 @@
 
 namespace vorlax {
 
-bool SyncDeviceDatabase(Window& window) {
+bool SyncDeviceDatabase(Window& window, AppState& state) {
   // Standard error is not captured: it goes where our own goes.
   ToolStart start =
-      StartToolOrReport(window, CommandLine("--list"), kCaptureOutput, kToolNotFoundText);
+      StartToolOrReport(window, state, CommandLine("--list"), kCaptureOutput, kToolNotFoundText);
   if (!start.child) return false;
   ChildProcess& child = *start.child;
   ListingReader listing;
@@ -34,7 +34,7 @@ bool SyncDeviceDatabase(Window& window) {
     window.AppendLine(kept);
     return false;
   }
-  App().devices = listing.Devices();
+  state.devices = listing.Devices();
   return true;
 }
 

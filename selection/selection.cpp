@@ -11,31 +11,32 @@
 
 namespace vorlax {
 
-void FillFamilyCombo(Window& window) {
-  window.ReplaceItems(kFamilyCombo, FamilyItems(App().devices));
+void FillFamilyCombo(Window& window, const AppState& state) {
+  window.ReplaceItems(kFamilyCombo, FamilyItems(state.devices));
 }
 
-void FillTypeCombo(Window& window, const std::string& family) {
-  window.ReplaceItems(kTypeCombo, TypeItems(App().devices, family));
+void FillTypeCombo(Window& window, const AppState& state, const std::string& family) {
+  window.ReplaceItems(kTypeCombo, TypeItems(state.devices, family));
 }
 
-void SelectSocketForType(Window& window) {
-  std::optional<std::string> socket = SocketTextForType(App().devices, window.Text(kTypeCombo));
+void SelectSocketForType(Window& window, AppState& state) {
+  std::optional<std::string> socket = SocketTextForType(state.devices, window.Text(kTypeCombo));
   if (socket) window.SetText(kSocketCombo, *socket);
 }
 
-void RestoreSelection(Window& window, int family_index, int type_index, int socket_index) {
-  FillFamilyCombo(window);
+void RestoreSelection(Window& window, const AppState& state, int family_index, int type_index,
+                      int socket_index) {
+  FillFamilyCombo(window, state);
   window.SetState(kFamilyCombo, family_index);
-  FillTypeCombo(window, window.Text(kFamilyCombo));
+  FillTypeCombo(window, state, window.Text(kFamilyCombo));
   window.SetState(kTypeCombo, type_index);
   window.SetState(kSocketCombo, socket_index);
 }
 
-void RefillAfterSync(Window& window) {
-  FillFamilyCombo(window);
+void RefillAfterSync(Window& window, const AppState& state) {
+  FillFamilyCombo(window, state);
   window.SetState(kFamilyCombo, 0);
-  FillTypeCombo(window, window.Text(kFamilyCombo));
+  FillTypeCombo(window, state, window.Text(kFamilyCombo));
 }
 
 }  // namespace vorlax

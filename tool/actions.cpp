@@ -22,21 +22,21 @@ ActionInputs InputsFromWindow(Window& window) {
   return inputs;
 }
 
-void Run(Window& window, Action action) {
+void Run(Window& window, const AppState& state, Action action) {
   ActionInputs inputs = InputsFromWindow(window);
   // The remembered path while the entry shows it unchanged, with its exact bytes; a typed path
   // that the program's text cannot hold is refused, as the chooser refuses it.
   if (UsesSourceFile(action) &&
-      !TypedText(window, kSourceFileEntry, "path", RememberedSourcePath(), inputs.source_file))
+      !TypedText(window, kSourceFileEntry, "path", state.settings.last_source, inputs.source_file))
     return;
-  RunTool(window, ActionCommand(action, inputs));
+  RunTool(window, state, ActionCommand(action, inputs));
 }
 
 // Hands the file read from the device to the configured owner (the one of the settings, with
 // its exact bytes, while the entry shows it unchanged).
-void HandOver(Window& window, const std::string& path) {
+void HandOver(Window& window, const AppState& state, const std::string& path) {
   HeldText owner;
-  if (!TypedText(window, kOwnerEntry, "owner", App().settings.owner, owner)) return;
+  if (!TypedText(window, kOwnerEntry, "owner", state.settings.owner, owner)) return;
   if (owner.text.empty()) return;
   std::string why;
   if (!IsPlausibleOwner(owner.text, why)) {
@@ -48,21 +48,21 @@ void HandOver(Window& window, const std::string& path) {
 
 }  // namespace
 
-void WritePic(Window& window) { Run(window, Action::kWrite); }
-void ComparePic(Window& window) { Run(window, Action::kCompare); }
-void TestBlank(Window& window) { Run(window, Action::kBlank); }
-void ErasePic(Window& window) { Run(window, Action::kErase); }
-void ReanimatePic(Window& window) { Run(window, Action::kReanimate); }
-void RemoveCp(Window& window) { Run(window, Action::kRemoveCp); }
-void RunPic(Window& window) { Run(window, Action::kRun); }
+void WritePic(Window& window, AppState& state) { Run(window, state, Action::kWrite); }
+void ComparePic(Window& window, AppState& state) { Run(window, state, Action::kCompare); }
+void TestBlank(Window& window, AppState& state) { Run(window, state, Action::kBlank); }
+void ErasePic(Window& window, AppState& state) { Run(window, state, Action::kErase); }
+void ReanimatePic(Window& window, AppState& state) { Run(window, state, Action::kReanimate); }
+void RemoveCp(Window& window, AppState& state) { Run(window, state, Action::kRemoveCp); }
+void RunPic(Window& window, AppState& state) { Run(window, state, Action::kRun); }
 
-void ReadPic(Window& window) {
+void ReadPic(Window& window, AppState& state) {
   std::string path = ChooseHexFile(window, ChooserMode::kSave, "Please select a File to read into!",
-                                   App().settings.last_write_hex, 1);
+                                   state.settings.last_write_hex, 1);
   if (path.empty()) return;
-  RunTool(window, ActionCommand(Action::kRead, InputsFromWindow(window), path));
+  RunTool(window, state, ActionCommand(Action::kRead, InputsFromWindow(window), path));
   // The rest runs whatever the tool did.
-  HandOver(window, path);
+  HandOver(window, state, path);
   ShowHexFile(window, path);
   if (window.State(kShowAfterReadCheck)) window.SetState(kMainPanel, window.TabCount() - 1);
 }

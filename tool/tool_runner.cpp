@@ -52,11 +52,12 @@ ReadingHooks ToolRunHooks(Window& window, bool keep_window_painted) {
   return hooks;
 }
 
-ToolStart StartToolOrReport(Window& window, const CommandLine& params, int options,
-                            const char* not_found_message) {
+ToolStart StartToolOrReport(Window& window, const AppState& state, const CommandLine& params,
+                            int options, const char* not_found_message) {
   StartFailure failure;
   ToolStart start;
-  start.child = StartProgram(ToolProgram(), params, EffectiveToolDirectory(), options, &failure);
+  start.child = StartProgram(ToolProgram(state.tool_directory), params,
+                             EffectiveToolDirectory(state.tool_directory), options, &failure);
   if (start.child) return start;
   start.not_found = failure.not_found;
   if (!failure.not_found) {
@@ -87,77 +88,76 @@ RunEnd EchoUntilEnd(Window& window, ChildProcess& child, bool keep_window_painte
 
 }  // namespace
 
-const HeldText& ToolDirectory() { return App().tool_directory; }
-
-void SetToolDirectory(const HeldText& directory) { App().tool_directory = directory; }
-
-HeldText EffectiveToolDirectory() {
-  const HeldText& directory = ToolDirectory();
-  const std::string& text = directory.text;
-  if (text.empty() || text == "." || g_path_is_absolute(text.c_str())) return directory;
+HeldText EffectiveToolDirectory(const HeldText& tool_directory) {
+  const std::string& text = tool_directory.text;
+  if (text.empty() || text == "." || g_path_is_absolute(text.c_str())) return tool_directory;
   // Our working directory is in the system's encoding.
   GCharPtr cwd(g_get_current_dir());
-  return Join(Join(HoldSystem(cwd.get()), "/"), directory);
+  return Join(Join(HoldSystem(cwd.get()), "/"), tool_directory);
 }
 
-HeldText ToolProgram() { return ToolExecutablePath(EffectiveToolDirectory()); }
+HeldText ToolProgram(const HeldText& tool_directory) {
+  return ToolExecutablePath(EffectiveToolDirectory(tool_directory));
+}
 
-void RunTool(Window& window, const CommandLine& params) {
+void RunTool(Window& window, const AppState& state, const CommandLine& params) {
   ToolStart start =
-      StartToolOrReport(window, params, kCaptureOutput | kCaptureErrors, kToolNotFoundText);
+      StartToolOrReport(window, state, params, kCaptureOutput | kCaptureErrors, kToolNotFoundText);
   if (start.not_found) return;
   if (start.child) EchoUntilEnd(window, *start.child, true);
   window.AppendLine("");
   window.AppendLine("");
 }
 
-void ProbeTool(Window& window) {
+void ProbeTool(Window& window, const AppState& state) {
   ToolStart start =
-      StartToolOrReport(window, CommandLine(), kCaptureOutput | kCaptureErrors, nullptr);
+      StartToolOrReport(window, state, CommandLine(), kCaptureOutput | kCaptureErrors, nullptr);
   if (start.child) {
     EchoUntilEnd(window, *start.child, false);
   } else if (start.not_found) {
     window.AppendLine("vorlax not found!");
-    for (const std::string& line : ToolNotFoundHints(App().simulator_folder))
+    for (const std::string& line : ToolNotFoundHints(state.simulator_folder))
       window.AppendLine(line);
   }
 }
 
-CommandLine TerminalCommand(const std::string& tool_arguments) {
+CommandLine TerminalCommand(const HeldText& tool_directory, const std::string& tool_arguments) {
   // The same executable as every other run: a tool found on PATH has no "./" before it.
-  return CommandLine("-hold -e ").AddWhole(ToolProgram()).Add(" " + tool_arguments);
+  return CommandLine("-hold -e ").AddWhole(ToolProgram(tool_directory)).Add(" " + tool_arguments);
 }
 
-void StartCalibration() {
-  StartDetached("xterm", TerminalCommand("-k "), EffectiveToolDirectory());
+void StartCalibration(const AppState& state) {
+  StartDetached("xterm", TerminalCommand(state.tool_directory, "-k "),
+                EffectiveToolDirectory(state.tool_directory));
 }
 
-void StartFirmwareUpdate(Window& window) {
+void StartFirmwareUpdate(Window& window, AppState& state) {
   std::string path = ChooseHexFile(window, ChooserMode::kOpen,
                                    "Please select the HEX-File for the Brenner8 firmware!",
-                                   App().settings.last_firmware);
+                                   state.settings.last_firmware);
   if (path.empty()) return;
-  StartDetached("xterm", TerminalCommand("-f --IN ").AddQuoted(path), EffectiveToolDirectory());
+  StartDetached("xterm", TerminalCommand(state.tool_directory, "-f --IN ").AddQuoted(path),
+                EffectiveToolDirectory(state.tool_directory));
 }
 
-void SelectToolDirectory(Window& window) {
+void SelectToolDirectory(Window& window, AppState& state) {
   ChooserRequest request;
   request.mode = ChooserMode::kFolder;
   request.title = "Please select the path to vorlax!";
   // A folder preset ends in "/", so the chooser opens the folder itself.
-  const HeldText& directory = ToolDirectory();
+  const HeldText& directory = state.tool_directory;
   if (!directory.text.empty())
     request.preset = directory.text.back() == '/' ? directory : Join(directory, "/");
   std::string folder = ChoosePath(window, request);
   if (folder.empty()) return;
   window.SetText(kToolPathEntry, folder);
-  SetToolDirectory(folder);
+  state.tool_directory = folder;
 }
 
-void CheckTypedToolDirectory(Window& window) {
+void CheckTypedToolDirectory(Window& window, const AppState& state) {
   HeldText typed;
-  if (!TypedText(window, kToolPathEntry, "path", ToolDirectory(), typed))
-    window.SetText(kToolPathEntry, ToolDirectory().text);
+  if (!TypedText(window, kToolPathEntry, "path", state.tool_directory, typed))
+    window.SetText(kToolPathEntry, state.tool_directory.text);
 }
 
 }  // namespace vorlax

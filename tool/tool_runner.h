@@ -10,39 +10,38 @@
 namespace vorlax {
 
 class Window;
+struct AppState;
 
-// The directory that holds the tool and is its working directory (with the exact bytes it was
-// read as from the settings).
-const HeldText& ToolDirectory();
-void SetToolDirectory(const HeldText& directory);
+// The tool directory (AppState::tool_directory) holds the tool and is its working directory,
+// with the exact bytes it was read as from the settings.
 // Where lookup and child start: a relative directory other than "." is taken relative to our
 // own working directory, so that both name the same place.
-HeldText EffectiveToolDirectory();
-// The tool executable path for the current tool directory.
-HeldText ToolProgram();
+HeldText EffectiveToolDirectory(const HeldText& tool_directory);
+// The tool executable path for the tool directory.
+HeldText ToolProgram(const HeldText& tool_directory);
 
 // The text shown when the tool cannot be started by RunTool and the listing.
 extern const char* const kToolNotFoundText;
 
 // Runs the tool with the parameters and copies everything it prints into the console until it
 // has ended, keeping the window painted but discarding every event meanwhile.
-void RunTool(Window& window, const CommandLine& params);
+void RunTool(Window& window, const AppState& state, const CommandLine& params);
 // Start-up probe: the tool without arguments; "vorlax not found!" when it cannot be found,
 // and where to set its folder or find the installed simulator.
-void ProbeTool(Window& window);
-void StartCalibration();
+void ProbeTool(Window& window, const AppState& state);
+void StartCalibration(const AppState& state);
 // "Update Brenner8 Firmware": a HEX file chosen (and remembered), then the tool's firmware
 // mode in a terminal.
-void StartFirmwareUpdate(Window& window);
+void StartFirmwareUpdate(Window& window, AppState& state);
 // "Select": a folder chosen becomes the tool directory and the tool path entry's text.
-void SelectToolDirectory(Window& window);
+void SelectToolDirectory(Window& window, AppState& state);
 // The tool path entry lost the focus: a directory typed with characters that the program's
 // text cannot hold is refused, and the entry shows the tool directory again.
-void CheckTypedToolDirectory(Window& window);
+void CheckTypedToolDirectory(Window& window, const AppState& state);
 
-// The parameter string of xterm for a tool mode: "-hold -e", the tool executable path as one
-// argument, then the tool's arguments.
-CommandLine TerminalCommand(const std::string& tool_arguments);
+// The parameter string of xterm for a tool mode: "-hold -e", the tool executable path of the
+// tool directory as one argument, then the tool's arguments.
+CommandLine TerminalCommand(const HeldText& tool_directory, const std::string& tool_arguments);
 
 // The console line after the first close request during a run.
 extern const char* const kCloseAgainText;
@@ -60,12 +59,12 @@ struct ToolStart {
   ChildHandle child;       // null when the tool could not be started: the window was told why
   bool not_found = false;  // null because the lookup failed (else the system refused the start)
 };
-// Starts the tool of the tool directory with `params`, capturing the streams of `options`
+// Starts the tool of the state's tool directory with `params`, capturing the streams of `options`
 // (StartOption). When it cannot be started the window is told why: a tool that is not found
 // with an "Error!" box with `not_found_message` (nullptr: the caller tells it), one that was
 // found but could not be started with the console line "vorlax could not be started: " and
 // what the system said.
-ToolStart StartToolOrReport(Window& window, const CommandLine& params, int options,
-                            const char* not_found_message);
+ToolStart StartToolOrReport(Window& window, const AppState& state, const CommandLine& params,
+                            int options, const char* not_found_message);
 
 }  // namespace vorlax

@@ -9,10 +9,6 @@
 
 namespace vorlax {
 
-const HeldText& RememberedSourcePath() { return App().settings.last_source; }
-
-void SetRememberedSourcePath(const std::string& path) { App().settings.last_source = path; }
-
 void ShowHexFile(Window& window, const std::string& path) {
   std::string label = HexTabLabel(path);
   for (int index = window.TabCount() - 1; index >= kFirstHexTab; --index)
@@ -20,25 +16,25 @@ void ShowHexFile(Window& window, const std::string& path) {
   window.AppendFileTab(label, path);
 }
 
-int LoadHexFile(Window& window) {
+int LoadHexFile(Window& window, AppState& state) {
   std::string path = ChooseHexFile(window, ChooserMode::kOpen, "Please select HEX-File!",
-                                   App().settings.last_source);
+                                   state.settings.last_source);
   if (path.empty()) return 0;
-  TakeSourceFile(window, path);
+  TakeSourceFile(window, state, path);
   return 1;
 }
 
-void TakeSourceFile(Window& window, const std::string& path) {
-  SetRememberedSourcePath(path);
+void TakeSourceFile(Window& window, AppState& state, const std::string& path) {
+  state.settings.last_source = path;
   window.SetText(kSourceFileEntry, path);
   ShowHexFile(window, path);
 }
 
-void LoadDroppedFiles(Window& window, const std::vector<std::string>& uris) {
+void LoadDroppedFiles(Window& window, AppState& state, const std::vector<std::string>& uris) {
   for (const std::string& uri : uris) {
     DroppedFile file = CheckDroppedUri(uri);
     if (file.problem.empty())
-      TakeSourceFile(window, file.path);
+      TakeSourceFile(window, state, file.path);
     else
       window.AppendLine(file.problem);
   }

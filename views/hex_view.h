@@ -9,22 +9,20 @@
 namespace vorlax {
 
 class Window;
+struct AppState;
 
 // Shows the file in a new tab at the end of the main panel (replacing tabs of the same label
 // from the first HEX tab on) without making it current.
 void ShowHexFile(Window& window, const std::string& path);
 // "Load HEX-File": 1 when a file was chosen and shown, 0 when cancelled.
-int LoadHexFile(Window& window);
+int LoadHexFile(Window& window, AppState& state);
 // What "Load HEX-File" does with the chosen path: it becomes the remembered source path and
-// the source file entry's text, and is shown in its tab.
-void TakeSourceFile(Window& window, const std::string& path);
+// the source file entry's text (the settings' last source), and is shown in its tab.
+void TakeSourceFile(Window& window, AppState& state, const std::string& path);
 // Files dropped onto the window: each readable local file is taken like a chosen one (so the
 // last becomes the source); for every other URI one console line says why it was not.
-void LoadDroppedFiles(Window& window, const std::vector<std::string>& uris);
+void LoadDroppedFiles(Window& window, AppState& state, const std::vector<std::string>& uris);
 // Escape: removes the current tab when it is a HEX tab.
 void CloseCurrentHexTab(Window& window);
-// The remembered source path of the HEX chooser.
-const HeldText& RememberedSourcePath();
-void SetRememberedSourcePath(const std::string& path);
 
 }  // namespace vorlax

@@ -58,22 +58,23 @@ int main(int argc, char** argv) {
   vorlax::gui::LoadDisplayFont("Monospace", 8);
   if (!vorlax::gui::BuildMainWindow(vorlax::gui::WindowSetup())) return 1;
   ProcessToolkitWork();
-  vorlax::SetToolDirectory(argv[1]);
+  vorlax::AppState state;
+  state.tool_directory = argv[1];
 
   const double wall_start = Seconds(CLOCK_MONOTONIC);
   const double cpu_start = ProcessorSeconds();
   if (mode == "sync") {
-    vorlax::SyncDeviceDatabase(vorlax::gui::MainWindowInterface());
+    vorlax::SyncDeviceDatabase(vorlax::gui::MainWindowInterface(), state);
   } else if (mode == "autodetect") {
-    vorlax::Autodetect(vorlax::gui::MainWindowInterface());
+    vorlax::Autodetect(vorlax::gui::MainWindowInterface(), state);
   } else {
-    vorlax::RunTool(vorlax::gui::MainWindowInterface(), vorlax::CommandLine());
+    vorlax::RunTool(vorlax::gui::MainWindowInterface(), state, vorlax::CommandLine());
   }
   const double wall = Seconds(CLOCK_MONOTONIC) - wall_start;
   const double cpu = ProcessorSeconds() - cpu_start;
 
   std::printf("wall %.6f\ncpu %.6f\nlines %zu\ndevices %zu\npeak_kb %ld\n", wall, cpu,
-              vorlax::gui::Console().LineCount(), vorlax::App().devices.size(),
+              vorlax::gui::Console().LineCount(), state.devices.size(),
               test_support::PeakResidentKb());
   vorlax::gui::DestroyMainWindow();
   vorlax::gui::ReleaseConsole();

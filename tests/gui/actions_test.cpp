@@ -40,13 +40,13 @@ class ActionTest : public GuiTest {
     const char* path = getenv("PATH");
     old_path_ = path ? path : "";
     BuildWindowOnly();
-    SetToolDirectory(dir_);
-    App().devices = {{"PIC12F675", 8, "PIC12"},
-                     {"PIC16F628", 18, "PIC16"},
-                     {"PIC16F876A", 28, "PIC16"},
-                     {"PIC18F2550", 28, "PIC18"},
-                     {"PIC16F690", 20, ""}};
-    FillFamilyCombo(MainWindowInterface());
+    state_.tool_directory = dir_;
+    state_.devices = {{"PIC12F675", 8, "PIC12"},
+                      {"PIC16F628", 18, "PIC16"},
+                      {"PIC16F876A", 28, "PIC16"},
+                      {"PIC18F2550", 28, "PIC18"},
+                      {"PIC16F690", 20, ""}};
+    FillFamilyCombo(MainWindowInterface(), state_);
     // The tool records its arguments, one a line.
     WriteScript("vorlax", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir_ +
                               "/args.txt'\necho 'tool ran'\n");
@@ -65,7 +65,7 @@ class ActionTest : public GuiTest {
   void Select(const std::string& family, const std::string& type, const std::string& socket,
               bool force, const std::string& source) {
     SetText(kFamilyCombo, family);
-    FillTypeCombo(MainWindowInterface(), GetText(kFamilyCombo));
+    FillTypeCombo(MainWindowInterface(), state_, GetText(kFamilyCombo));
     SetText(kTypeCombo, type);
     SetText(kSocketCombo, socket);
     SetState(kForceTypeCheck, force);
@@ -210,11 +210,11 @@ TEST_F(ActionTest, EachButtonHandsTheToolItsArguments) {
   }
   EXPECT_TRUE(dialogs_.calls.empty());
   EXPECT_EQ(TabCount(), 3);
-  EXPECT_EQ(App().settings.last_write_hex, "");
+  EXPECT_EQ(state_.settings.last_write_hex, "");
 }
 
 TEST_F(ActionTest, ReadCancelledDoesNothing) {
-  App().settings.last_write_hex = dir_ + "/last.hex";
+  state_.settings.last_write_hex = dir_ + "/last.hex";
   Select("PIC16", "PIC16F628", "18 Pin", false, "");
   SetText(kOwnerEntry, "pi");
   AppendLine("before");
@@ -230,7 +230,7 @@ TEST_F(ActionTest, ReadCancelledDoesNothing) {
   EXPECT_EQ(request.active_filter, 1);
   EXPECT_FALSE(ToolRan());
   EXPECT_EQ(ConsoleLines(), console);
-  EXPECT_EQ(App().settings.last_write_hex, dir_ + "/last.hex");
+  EXPECT_EQ(state_.settings.last_write_hex, dir_ + "/last.hex");
   EXPECT_EQ(TabCount(), 3);
   EXPECT_EQ(detached_.Count("chown"), 0u);
 }
@@ -243,7 +243,7 @@ TEST_F(ActionTest, ReadRunsToolHandsFileToOwnerAndShowsIt) {
   dialogs_.chosen = {target};
   Press(kReadButton);
   EXPECT_EQ(ToolArguments(), (Lines{"--read", "--SOCKET", "28", "-F16", "--OUT", target}));
-  EXPECT_EQ(App().settings.last_write_hex, target);
+  EXPECT_EQ(state_.settings.last_write_hex, target);
   EXPECT_EQ(detached_.Count("chown"), 1u);
   ASSERT_TRUE(WaitForChown(5000));
   EXPECT_EQ(SplitLines(ReadFile("chown.txt")), (Lines{"pi:pi", target}));
@@ -306,7 +306,7 @@ TEST_F(ActionTest, StepsAfterReadRunEvenWhenToolCannotStart) {
   EXPECT_EQ(dialogs_.calls[1].title, "Error!");
   EXPECT_EQ(dialogs_.calls[1].text,
             "The Program 'vorlax' can not be found! Please check your Path!");
-  EXPECT_EQ(App().settings.last_write_hex, target);
+  EXPECT_EQ(state_.settings.last_write_hex, target);
   EXPECT_EQ(detached_.Count("chown"), 1u);
   ASSERT_TRUE(WaitForChown(5000));
   EXPECT_EQ(SplitLines(ReadFile("chown.txt")), (Lines{"pi:pi", target}));
@@ -345,7 +345,7 @@ TEST_F(ActionTest, ATypedSourcePathOutsideTheProgramsTextIsRefusedLikeTheChooser
 }
 
 TEST_F(ActionTest, AToolDirectoryTypedOutsideTheProgramsTextIsRefusedWhenTheEntryLosesFocus) {
-  SetText(kToolPathEntry, ToolDirectory().text);
+  SetText(kToolPathEntry, state_.tool_directory.text);
   TypeInto(kToolPathEntry, "/opt/\xCE\xA9/");
   ClearEventQueue();
   // The entry loses the keyboard focus, as GTK tells it.
@@ -357,7 +357,7 @@ TEST_F(ActionTest, AToolDirectoryTypedOutsideTheProgramsTextIsRefusedWhenTheEntr
   PumpAndDispatch();
   ASSERT_EQ(dialogs_.Count(DialogCall::kMessage), 1);
   EXPECT_EQ(dialogs_.calls[0].utf8.rfind("The path \"/opt/\xCE\xA9/\" holds characters", 0), 0u);
-  EXPECT_EQ(GetText(kToolPathEntry), ToolDirectory().text);
+  EXPECT_EQ(GetText(kToolPathEntry), state_.tool_directory.text);
 }
 
 }  // namespace

@@ -36,12 +36,12 @@ class AutodetectTest : public GuiTest {
   void SetUp() override {
     GuiTest::SetUp();
     BuildWindowOnly();
-    SetToolDirectory(dir_);
-    App().devices = {{"PIC12F675", 8, "PIC12"},          {"PIC16F628", 18, "PIC16"},
-                     {"PIC16F877A", 40, "PIC16"},        {"PIC18F4550", 40, "PIC18"},
-                     {"PIC18F45K20", 40, "PIC18FxxKxx"}, {"PIC24FJ64GA002", 28, "PIC24"},
-                     {"dsPIC30F4013", 40, "dsPIC30"},    {"PIC10F200", 6, "PIC10"}};
-    FillFamilyCombo(MainWindowInterface());
+    state_.tool_directory = dir_;
+    state_.devices = {{"PIC12F675", 8, "PIC12"},          {"PIC16F628", 18, "PIC16"},
+                      {"PIC16F877A", 40, "PIC16"},        {"PIC18F4550", 40, "PIC18"},
+                      {"PIC18F45K20", 40, "PIC18FxxKxx"}, {"PIC24FJ64GA002", 28, "PIC24"},
+                      {"dsPIC30F4013", 40, "dsPIC30"},    {"PIC10F200", 6, "PIC10"}};
+    FillFamilyCombo(MainWindowInterface(), state_);
   }
   // The tool records its arguments in args.txt and runs `body` (a shell script).
   void Tool(const std::string& body) {
@@ -64,7 +64,7 @@ class AutodetectTest : public GuiTest {
   }
   void Select(const std::string& family, const std::string& type, const std::string& socket) {
     SetText(kFamilyCombo, family);
-    FillTypeCombo(MainWindowInterface(), GetText(kFamilyCombo));
+    FillTypeCombo(MainWindowInterface(), state_, GetText(kFamilyCombo));
     SetText(kTypeCombo, type);
     SetText(kSocketCombo, socket);
     ClearEventQueue();

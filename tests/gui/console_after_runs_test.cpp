@@ -86,13 +86,14 @@ class ConsoleAfterRunsTest : public GuiTest {
   // asked for (the whole start-up sequence then).
   void Restart(bool with_probe) {
     ResetProcessState();
+    state_ = AppState();
     SetDialogBackend(dialogs_.Backend());
     if (with_probe) {
       WriteFile("vorlaxGUI.ini", "[vorlax]\nPath2vorlax = " + dir_ + "/\n");
       StartProgram();
     } else {
       BuildWindowOnly();
-      SetToolDirectory(dir_ + "/");
+      state_.tool_directory = dir_ + "/";
     }
   }
   void Click(int button) {
@@ -130,13 +131,13 @@ TEST_F(ConsoleAfterRunsTest, EveryKindOfRunLeavesTheLastTwelveLinesOnTheScreen) 
       Tool(arrival, output);
       Restart(kind.button < 0);
       if (kind.button >= 0) Click(kind.button);
-      SettleLikeTheEventLoop();
+      SettleLikeTheEventLoop(state_);
       Lines console = kind.shown_before;
       console.insert(console.end(), lines.begin(), lines.end());
       console.insert(console.end(), kind.shown_after.begin(), kind.shown_after.end());
       ASSERT_EQ(ClosedConsoleLines(), console);
       if (kind.button == kSyncDbButton) {
-        EXPECT_EQ(App().devices.size(), 12u);  // the listing was taken
+        EXPECT_EQ(state_.devices.size(), 12u);  // the listing was taken
       }
       EXPECT_EQ(ShownRows(), LastTwelveRows(ConsoleLines()));
     }
@@ -148,17 +149,17 @@ TEST_F(ConsoleAfterRunsTest, AViewScrolledBackKeepsItsDistanceFromTheEnd) {
   Restart(false);
   Lines console = ToolLines("EARLIER ");
   AppendText(Joined(console));
-  SettleLikeTheEventLoop();
+  SettleLikeTheEventLoop(state_);
   gboolean handled = FALSE;
   g_signal_emit_by_name(WidgetHandle(kConsoleScrollbar), "change-value", GTK_SCROLL_JUMP, 3.0,
                         &handled);
-  SettleLikeTheEventLoop();
+  SettleLikeTheEventLoop(state_);
   ASSERT_EQ(ShownRows(), ExpectedRows(ConsoleLines(), 3));
 
   const Lines output = ToolLines("LATER ");
   Tool(kArrivals[1], output);
   Click(kBlankButton);
-  SettleLikeTheEventLoop();
+  SettleLikeTheEventLoop(state_);
   console.insert(console.end(), output.begin(), output.end());
   console.insert(console.end(), {"", ""});
   ASSERT_EQ(ClosedConsoleLines(), console);

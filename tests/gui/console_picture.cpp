@@ -74,7 +74,7 @@ GdkPixbuf* ShownConsolePicture() {
   return nullptr;
 }
 
-void SettleLikeTheEventLoop() {
+void SettleLikeTheEventLoop(AppState& state) {
   // A redraw waits at most a frame; this is many frames however slowly the machine runs, as
   // only the time that passed counts.
   const gint64 quiet_us = 200 * 1000;
@@ -82,7 +82,7 @@ void SettleLikeTheEventLoop() {
   gint64 since = g_get_monotonic_time();
   while (g_get_monotonic_time() - since < quiet_us) {
     for (AppEvent event = PollEvent(); event.kind != kEventNothingPending; event = PollEvent())
-      Dispatch(MainWindowInterface(), event);
+      Dispatch(MainWindowInterface(), state, event);
     if (Console().LineCount() != lines) {
       lines = Console().LineCount();
       since = g_get_monotonic_time();

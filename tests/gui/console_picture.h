@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "app/app_state.h"
+
 typedef struct _GdkPixbuf GdkPixbuf;
 typedef unsigned char guchar;
 
@@ -30,6 +32,6 @@ GdkPixbuf* ShownConsolePicture();
 // Runs the program's event loop work as the loop would while the user waits: dispatches every
 // event and does the toolkit's work, also the work that waits for a frame, until a while has
 // passed without new lines.
-void SettleLikeTheEventLoop();
+void SettleLikeTheEventLoop(AppState& state);
 
 }  // namespace vorlax::gui::testing

@@ -44,10 +44,10 @@ class DemoDatabaseTest : public GuiTest {
 TEST_F(DemoDatabaseTest, ShippedDatabaseIsTheSimulatorsSynchronisedListing) {
   std::string copy = "mkdir tool && cp '" SIM_BINARY "' tool/vorlax";
   ASSERT_EQ(std::system(copy.c_str()), 0);
-  SetToolDirectory(dir_ + "/tool/");
-  SyncDeviceDatabase(MainWindowInterface());
-  ASSERT_GT(App().devices.size(), 100u);
-  SaveDeviceDatabase(App().devices, dir_ + "/picDB.ini");
+  state_.tool_directory = dir_ + "/tool/";
+  SyncDeviceDatabase(MainWindowInterface(), state_);
+  ASSERT_GT(state_.devices.size(), 100u);
+  SaveDeviceDatabase(state_.devices, dir_ + "/picDB.ini");
   const std::string synchronised = Contents(dir_ + "/picDB.ini");
   ASSERT_FALSE(synchronised.empty());
   const char* update = std::getenv("VORLAX_UPDATE_DEMO_DATABASE");
@@ -60,7 +60,7 @@ TEST_F(DemoDatabaseTest, ShippedDatabaseIsTheSimulatorsSynchronisedListing) {
   // And the program reads it back into the same list.
   DeviceList loaded;
   LoadDeviceDatabase(loaded, kDemoDatabase);
-  ASSERT_EQ(loaded.size(), App().devices.size());
+  ASSERT_EQ(loaded.size(), state_.devices.size());
 }
 
 // What `make run` shows first: blink.hex as the source, and the device that demo/info.txt

@@ -61,7 +61,7 @@ Lines TabLabels() {
   return labels;
 }
 
-int LastHexView() { return kInfoEditor + App().hex_view_counter; }
+int LastHexView() { return kInfoEditor + HexViewsOpened(); }
 
 class DropTest : public GuiTest {
  protected:
@@ -84,7 +84,7 @@ TEST_F(DropTest, EachDroppedFileGetsItsTabAndTheLastBecomesTheSource) {
   EXPECT_EQ(ViewText(LastHexView()), ":0100000002FD\n:00000001FF");
   EXPECT_EQ(ViewText(LastHexView() - 1), ":0100000001FE");
   EXPECT_EQ(GetText(kSourceFileEntry), dir_ + "/two.hex");
-  EXPECT_EQ(RememberedSourcePath(), dir_ + "/two.hex");
+  EXPECT_EQ(state_.settings.last_source, dir_ + "/two.hex");
   EXPECT_EQ(GetState(kMainPanel),
             kBurningTab);  // like "Load HEX-File": no switch
   EXPECT_EQ(ClosedConsoleLines(), Lines{});
@@ -98,7 +98,7 @@ TEST_F(DropTest, WhatIsNotAReadableLocalFileGetsOneConsoleLine) {
   WriteFile("good.hex", ":00000001FF\n");
   mkdir((dir_ + "/folder").c_str(), 0755);
   SetText(kSourceFileEntry, "/before.hex");
-  SetRememberedSourcePath("/before.hex");
+  state_.settings.last_source = "/before.hex";
   DropAndDispatch(
       {"http://example.org/remote.hex", UriOf(dir_ + "/folder"), UriOf(dir_ + "/gone.hex")});
   EXPECT_EQ(ClosedConsoleLines(), (Lines{"Not loaded, not a file on this computer: "
@@ -107,7 +107,7 @@ TEST_F(DropTest, WhatIsNotAReadableLocalFileGetsOneConsoleLine) {
                                          "Not loaded, no such file: " + dir_ + "/gone.hex"}));
   EXPECT_EQ(TabCount(), 3);
   EXPECT_EQ(GetText(kSourceFileEntry), "/before.hex");
-  EXPECT_EQ(RememberedSourcePath(), "/before.hex");
+  EXPECT_EQ(state_.settings.last_source, "/before.hex");
   // A good file among bad ones is still loaded and becomes the source.
   DropAndDispatch({UriOf(dir_ + "/good.hex"), UriOf(dir_ + "/gone.hex")});
   EXPECT_EQ(TabLabels(), (Lines{"Burning", "Settings", "Info", "good.hex"}));
@@ -121,7 +121,7 @@ TEST_F(DropTest, ADropDuringAToolRunIsLost) {
   WriteScript("vorlax", "echo running\nwhile [ ! -e '" + dir_ +
                             "/dropped' ]; do sleep 0.02; done\n"
                             "echo done\n");
-  SetToolDirectory(dir_);
+  state_.tool_directory = dir_;
   struct During {
     std::string uri;
     std::string marker;

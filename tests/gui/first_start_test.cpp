@@ -15,7 +15,7 @@ using Lines = std::vector<std::string>;
 class FirstStartTest : public GuiTest {};
 
 TEST_F(FirstStartTest, WithoutAToolTheConsoleNamesTheSettingAndTheInstalledSimulator) {
-  App().simulator_folder = "/usr/libexec/vorlaxgui/";
+  state_.simulator_folder = "/usr/libexec/vorlaxgui/";
   StartProgram();
   EXPECT_EQ(ConsoleLines(),
             (Lines{"Searching for vorlax ...", "vorlax not found!",

@@ -155,7 +155,7 @@ std::string GuiTest::WriteScript(const std::string& name, const std::string& bod
   return dir_ + "/" + name;
 }
 
-void GuiTest::StartProgram() { ASSERT_TRUE(StartUp()); }
+void GuiTest::StartProgram() { ASSERT_TRUE(StartUp(state_)); }
 
 void GuiTest::BuildWindowOnly() {
   LoadDisplayFont("Monospace", 8);
@@ -168,7 +168,7 @@ bool GuiTest::PumpAndDispatch() {
   while (true) {
     AppEvent event = PollEvent();
     if (event.kind == kEventNothingPending) return true;
-    if (!Dispatch(MainWindowInterface(), event)) return false;
+    if (!Dispatch(MainWindowInterface(), state_, event)) return false;
   }
 }
 
@@ -177,7 +177,7 @@ void GuiTest::ProcessToolkitWork() {
 }
 
 void GuiTest::ShutDownProgram() {
-  ShutDown();
+  ShutDown(state_);
   shut_down_ = true;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "gui/dialogs.h"
 #include "gui/events.h"
 
@@ -81,6 +82,8 @@ class GuiTest : public ::testing::Test {
   std::string dir_;
   std::string old_dir_;
   ScriptedDialogs dialogs_;
+  // The application state that start-up fills and the handlers are given, fresh for each test.
+  AppState state_;
   bool shut_down_ = false;
 };
 

@@ -97,7 +97,7 @@ TEST_F(HexViewTest, WidgetNumbersAreNeverReused) {
   ShowHexFile(MainWindowInterface(), dir_ + "/two.hex");
   EXPECT_EQ(ViewOnTab(3), 36);
   EXPECT_EQ(ViewText(36), "2");
-  EXPECT_EQ(App().hex_view_counter, 2);
+  EXPECT_EQ(HexViewsOpened(), 2);
   // The same file again: a new view with a new number.
   WriteFile("two.hex", "2 changed\n");
   ShowHexFile(MainWindowInterface(), dir_ + "/two.hex");
@@ -108,7 +108,7 @@ TEST_F(HexViewTest, WidgetNumbersAreNeverReused) {
 
 TEST_F(HexViewTest, LoadSetsSourceAndRemembersPathWithoutSwitchingTab) {
   WriteFile("first.hex", ":00000001FF\n");
-  App().settings.last_source = dir_ + "/stored.hex";
+  state_.settings.last_source = dir_ + "/stored.hex";
   SetState(kMainPanel, kSettingsTab);
   dialogs_.chosen = {dir_ + "/first.hex"};
   PressLoad();
@@ -120,7 +120,7 @@ TEST_F(HexViewTest, LoadSetsSourceAndRemembersPathWithoutSwitchingTab) {
   EXPECT_EQ(request.filter_list, "HEX-Files (*.hex)|*.hex|All Files|*.*");
   EXPECT_EQ(request.active_filter, 0);
   EXPECT_EQ(GetText(kSourceFileEntry), dir_ + "/first.hex");
-  EXPECT_EQ(RememberedSourcePath(), dir_ + "/first.hex");
+  EXPECT_EQ(state_.settings.last_source, dir_ + "/first.hex");
   EXPECT_EQ(TabLabels(), (Labels{"Burning", "Settings", "Info", "first.hex"}));
   EXPECT_EQ(GetState(kMainPanel), kSettingsTab);
   EXPECT_EQ(ViewText(35), ":00000001FF");
@@ -129,7 +129,7 @@ TEST_F(HexViewTest, LoadSetsSourceAndRemembersPathWithoutSwitchingTab) {
 TEST_F(HexViewTest, ChooserStartsAtLastChosenPathNotAtTypedText) {
   WriteFile("a.hex", "a\n");
   WriteFile("b.hex", "b\n");
-  App().settings.last_source = dir_ + "/";
+  state_.settings.last_source = dir_ + "/";
   // Typed by hand, as a user would (the entry raises its own events).
   gtk_entry_set_text(GTK_ENTRY(WidgetHandle(kSourceFileEntry)), "/somewhere/typed.hex");
   dialogs_.chosen = {dir_ + "/a.hex"};
@@ -146,7 +146,7 @@ TEST_F(HexViewTest, ChooserStartsAtLastChosenPathNotAtTypedText) {
   EXPECT_EQ(dialogs_.calls[1].request.preset, dir_ + "/a.hex");
   EXPECT_EQ(dialogs_.calls[2].request.preset, dir_ + "/a.hex");
   EXPECT_EQ(GetText(kSourceFileEntry), dir_ + "/b.hex");
-  EXPECT_EQ(App().hex_view_counter, 2);
+  EXPECT_EQ(HexViewsOpened(), 2);
 }
 
 TEST_F(HexViewTest, TextIsShownLineByLine) {
@@ -209,7 +209,7 @@ TEST_F(HexViewTest, MissingFileGivesEmptyTabAndAdvancesCounter) {
   ShowHexFile(MainWindowInterface(), dir_ + "/none.hex");
   EXPECT_EQ(TabLabels(), (Labels{"Burning", "Settings", "Info", "none.hex"}));
   EXPECT_EQ(ViewText(35), "");
-  EXPECT_EQ(App().hex_view_counter, 1);
+  EXPECT_EQ(HexViewsOpened(), 1);
   EXPECT_TRUE(dialogs_.calls.empty());
 }
 

@@ -45,7 +45,7 @@ class RobustnessTest : public GuiTest {
  protected:
   void UseTool(const std::string& body) {
     WriteScript("vorlax", body);
-    SetToolDirectory(dir_ + "/");
+    state_.tool_directory = dir_ + "/";
   }
   std::string LastLines(size_t count) const {
     std::string text;
@@ -74,7 +74,7 @@ TEST_F(RobustnessTest, ErrorFloodsNeverHangARun) {
     SCOPED_TRACE(c.name);
     ReleaseConsole();
     UseTool(c.body);
-    RunTool(MainWindowInterface(), CommandLine(" --erase "));
+    RunTool(MainWindowInterface(), state_, CommandLine(" --erase "));
     // Every error line is a console line of its own (99 characters wrap once at 80).
     std::vector<std::string> lines = ConsoleLines();
     EXPECT_EQ(lines.size(), 2 + 3000 * 2 + 2 + 1u);
@@ -93,7 +93,7 @@ TEST_F(RobustnessTest, ErrorFloodBeforeTheDetectionLine) {
   UseTool(
       "awk 'BEGIN { for (i = 0; i < 3000; i++) printf \"%099d\\n\", i }' >&2\n"
       "echo 'detected Type: PIC16F628A Rev: 001'\n");
-  Autodetect(MainWindowInterface());
+  Autodetect(MainWindowInterface(), state_);
   EXPECT_EQ(dialogs_.Count(DialogCall::kQuestion), 1);
 }
 
@@ -106,9 +106,10 @@ TEST_F(RobustnessTest, PressWhileTheToolRunsSilentlyIsDiscarded) {
     const char* name;
     std::function<void()> run;
   } runs[] = {
-      {"device operation", [] { RunTool(MainWindowInterface(), CommandLine(" --erase ")); }},
-      {"sync", [] { SyncDeviceDatabase(MainWindowInterface()); }},
-      {"autodetection", [] { Autodetect(MainWindowInterface()); }},
+      {"device operation",
+       [this] { RunTool(MainWindowInterface(), state_, CommandLine(" --erase ")); }},
+      {"sync", [this] { SyncDeviceDatabase(MainWindowInterface(), state_); }},
+      {"autodetection", [this] { Autodetect(MainWindowInterface(), state_); }},
   };
   // The tool stays silent until the toolkit's timer has pressed the button (it waits for the
   // file the timer makes, for half a minute at most): a window that is not served fails.
@@ -158,7 +159,7 @@ TEST_F(RobustnessTest, RepeatedSignalsDoNotPostponeTheForcedEnd) {
     }
     ended_while_signalling = run_ended.load();
   });
-  RunTool(MainWindowInterface(), CommandLine(" --erase "));
+  RunTool(MainWindowInterface(), state_, CommandLine(" --erase "));
   run_ended = true;
   signaller.join();
   EXPECT_TRUE(ended_while_signalling) << "the run ended only once the signals stopped";
@@ -244,7 +245,7 @@ TEST_F(TerminationDialogTest, MessageBoxCloses) {
 TEST_F(TerminationDialogTest, DetectionQuestionCountsAsNoAndTheRunEnds) {
   UseTool("echo 'detected Type: PIC16F628A Rev: 001'\nexec sleep 300\n");
   SignalWhenADialogIsOpen();
-  Autodetect(MainWindowInterface());
+  Autodetect(MainWindowInterface(), state_);
   EXPECT_TRUE(signalled_);
   EXPECT_FALSE(forced_);
   EXPECT_EQ(GetText(kTypeCombo), "");
@@ -256,7 +257,7 @@ TEST_F(RobustnessTest, HundredMegabytesOfOutputAreAllShown) {
   UseTool(
       "yes aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa | "
       "head -c 104857600\n");
-  RunTool(MainWindowInterface(), CommandLine(""));
+  RunTool(MainWindowInterface(), state_, CommandLine(""));
   // Every line; the empty open line after them is ended by the first closing line, the second
   // closing line ends another, and a new open line follows.
   EXPECT_EQ(Console().LineCount(), 1310720u + 3u);
@@ -266,7 +267,7 @@ TEST_F(RobustnessTest, HundredMegabytesOfOutputAreAllShown) {
 TEST_F(RobustnessTest, BinaryAndZeroBytesPassIntoTheConsoleUnchanged) {
   BuildWindowOnly();
   UseTool("printf 'a\\000b\\377\\001c\\n'\n");
-  RunTool(MainWindowInterface(), CommandLine(""));
+  RunTool(MainWindowInterface(), state_, CommandLine(""));
   ASSERT_GE(Console().LineCount(), 1u);
   EXPECT_EQ(std::string(Console().Line(0)), std::string("a\0b\xff\x01"
                                                         "c",
@@ -276,7 +277,7 @@ TEST_F(RobustnessTest, BinaryAndZeroBytesPassIntoTheConsoleUnchanged) {
 TEST_F(RobustnessTest, OutputWithoutAnyLineFeedIsWrappedAt80) {
   BuildWindowOnly();
   UseTool("head -c 1000 /dev/zero | tr '\\000' x\n");
-  RunTool(MainWindowInterface(), CommandLine(""));
+  RunTool(MainWindowInterface(), state_, CommandLine(""));
   // 12 full lines of 80, one of 40 ended by the first closing line, one empty closing line.
   ASSERT_EQ(Console().LineCount(), 15u);
   EXPECT_EQ(Console().Line(11).size(), 80u);
@@ -286,7 +287,7 @@ TEST_F(RobustnessTest, OutputWithoutAnyLineFeedIsWrappedAt80) {
 TEST_F(RobustnessTest, ToolKilledBySignalEndsTheRun) {
   BuildWindowOnly();
   UseTool("echo before\nkill -9 $$\necho never\n");
-  RunTool(MainWindowInterface(), CommandLine(""));
+  RunTool(MainWindowInterface(), state_, CommandLine(""));
   EXPECT_EQ(LastLines(4), "before||||");
 }
 
@@ -294,7 +295,7 @@ TEST_F(RobustnessTest, ChildKeepingThePipeOpenEndsTheRunWhenTheOutputEnds) {
   BuildWindowOnly();
   UseTool("echo early\n(sleep 1; echo late) &\nexit 0\n");
   auto start = std::chrono::steady_clock::now();
-  RunTool(MainWindowInterface(), CommandLine(""));
+  RunTool(MainWindowInterface(), state_, CommandLine(""));
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
   EXPECT_EQ(LastLines(5), "early|late||||");
 }
@@ -327,10 +328,10 @@ TEST_F(RobustnessTest, OversizedToolLinesAreShownCutAndStayWithinTheMemoryBound)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     BuildWindowOnly();
-    App().devices = {{"PIC16F628A", 18, "PIC16"}};
-    FillFamilyCombo(MainWindowInterface());
+    state_.devices = {{"PIC16F628A", 18, "PIC16"}};
+    FillFamilyCombo(MainWindowInterface(), state_);
     SetText(kFamilyCombo, "PIC16");
-    FillTypeCombo(MainWindowInterface(), "PIC16");
+    FillTypeCombo(MainWindowInterface(), state_, "PIC16");
     UseTool(c.tool);
     dialogs_.answers.push_back(true);  // a question would take the name over
     ClearEventQueue();
@@ -340,8 +341,8 @@ TEST_F(RobustnessTest, OversizedToolLinesAreShownCutAndStayWithinTheMemoryBound)
     EXPECT_EQ(dialogs_.Count(DialogCall::kQuestion), 0);
     for (int combo : {kFamilyCombo, kTypeCombo})
       for (const std::string& item : Items(combo)) EXPECT_LE(item.size(), kMaxDeviceName);
-    for (const DeviceEntry& entry : App().devices) EXPECT_LE(entry.name.size(), kMaxDeviceName);
-    ASSERT_TRUE(SaveDeviceDatabase(App().devices, dir_ + "/picDB.ini"));
+    for (const DeviceEntry& entry : state_.devices) EXPECT_LE(entry.name.size(), kMaxDeviceName);
+    ASSERT_TRUE(SaveDeviceDatabase(state_.devices, dir_ + "/picDB.ini"));
     EXPECT_LT(ReadFile("picDB.ini").size(), 1000u);
     // The cut line in the console: its kept part, then the mark.
     std::string console;
@@ -356,6 +357,7 @@ TEST_F(RobustnessTest, OversizedToolLinesAreShownCutAndStayWithinTheMemoryBound)
     ReleaseWindowState();
     ProcessToolkitWork();
     ResetProcessState();
+    state_ = AppState();
     dialogs_ = ScriptedDialogs();
     SetDialogBackend(dialogs_.Backend());
   }
@@ -413,9 +415,9 @@ TEST_F(RobustnessTest, NonRegularFilesInPlaceOfTheThreeFiles) {
     EXPECT_EQ(ItemCount(kFamilyCombo), 0) << kind;
     EXPECT_NE(ViewText(kInfoEditor).find("not a regular file"), std::string::npos) << kind;
     // As after a sync: the list has to be saved, and cannot be.
-    App().devices.push_back(DeviceEntry{"PIC16F84A", 18, "PIC16"});
+    state_.devices.push_back(DeviceEntry{"PIC16F84A", 18, "PIC16"});
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(ShutDown()) << kind;
+    EXPECT_FALSE(ShutDown(state_)) << kind;
     const std::string report = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(report.find("vorlaxGUI.ini could not be saved: not a regular file"),
               std::string::npos)
@@ -477,8 +479,8 @@ TEST_F(RobustnessTest, DatabaseWithTwentyThousandFamilies) {
   ASSERT_EQ(stat("picDB.ini", &before), 0);
   StartProgram();
   EXPECT_EQ(ItemCount(kFamilyCombo), 20000);
-  EXPECT_EQ(App().devices.size(), 20000u);
-  EXPECT_TRUE(ShutDown());
+  EXPECT_EQ(state_.devices.size(), 20000u);
+  EXPECT_TRUE(ShutDown(state_));
   shut_down_ = true;
   struct stat after {};
   ASSERT_EQ(stat("picDB.ini", &after), 0);
@@ -516,7 +518,7 @@ TEST_F(FullDiskTest, SettingsAndDatabaseKeepTheirContentWhenTheDiskIsFull) {
   StartProgram();
   SetText(kOwnerEntry, std::string(200, 'o'));
   for (int n = 0; n < 3000; ++n)
-    App().devices.push_back(
+    state_.devices.push_back(
         DeviceEntry{"PIC16F" + std::to_string(n) + std::string(40, 'x'), 18, "PIC16"});
   // Fill the rest of the disk.
   WriteFile("filler", std::string(64 * 1024, 'f'));
@@ -534,10 +536,10 @@ TEST_F(FullDiskTest, FailedSaveIsReportedPerFile) {
   WriteFile("vorlaxGUI.ini", settings);
   StartProgram();
   SetText(kOwnerEntry, std::string(20000, 'o'));
-  App().devices.push_back(DeviceEntry{"PIC16F84A", 18, "PIC16"});
+  state_.devices.push_back(DeviceEntry{"PIC16F84A", 18, "PIC16"});
   WriteFile("filler", std::string(64 * 1024, 'f'));
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(ShutDown());
+  EXPECT_FALSE(ShutDown(state_));
   shut_down_ = true;
   const std::string report = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(report.find("vorlaxgui: vorlaxGUI.ini could not be saved: No space left on device\n"),

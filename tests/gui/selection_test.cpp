@@ -21,7 +21,7 @@ using Names = std::vector<std::string>;
 
 class SelectionTest : public GuiTest {
  protected:
-  void UseDevices(const DeviceList& devices) { App().devices = devices; }
+  void UseDevices(const DeviceList& devices) { state_.devices = devices; }
 };
 
 DeviceList Sample() {
@@ -49,7 +49,7 @@ TEST_F(SelectionTest, FamilyItemsMergeOnlyConsecutiveRepeats) {
     SCOPED_TRACE(c.name);
     UseDevices(c.devices);
     SetState(kFamilyCombo, 0);  // a selection from before must not survive the fill
-    FillFamilyCombo(MainWindowInterface());
+    FillFamilyCombo(MainWindowInterface(), state_);
     EXPECT_EQ(Items(kFamilyCombo), c.items);
     EXPECT_EQ(GetState(kFamilyCombo), -1);
   }
@@ -69,9 +69,9 @@ TEST_F(SelectionTest, TypeItemsFollowTheFamilyAndEmptyFamilyListsAll) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.family);
-    FillTypeCombo(MainWindowInterface(), "");
+    FillTypeCombo(MainWindowInterface(), state_, "");
     SetState(kTypeCombo, 1);
-    FillTypeCombo(MainWindowInterface(), c.family);
+    FillTypeCombo(MainWindowInterface(), state_, c.family);
     EXPECT_EQ(Items(kTypeCombo), c.items);
     EXPECT_EQ(GetState(kTypeCombo), -1);
   }
@@ -87,7 +87,7 @@ TEST_F(SelectionTest, TypeProposesSocketFromPinCount) {
               {"P0", 0, "X"},
               {"TWICE", 8, "X"},
               {"TWICE", 28, "Y"}});
-  FillTypeCombo(MainWindowInterface(), "");
+  FillTypeCombo(MainWindowInterface(), state_, "");
   const struct {
     const char* type;
     int socket_index;  // -1: no selection
@@ -100,21 +100,21 @@ TEST_F(SelectionTest, TypeProposesSocketFromPinCount) {
     SetText(kSocketCombo, "14 Pin");
     SetText(kTypeCombo, c.type);
     ASSERT_EQ(GetText(kTypeCombo), c.type);
-    SelectSocketForType(MainWindowInterface());
+    SelectSocketForType(MainWindowInterface(), state_);
     EXPECT_EQ(GetState(kSocketCombo), c.socket_index);
   }
   // No type selected, or a name the list does not hold: the socket stays.
   SetText(kSocketCombo, "14 Pin");
   SetState(kTypeCombo, -1);
-  SelectSocketForType(MainWindowInterface());
+  SelectSocketForType(MainWindowInterface(), state_);
   EXPECT_EQ(GetText(kSocketCombo), "14 Pin");
 }
 
 TEST_F(SelectionTest, FamilyChoiceLeavesTypeUnselectedAndSocketThenTypeSetsSocket) {
   BuildWindowOnly();
   UseDevices(Sample());
-  FillFamilyCombo(MainWindowInterface());
-  FillTypeCombo(MainWindowInterface(), "");
+  FillFamilyCombo(MainWindowInterface(), state_);
+  FillTypeCombo(MainWindowInterface(), state_, "");
   SetText(kTypeCombo, "PIC12F675");
   SetText(kSocketCombo, "14 Pin");
   ClearEventQueue();
@@ -143,7 +143,7 @@ TEST_F(SelectionTest, FamilyChoiceLeavesTypeUnselectedAndSocketThenTypeSetsSocke
 TEST_F(SelectionTest, FamilySwitchFollowsTheFamilyCombo) {
   BuildWindowOnly();
   UseDevices({{"a", 8, "PIC18LFxxKxx"}, {"b", 8, "PIC12"}, {"c", 8, "PIC18FxxJxx"}});
-  FillFamilyCombo(MainWindowInterface());
+  FillFamilyCombo(MainWindowInterface(), state_);
   EXPECT_EQ(CurrentFamilyFlag(MainWindowInterface()), "");
   SetText(kFamilyCombo, "PIC18LFxxKxx");
   EXPECT_EQ(CurrentFamilyFlag(MainWindowInterface()), "-F18J");

@@ -20,7 +20,7 @@ class SettingsTest : public GuiTest {
   void Restart() {
     ShutDownProgram();
     shut_down_ = false;
-    App() = AppState();
+    state_ = AppState();
     StartProgram();
     ProcessToolkitWork();
   }
@@ -62,8 +62,8 @@ TEST_F(SettingsTest, SecondRunRestoresEveryValue) {
   SetState(kTypeCombo, 2);
   SetState(kSocketCombo, 5);
   ClearEventQueue();  // keep the chosen socket: no type handler
-  App().settings.last_firmware = "/fw/b8.hex";
-  App().settings.last_write_hex = "/tmp/read.hex";
+  state_.settings.last_firmware = "/fw/b8.hex";
+  state_.settings.last_write_hex = "/tmp/read.hex";
   Restart();
   int x = 0, y = 0;
   MainWindowPosition(x, y);
@@ -72,13 +72,13 @@ TEST_F(SettingsTest, SecondRunRestoresEveryValue) {
   EXPECT_EQ(GetText(kSourceFileEntry), "/tmp/a.hex");
   EXPECT_EQ(GetText(kOwnerEntry), "pi");
   EXPECT_EQ(GetText(kToolPathEntry), "/opt/vorlax/");
-  EXPECT_EQ(ToolDirectory(), "/opt/vorlax/");
+  EXPECT_EQ(state_.tool_directory, "/opt/vorlax/");
   EXPECT_EQ(GetState(kShowAfterReadCheck), 0);
   EXPECT_EQ(GetText(kFamilyCombo), "PIC16");
   EXPECT_EQ(GetText(kTypeCombo), "PIC16F877A");
   EXPECT_EQ(GetText(kSocketCombo), "ICSP");  // the stored socket, not the type's 40 pins
-  EXPECT_EQ(App().settings.last_firmware, "/fw/b8.hex");
-  EXPECT_EQ(App().settings.last_write_hex, "/tmp/read.hex");
+  EXPECT_EQ(state_.settings.last_firmware, "/fw/b8.hex");
+  EXPECT_EQ(state_.settings.last_write_hex, "/tmp/read.hex");
 }
 
 TEST_F(SettingsTest, HandAddedKeysCommentsAndFontSurvive) {
@@ -142,12 +142,12 @@ TEST_F(SettingsTest, DatabaseIsWrittenOnlyWhenTheListOrTheFileChanged) {
         Case{"file replaced meanwhile", false, true, true}}) {
     WriteFile("picDB.ini", hand_edited);
     StartProgram();
-    if (c.change_list) App().devices.push_back(DeviceEntry{"PIC12F675", 8, "PIC12"});
+    if (c.change_list) state_.devices.push_back(DeviceEntry{"PIC12F675", 8, "PIC12"});
     if (c.replace_file) {
       unlink("picDB.ini");
       WriteFile("picDB.ini", "[PIC18]\nPIC18F2550 = 28\n");
     }
-    EXPECT_TRUE(ShutDown()) << c.what;
+    EXPECT_TRUE(ShutDown(state_)) << c.what;
     const std::string now = ReadFile("picDB.ini");
     if (!c.written) {
       EXPECT_EQ(now, hand_edited) << c.what;
@@ -175,7 +175,7 @@ TEST_F(SettingsTest, ValuesTheWindowCannotShowExactlyAreWrittenBackUntouched) {
     SCOPED_TRACE(mark.empty() ? "without mark" : "with mark");
     WriteFile("picDB.ini", kTwoFamilies);
     WriteFile("vorlaxGUI.ini", mark + body);
-    App() = AppState();
+    state_ = AppState();
     StartProgram();
     ProcessToolkitWork();
     // The entries can only show the "?" form.

@@ -46,9 +46,9 @@ struct Device {
   }
 };
 
-std::vector<Device> Devices() {
+std::vector<Device> Devices(const AppState& state) {
   std::vector<Device> devices;
-  for (const DeviceEntry& entry : App().devices)
+  for (const DeviceEntry& entry : state.devices)
     devices.push_back({entry.name, entry.pins, entry.family});
   return devices;
 }
@@ -62,7 +62,7 @@ class SyncTest : public GuiTest {
   void SetUp() override {
     GuiTest::SetUp();
     BuildWindowOnly();
-    SetToolDirectory(dir_);
+    state_.tool_directory = dir_;
   }
   // The tool prints `output` (exact bytes) for "--list".
   void ToolPrints(const std::string& output) {
@@ -82,20 +82,20 @@ const char* const kExampleListing =
     "dsPIC30F2010                  28\n";
 
 TEST_F(SyncTest, ListingIsEchoedWithoutTheLineAfterTheHeaderAndReplacesTheList) {
-  App().devices = {{"OLD", 8, "PIC12"}};
+  state_.devices = {{"OLD", 8, "PIC12"}};
   ToolPrints(kExampleListing);
-  SyncDeviceDatabase(MainWindowInterface());
+  SyncDeviceDatabase(MainWindowInterface(), state_);
   EXPECT_EQ(ClosedConsoleLines(),
             (Lines{"Database listing", "PIC12F675                      8",
                    "PIC16F628A                    18", "PIC16F877A                    40",
                    "PIC18F2550                    28", "PIC18F25K20                   28",
                    "dsPIC30F2010                  28"}));
-  EXPECT_EQ(Devices(), (std::vector<Device>{{"PIC12F675", 8, "PIC12"},
-                                            {"PIC16F628A", 18, "PIC16"},
-                                            {"PIC16F877A", 40, "PIC16"},
-                                            {"PIC18F2550", 28, "PIC18"},
-                                            {"PIC18F25K20", 28, "PIC18FxxKxx"},
-                                            {"dsPIC30F2010", 28, "dsPIC30"}}));
+  EXPECT_EQ(Devices(state_), (std::vector<Device>{{"PIC12F675", 8, "PIC12"},
+                                                  {"PIC16F628A", 18, "PIC16"},
+                                                  {"PIC16F877A", 40, "PIC16"},
+                                                  {"PIC18F2550", 28, "PIC18"},
+                                                  {"PIC18F25K20", 28, "PIC18FxxKxx"},
+                                                  {"dsPIC30F2010", 28, "dsPIC30"}}));
 }
 
 TEST_F(SyncTest, EveryDatabaseLineHidesTheNextOne) {
@@ -135,26 +135,26 @@ TEST_F(SyncTest, EveryDatabaseLineHidesTheNextOne) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ReleaseConsole();
-    App().devices.clear();
+    state_.devices.clear();
     ToolPrints(c.output);
-    SyncDeviceDatabase(MainWindowInterface());
+    SyncDeviceDatabase(MainWindowInterface(), state_);
     EXPECT_EQ(ClosedConsoleLines(), c.console);
-    EXPECT_EQ(Devices(), c.devices);
+    EXPECT_EQ(Devices(state_), c.devices);
   }
 }
 
 TEST_F(SyncTest, FamilyRulesOnAToolListing) {
   ToolPrints(ReadFile(TEST_SCRIPT_DIR "/listing_families.txt"));
-  SyncDeviceDatabase(MainWindowInterface());
-  EXPECT_EQ(Devices(), (std::vector<Device>{{"PIC18LF25K22", 28, "PIC18LFxxKxx"},
-                                            {"PIC18F4550", 40, "PIC18"},
-                                            {"PIC24FJ64GA002", 28, "PIC24"},
-                                            {"dsPIC33FJ128GP802", 28, "dsPIC33"},
-                                            {"PIC16LF1826", 18, "PIC16L"},
-                                            {"PIC18F2550", 28, "PIC18FxxKxx"},
-                                            {"PIC16C84", 24, "PIC16"}}));
+  SyncDeviceDatabase(MainWindowInterface(), state_);
+  EXPECT_EQ(Devices(state_), (std::vector<Device>{{"PIC18LF25K22", 28, "PIC18LFxxKxx"},
+                                                  {"PIC18F4550", 40, "PIC18"},
+                                                  {"PIC24FJ64GA002", 28, "PIC24"},
+                                                  {"dsPIC33FJ128GP802", 28, "dsPIC33"},
+                                                  {"PIC16LF1826", 18, "PIC16L"},
+                                                  {"PIC18F2550", 28, "PIC18FxxKxx"},
+                                                  {"PIC16C84", 24, "PIC16"}}));
   // Every family the listing gives has a family switch, also that of a name without "F".
-  for (const DeviceEntry& entry : App().devices) {
+  for (const DeviceEntry& entry : state_.devices) {
     EXPECT_NE(FamilyFlag(entry.family), "") << entry.name;
   }
 }
@@ -162,9 +162,9 @@ TEST_F(SyncTest, FamilyRulesOnAToolListing) {
 TEST_F(SyncTest, SimulatorListingGivesFamiliesWithSwitches) {
   std::string copy = "cp '" SIM_BINARY "' '" + dir_ + "/vorlax'";
   ASSERT_EQ(std::system(copy.c_str()), 0);
-  SyncDeviceDatabase(MainWindowInterface());
-  ASSERT_GT(App().devices.size(), 100u);
-  for (const DeviceEntry& entry : App().devices) {
+  SyncDeviceDatabase(MainWindowInterface(), state_);
+  ASSERT_GT(state_.devices.size(), 100u);
+  for (const DeviceEntry& entry : state_.devices) {
     EXPECT_GT(entry.pins, 0) << entry.name;
     // PIC18LF parts without "K" fall to the text before the first "F", "PIC18L", which has no
     // family switch; every other family of the listing has one.
@@ -177,24 +177,24 @@ TEST_F(SyncTest, SimulatorListingGivesFamiliesWithSwitches) {
 }
 
 TEST_F(SyncTest, ToolThatCannotStartLeavesListAndConsole) {
-  App().devices = {{"PIC16F628", 18, "PIC16"}};
+  state_.devices = {{"PIC16F628", 18, "PIC16"}};
   AppendLine("before");
-  SyncDeviceDatabase(MainWindowInterface());  // no vorlax in the tool directory
+  SyncDeviceDatabase(MainWindowInterface(), state_);  // no vorlax in the tool directory
   ASSERT_EQ(dialogs_.calls.size(), 1u);
   EXPECT_EQ(dialogs_.calls[0].kind, DialogCall::kMessage);
   EXPECT_EQ(dialogs_.calls[0].title, "Error!");
   EXPECT_EQ(dialogs_.calls[0].text,
             "The Program 'vorlax' can not be found! Please check your Path!");
-  EXPECT_EQ(Devices(), (std::vector<Device>{{"PIC16F628", 18, "PIC16"}}));
+  EXPECT_EQ(Devices(state_), (std::vector<Device>{{"PIC16F628", 18, "PIC16"}}));
   EXPECT_EQ(ClosedConsoleLines(), (Lines{"before"}));
 }
 
 TEST_F(SyncTest, ButtonSelectsFirstFamilyAndNoTypeAndKeepsSocket) {
-  App().devices = {{"OLD1", 18, "PIC16"}, {"OLD2", 8, "PIC12"}};
+  state_.devices = {{"OLD1", 18, "PIC16"}, {"OLD2", 8, "PIC12"}};
   ToolPrints(kExampleListing);
   // A type from before, selected, and a socket of the user's own choice.
-  FillFamilyCombo(MainWindowInterface());
-  FillTypeCombo(MainWindowInterface(), "");
+  FillFamilyCombo(MainWindowInterface(), state_);
+  FillTypeCombo(MainWindowInterface(), state_, "");
   SetText(kTypeCombo, "OLD1");
   SetText(kSocketCombo, "14 Pin");
   ClearEventQueue();
@@ -211,7 +211,7 @@ TEST_F(SyncTest, ButtonSelectsFirstFamilyAndNoTypeAndKeepsSocket) {
 TEST_F(SyncTest, OutputEndingAfterAPauseAddsNoEmptyLine) {
   // The last line is read long before the output ends: the end itself is no line.
   WriteScript("vorlax", "printf 'Database listing\\n---\\nPIC16F84A   18\\n'; sleep 0.3\n");
-  SyncDeviceDatabase(MainWindowInterface());
+  SyncDeviceDatabase(MainWindowInterface(), state_);
   EXPECT_EQ(ConsoleLines(), (Lines{"Database listing", "PIC16F84A   18", ""}));
 }
 
@@ -248,17 +248,17 @@ TEST_F(SyncTest, IncompleteListingKeepsListAndSelection) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ReleaseConsole();
-    App().devices = {{"PIC16F628", 18, "PIC16"}, {"PIC12F675", 8, "PIC12"}};
-    FillFamilyCombo(MainWindowInterface());
+    state_.devices = {{"PIC16F628", 18, "PIC16"}, {"PIC12F675", 8, "PIC12"}};
+    FillFamilyCombo(MainWindowInterface(), state_);
     SetText(kFamilyCombo, "PIC16");
-    FillTypeCombo(MainWindowInterface(), "PIC16");
+    FillTypeCombo(MainWindowInterface(), state_, "PIC16");
     SetState(kTypeCombo, 0);
     ClearEventQueue();
     ToolPrints(c.output);
     if (!c.ending.empty()) WriteScript("vorlax", "cat '" + dir_ + "/listing.out'\n" + c.ending);
     gtk_button_clicked(GTK_BUTTON(WidgetHandle(kSyncDbButton)));
     PumpAndDispatch();
-    EXPECT_EQ(Devices(),
+    EXPECT_EQ(Devices(state_),
               (std::vector<Device>{{"PIC16F628", 18, "PIC16"}, {"PIC12F675", 8, "PIC12"}}));
     EXPECT_EQ(Items(kFamilyCombo), (Lines{"PIC16", "PIC12"}));
     EXPECT_EQ(GetText(kFamilyCombo), "PIC16");
@@ -270,7 +270,7 @@ TEST_F(SyncTest, IncompleteListingKeepsListAndSelection) {
 // SIGTERM while the listing comes in: the list stays as it was, and the run ends soon although
 // the tool ignores SIGTERM (it is killed) and a process that left its group holds the pipe.
 TEST_F(SyncTest, TerminationDuringTheListingKeepsTheList) {
-  App().devices = {{"PIC16F628", 18, "PIC16"}};
+  state_.devices = {{"PIC16F628", 18, "PIC16"}};
   const std::string started = dir_ + "/started";
   WriteScript("vorlax",
               "trap '' TERM\n"
@@ -285,11 +285,11 @@ TEST_F(SyncTest, TerminationDuringTheListingKeepsTheList) {
     kill(getpid(), SIGTERM);
   });
   auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(SyncDeviceDatabase(MainWindowInterface()));
+  EXPECT_FALSE(SyncDeviceDatabase(MainWindowInterface(), state_));
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   signaller.join();
   EXPECT_TRUE(TerminationRequested());
-  EXPECT_EQ(Devices(), (std::vector<Device>{{"PIC16F628", 18, "PIC16"}}));
+  EXPECT_EQ(Devices(state_), (std::vector<Device>{{"PIC16F628", 18, "PIC16"}}));
   EXPECT_EQ(ClosedConsoleLines(),
             (Lines{"Database listing", "PIC12F675   8",
                    "The device database was kept: the listing was cut short."}));
@@ -308,12 +308,12 @@ TEST_F(SyncTest, HugeListingAndHugeLineDoNotBreakIt) {
               "awk 'BEGIN { for (i = 0; i < 100000; i++) printf \"PIC16F%06d     18\\n\", i }'\n"
               "printf 'PIC18F'\nhead -c 1000000 /dev/zero | tr '\\0' 'x'\nprintf '  28\\n'\n");
   auto start = std::chrono::steady_clock::now();
-  SyncDeviceDatabase(MainWindowInterface());
+  SyncDeviceDatabase(MainWindowInterface(), state_);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // The line of a megabyte is shown cut and is no device.
-  ASSERT_EQ(App().devices.size(), 100000u);
-  EXPECT_EQ(App().devices.back().name, "PIC16F099999");
-  EXPECT_EQ(App().devices.back().pins, 18);
+  ASSERT_EQ(state_.devices.size(), 100000u);
+  EXPECT_EQ(state_.devices.back().name, "PIC16F099999");
+  EXPECT_EQ(state_.devices.back().pins, 18);
   const std::vector<std::string> console = ClosedConsoleLines();
   ASSERT_FALSE(console.empty());
   const std::string cut = "PIC18F" + std::string(kMaxToolLine - 6, 'x') + kCutLineMark;

@@ -115,7 +115,7 @@ class ToolRunnerTest : public GuiTest {
   // The tool in the working directory, which becomes the tool directory.
   void WriteTool(const std::string& body) {
     WriteScript("vorlax", body);
-    SetToolDirectory(dir_ + "/");
+    state_.tool_directory = dir_ + "/";
   }
   void Touch(const std::string& name) { WriteFile(name, ""); }
   int MessageCount() const { return dialogs_.Count(DialogCall::kMessage); }
@@ -158,7 +158,7 @@ using Lines = std::vector<std::string>;
 
 TEST_F(ToolRunnerTest, LastLineWithoutLineFeedIsEndedByTheFirstClosingLine) {
   WriteTool("printf 'first\\nlast'\n");
-  RunTool(MainWindowInterface(), CommandLine(" --erase "));
+  RunTool(MainWindowInterface(), state_, CommandLine(" --erase "));
   EXPECT_EQ(ConsoleLines(), (Lines{"first", "last", "", ""}));
   EXPECT_EQ(MessageCount(), 0);
 }
@@ -166,8 +166,8 @@ TEST_F(ToolRunnerTest, LastLineWithoutLineFeedIsEndedByTheFirstClosingLine) {
 TEST_F(ToolRunnerTest, ToolGetsTheSplitArgumentsInItsDirectory) {
   mkdir("tools", 0755);
   WriteScript("tools/vorlax", "pwd -P\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n");
-  SetToolDirectory(dir_ + "/tools/");
-  RunTool(MainWindowInterface(),
+  state_.tool_directory = dir_ + "/tools/";
+  RunTool(MainWindowInterface(), state_,
           CommandLine(" --write --SOCKET 28 -F16  --IN ").AddQuoted("/home/u/my file.hex"));
   EXPECT_EQ(ConsoleLines(), (Lines{RealPath(dir_ + "/tools"), "[--write]", "[--SOCKET]", "[28]",
                                    "[-F16]", "[--IN]", "[/home/u/my file.hex]", "", "", ""}));
@@ -176,7 +176,7 @@ TEST_F(ToolRunnerTest, ToolGetsTheSplitArgumentsInItsDirectory) {
 TEST_F(ToolRunnerTest, OutputWrittenJustBeforeExitIsShownInFull) {
   // Far more than one pipe or buffer holds, written in one go right before the end.
   WriteTool("seq 1 30000\n");
-  RunTool(MainWindowInterface(), CommandLine());
+  RunTool(MainWindowInterface(), state_, CommandLine());
   Lines lines = ConsoleLines();
   ASSERT_EQ(lines.size(), 30003u);
   for (int i = 0; i < 30000; ++i) ASSERT_EQ(lines[i], std::to_string(i + 1)) << "line " << i;
@@ -193,14 +193,14 @@ TEST_F(ToolRunnerTest, ErrorLineContinuesAnUnfinishedOutputLine) {
       {[] { return ConsoleHasLine("partial"); }, [this] { Touch("go1"); }},
       {[] { return ConsoleHasLine("partial error"); }, [this] { Touch("go2"); }},
   });
-  RunTool(MainWindowInterface(), CommandLine());
+  RunTool(MainWindowInterface(), state_, CommandLine());
   EXPECT_EQ(conductor.done(), 2u);
   EXPECT_EQ(ConsoleLines(), (Lines{"partial error", " more", "", "", ""}));
 }
 
 TEST_F(ToolRunnerTest, EmptyErrorLineAddsNothing) {
   WriteTool("echo out\necho >&2\necho >&2\necho err >&2\n");
-  RunTool(MainWindowInterface(), CommandLine());
+  RunTool(MainWindowInterface(), state_, CommandLine());
   EXPECT_EQ(ConsoleLines(), (Lines{"out", "err", "", "", ""}));
 }
 
@@ -214,7 +214,7 @@ TEST_F(ToolRunnerTest, OutputAndErrorLinesInterleaveInTheOrderWritten) {
       {[] { return ConsoleHasLine("out2"); }, [this] { Touch("g3"); }},
       {[] { return ConsoleHasLine("err2"); }, [this] { Touch("g4"); }},
   });
-  RunTool(MainWindowInterface(), CommandLine());
+  RunTool(MainWindowInterface(), state_, CommandLine());
   EXPECT_EQ(conductor.done(), 4u);
   EXPECT_EQ(ConsoleLines(), (Lines{"out1", "err1", "out2", "err2", "out3", "", "", ""}));
 }
@@ -229,20 +229,20 @@ TEST_F(ToolRunnerTest, ErrorLinesLeftAtTheEndAreShownBeforeTheClosingLines) {
   }
   WriteTool("printf '" + expected_errors + "tail' >&2\n");
   expected.insert(expected.end(), {"tail", "", "", ""});
-  RunTool(MainWindowInterface(), CommandLine());
+  RunTool(MainWindowInterface(), state_, CommandLine());
   EXPECT_EQ(ConsoleLines(), expected);
 }
 
 TEST_F(ToolRunnerTest, ToolThatClosesItsOutputIsWaitedFor) {
   WriteTool("exec >&-\nsleep 0.5\necho late >&2\ntouch finished\n");
-  RunTool(MainWindowInterface(), CommandLine());
+  RunTool(MainWindowInterface(), state_, CommandLine());
   EXPECT_EQ(access("finished", F_OK), 0);  // the run ended only after the tool
   EXPECT_EQ(ConsoleLines(), (Lines{"late", "", "", ""}));
 }
 
 TEST_F(ToolRunnerTest, MissingToolShowsTheBoxAndLeavesTheConsole) {
-  ASSERT_EQ(ToolDirectory(), ".");
-  RunTool(MainWindowInterface(), CommandLine(" --erase "));
+  ASSERT_EQ(state_.tool_directory, ".");
+  RunTool(MainWindowInterface(), state_, CommandLine(" --erase "));
   ASSERT_EQ(MessageCount(), 1);
   EXPECT_EQ(dialogs_.calls[0].title, "Error!");
   EXPECT_EQ(dialogs_.calls[0].text,
@@ -266,7 +266,7 @@ TEST_F(ToolRunnerTest, ToolFilesThatAreNoProgramCountAsNotFound) {
     ASSERT_EQ(std::system("rm -rf vorlax"), 0);
     c.make();
     dialogs_.calls.clear();
-    RunTool(MainWindowInterface(), CommandLine());
+    RunTool(MainWindowInterface(), state_, CommandLine());
     ASSERT_EQ(MessageCount(), 1);
     EXPECT_EQ(dialogs_.calls[0].text,
               "The Program 'vorlax' can not be found! Please check your Path!");
@@ -275,7 +275,7 @@ TEST_F(ToolRunnerTest, ToolFilesThatAreNoProgramCountAsNotFound) {
 }
 
 TEST_F(ToolRunnerTest, ProbeReportsMissingToolInTheConsoleOnly) {
-  ProbeTool(MainWindowInterface());
+  ProbeTool(MainWindowInterface(), state_);
   EXPECT_EQ(ConsoleLines(),
             (Lines{"vorlax not found!",
                    "Set the folder that holds vorlax with \"Select\" on the Settings tab.", ""}));
@@ -284,7 +284,7 @@ TEST_F(ToolRunnerTest, ProbeReportsMissingToolInTheConsoleOnly) {
 
 TEST_F(ToolRunnerTest, ProbeRunsTheToolWithoutArgumentsAndAddsNoClosingLines) {
   WriteTool("echo \"arguments: $#\"\nprintf 'no line feed' >&2\n");
-  ProbeTool(MainWindowInterface());
+  ProbeTool(MainWindowInterface(), state_);
   EXPECT_EQ(ConsoleLines(), (Lines{"arguments: 0", "no line feed", ""}));
 }
 
@@ -294,8 +294,8 @@ TEST_F(ToolRunnerTest, EmptyToolDirectoryFindsTheToolOnPath) {
   WriteScript("bin2/vorlax", "echo from bin2\npwd -P\n");
   WriteScript("vorlax", "echo from the working directory\n");
   PathGuard path(":" + dir_ + "/bin1::" + dir_ + "/bin2:/usr/bin:/bin");
-  SetToolDirectory("");
-  RunTool(MainWindowInterface(), CommandLine());
+  state_.tool_directory = "";
+  RunTool(MainWindowInterface(), state_, CommandLine());
   EXPECT_EQ(MessageCount(), 0);
   EXPECT_EQ(ConsoleLines(), (Lines{"from bin2", RealPath(dir_), "", "", ""}));
 }
@@ -303,11 +303,11 @@ TEST_F(ToolRunnerTest, EmptyToolDirectoryFindsTheToolOnPath) {
 TEST_F(ToolRunnerTest, RelativeToolDirectoryIsTakenFromOurWorkingDirectory) {
   mkdir("sub", 0755);
   WriteScript("sub/vorlax", "pwd -P\n");
-  SetToolDirectory("sub");
-  RunTool(MainWindowInterface(), CommandLine());
+  state_.tool_directory = "sub";
+  RunTool(MainWindowInterface(), state_, CommandLine());
   EXPECT_EQ(MessageCount(), 0);
   EXPECT_EQ(ConsoleLines(), (Lines{RealPath(dir_ + "/sub"), "", "", ""}));
-  EXPECT_EQ(ToolDirectory(), "sub");  // the setting itself stays as it was
+  EXPECT_EQ(state_.tool_directory, "sub");  // the setting itself stays as it was
 }
 
 TEST_F(ToolRunnerTest, EventsDuringARunAreDiscarded) {
@@ -327,7 +327,7 @@ TEST_F(ToolRunnerTest, EventsDuringARunAreDiscarded) {
          Touch("poked");
        }},
   });
-  RunTool(MainWindowInterface(), CommandLine());
+  RunTool(MainWindowInterface(), state_, CommandLine());
   ASSERT_EQ(conductor.done(), 1u);
   // The one close request is answered with a line saying what a second one would do.
   EXPECT_EQ(ConsoleLines(), (Lines{"running", kCloseAgainText, "done", "", "", ""}));
@@ -363,15 +363,16 @@ TEST_F(ToolRunnerTest, SecondCloseRequestEndsAHungRunOfEveryKind) {
     const char* name;
     std::function<void()> run;
   } runs[] = {
-      {"device operation", [] { RunTool(MainWindowInterface(), CommandLine(" --erase ")); }},
-      {"sync", [] { SyncDeviceDatabase(MainWindowInterface()); }},
-      {"autodetection", [] { Autodetect(MainWindowInterface()); }},
+      {"device operation",
+       [this] { RunTool(MainWindowInterface(), state_, CommandLine(" --erase ")); }},
+      {"sync", [this] { SyncDeviceDatabase(MainWindowInterface(), state_); }},
+      {"autodetection", [this] { Autodetect(MainWindowInterface(), state_); }},
   };
   for (const auto& r : runs) {
     SCOPED_TRACE(r.name);
     ReleaseConsole();
     SetTerminationRequested(false);
-    App().devices = {DeviceEntry{"PIC16F84A", 18, "PIC16"}};
+    state_.devices = {DeviceEntry{"PIC16F84A", 18, "PIC16"}};
     unlink("tool.pid");
     WriteTool(
         "echo $$ > tool.pid.new && mv tool.pid.new tool.pid\necho running\n"
@@ -391,36 +392,36 @@ TEST_F(ToolRunnerTest, SecondCloseRequestEndsAHungRunOfEveryKind) {
       if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(gone) << "the tool's group is still there";
-    ASSERT_EQ(App().devices.size(), 1u);
-    EXPECT_EQ(App().devices[0].name, "PIC16F84A");
+    ASSERT_EQ(state_.devices.size(), 1u);
+    EXPECT_EQ(state_.devices[0].name, "PIC16F84A");
   }
 }
 
 TEST_F(ToolRunnerTest, SelectToolDirectoryTakesTheChosenFolder) {
   dialogs_.chosen.push_back("/some/dir");
-  SelectToolDirectory(MainWindowInterface());
+  SelectToolDirectory(MainWindowInterface(), state_);
   ASSERT_EQ(dialogs_.Count(DialogCall::kChooser), 1);
   const ChooserRequest& request = dialogs_.calls[0].request;
   EXPECT_EQ(request.title, "Please select the path to vorlax!");
   EXPECT_EQ(request.mode, ChooserMode::kFolder);
   EXPECT_EQ(request.preset, "./");  // the default "." opens as a folder
   EXPECT_EQ(GetText(kToolPathEntry), "/some/dir/");
-  EXPECT_EQ(ToolDirectory(), "/some/dir/");
+  EXPECT_EQ(state_.tool_directory, "/some/dir/");
   EXPECT_EQ(QueuedEventCount(), 0);  // setting the entry from the program raises no event
 
   // Next time the chooser opens there; cancelling changes nothing.
   dialogs_.chosen.push_back("");
-  SelectToolDirectory(MainWindowInterface());
+  SelectToolDirectory(MainWindowInterface(), state_);
   ASSERT_EQ(dialogs_.Count(DialogCall::kChooser), 2);
   EXPECT_EQ(dialogs_.calls[1].request.preset, "/some/dir/");
   EXPECT_EQ(GetText(kToolPathEntry), "/some/dir/");
-  EXPECT_EQ(ToolDirectory(), "/some/dir/");
+  EXPECT_EQ(state_.tool_directory, "/some/dir/");
 
   // An empty tool directory gives no preset.
-  SetToolDirectory("");
-  SelectToolDirectory(MainWindowInterface());
+  state_.tool_directory = "";
+  SelectToolDirectory(MainWindowInterface(), state_);
   EXPECT_EQ(dialogs_.calls[2].request.preset, "");
-  EXPECT_EQ(ToolDirectory(), "");
+  EXPECT_EQ(state_.tool_directory, "");
 }
 
 TEST_F(ToolRunnerTest, ChosenFolderOutsideLatin9IsRefused) {
@@ -428,8 +429,8 @@ TEST_F(ToolRunnerTest, ChosenFolderOutsideLatin9IsRefused) {
   dialogs_.chosen.push_back(
       "/data/\xE2\x82\xAC"
       "dir");
-  SelectToolDirectory(MainWindowInterface());
-  EXPECT_EQ(ToolDirectory(),
+  SelectToolDirectory(MainWindowInterface(), state_);
+  EXPECT_EQ(state_.tool_directory,
             "/data/\xA4"
             "dir/");
   EXPECT_EQ(GetText(kToolPathEntry),
@@ -438,12 +439,12 @@ TEST_F(ToolRunnerTest, ChosenFolderOutsideLatin9IsRefused) {
   EXPECT_EQ(MessageCount(), 0);
 
   dialogs_.chosen.push_back("/data/\xCE\xA9mega");
-  SelectToolDirectory(MainWindowInterface());
+  SelectToolDirectory(MainWindowInterface(), state_);
   ASSERT_EQ(MessageCount(), 1);
   const DialogCall& box = dialogs_.calls.back();
   EXPECT_EQ(box.title, "Error!");
   EXPECT_NE(box.text.find("/data/?mega"), std::string::npos) << box.text;
-  EXPECT_EQ(ToolDirectory(),
+  EXPECT_EQ(state_.tool_directory,
             "/data/\xA4"
             "dir/");
   EXPECT_EQ(GetText(kToolPathEntry),
@@ -466,9 +467,9 @@ TEST_F(ToolRunnerTest, ToolThatCannotBeExecutedGetsTheReason) {
     SCOPED_TRACE(c.name);
     ReleaseConsole();
     WriteFile("vorlax", c.content, 0755);
-    SetToolDirectory(dir_ + "/");
-    RunTool(MainWindowInterface(), CommandLine(" --erase "));
-    ProbeTool(MainWindowInterface());
+    state_.tool_directory = dir_ + "/";
+    RunTool(MainWindowInterface(), state_, CommandLine(" --erase "));
+    ProbeTool(MainWindowInterface(), state_);
     EXPECT_EQ(MessageCount(), 0);
     Lines lines = ClosedConsoleLines();
     ASSERT_EQ(lines.size(), 4u);
@@ -483,12 +484,12 @@ TEST_F(ToolRunnerTest, ToolThatCannotBeExecutedGetsTheReason) {
 TEST_F(ToolRunnerTest, FirmwareUpdateRunsTheToolInATerminal) {
   PathGuard path(FakeXtermPath());
   mkdir("tools", 0755);
-  SetToolDirectory(dir_ + "/tools/");
+  state_.tool_directory = dir_ + "/tools/";
   const std::string tools = RealPath(dir_ + "/tools");
-  App().settings.last_firmware = "/old/fw.hex";
+  state_.settings.last_firmware = "/old/fw.hex";
 
   // Cancelled: nothing is started and nothing remembered.
-  StartFirmwareUpdate(MainWindowInterface());
+  StartFirmwareUpdate(MainWindowInterface(), state_);
   ASSERT_EQ(dialogs_.Count(DialogCall::kChooser), 1);
   const ChooserRequest& request = dialogs_.calls[0].request;
   EXPECT_EQ(request.title, "Please select the HEX-File for the Brenner8 firmware!");
@@ -496,15 +497,16 @@ TEST_F(ToolRunnerTest, FirmwareUpdateRunsTheToolInATerminal) {
   EXPECT_EQ(request.preset, "/old/fw.hex");
   EXPECT_EQ(request.filter_list, "HEX-Files (*.hex)|*.hex|All Files|*.*");
   EXPECT_EQ(request.active_filter, 0);
-  EXPECT_EQ(App().settings.last_firmware, "/old/fw.hex");
+  EXPECT_EQ(state_.settings.last_firmware, "/old/fw.hex");
   EXPECT_EQ(detached_.starts().size(), 0u);
 
   // A chosen file is remembered and handed to the tool as one argument, quotes and all.
   dialogs_.chosen.push_back("/data/new \"firmware\".hex");
-  StartFirmwareUpdate(MainWindowInterface());
-  EXPECT_EQ(App().settings.last_firmware, "/data/new \"firmware\".hex");
-  EXPECT_EQ(WaitForXtermStarts(1), (Lines{tools + "\n-hold\n-e\n" + ToolProgram().text +
-                                          "\n-f\n--IN\n/data/new \"firmware\".hex\n"}));
+  StartFirmwareUpdate(MainWindowInterface(), state_);
+  EXPECT_EQ(state_.settings.last_firmware, "/data/new \"firmware\".hex");
+  EXPECT_EQ(WaitForXtermStarts(1),
+            (Lines{tools + "\n-hold\n-e\n" + ToolProgram(state_.tool_directory).text +
+                   "\n-f\n--IN\n/data/new \"firmware\".hex\n"}));
   EXPECT_EQ(MessageCount(), 0);
   EXPECT_EQ(dialogs_.calls[1].request.preset, "/old/fw.hex");
 }
@@ -512,8 +514,8 @@ TEST_F(ToolRunnerTest, FirmwareUpdateRunsTheToolInATerminal) {
 TEST_F(ToolRunnerTest, CalibrationRunsTheToolInATerminalInTheToolDirectory) {
   PathGuard path(FakeXtermPath());
   mkdir("sub", 0755);
-  SetToolDirectory("sub");  // relative: taken from our working directory
-  StartCalibration();
+  state_.tool_directory = "sub";  // relative: taken from our working directory
+  StartCalibration(state_);
   EXPECT_EQ(WaitForXtermStarts(1), (Lines{RealPath(dir_ + "/sub") + "\n-hold\n-e\n" +
                                           RealPath(dir_) + "/sub/vorlax\n-k\n"}));
   EXPECT_EQ(dialogs_.calls.size(), 0u);
@@ -530,8 +532,8 @@ TEST_F(ToolRunnerTest, CalibrationRunsTheToolByTheSamePathAsEveryRun) {
   } cases[] = {{".", "./vorlax"}, {"", "vorlax"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.directory);
-    SetToolDirectory(c.directory);
-    StartCalibration();
+    state_.tool_directory = c.directory;
+    StartCalibration(state_);
     EXPECT_EQ(WaitForXtermStarts(1),
               (Lines{RealPath(dir_) + "\n-hold\n-e\n" + c.program + "\n-k\n"}));
     ASSERT_EQ(std::system(("rm -f '" + dir_ + "'/xterm.*.log").c_str()), 0);
@@ -541,13 +543,13 @@ TEST_F(ToolRunnerTest, CalibrationRunsTheToolByTheSamePathAsEveryRun) {
 
 TEST_F(ToolRunnerTest, FirmwareFileOutsideLatin9IsRefused) {
   PathGuard path(FakeXtermPath());
-  App().settings.last_firmware = "/old/fw.hex";
+  state_.settings.last_firmware = "/old/fw.hex";
   dialogs_.chosen.push_back("/data/\xCE\xA9.hex");
-  StartFirmwareUpdate(MainWindowInterface());
+  StartFirmwareUpdate(MainWindowInterface(), state_);
   ASSERT_EQ(MessageCount(), 1);
   EXPECT_EQ(dialogs_.calls.back().title, "Error!");
   EXPECT_NE(dialogs_.calls.back().text.find("/data/?.hex"), std::string::npos);
-  EXPECT_EQ(App().settings.last_firmware, "/old/fw.hex");
+  EXPECT_EQ(state_.settings.last_firmware, "/old/fw.hex");
   EXPECT_EQ(detached_.starts().size(), 0u);
 }
 
@@ -565,7 +567,7 @@ std::string RowPixels(GdkPixbuf* picture, int row) {
 TEST_F(ToolRunnerTest, TheConsoleDrawsUtf8AndIso8859_15LinesOfTheToolAlike) {
   // The same line twice, in UTF-8 and in ISO-8859-15 (capitals: nothing reaches the next row).
   WriteTool("printf 'READ OK INTO \\303\\274.HEX\\n'\nprintf 'READ OK INTO \\374.HEX\\n'\n");
-  RunTool(MainWindowInterface(), CommandLine(" --read "));
+  RunTool(MainWindowInterface(), state_, CommandLine(" --read "));
   ASSERT_EQ(ClosedConsoleLines(),
             (Lines{"READ OK INTO \xFC.HEX", "READ OK INTO \xFC.HEX", "", ""}));
   // What the line looked like when UTF-8 was taken as ISO-8859-15, drawn below for comparison.

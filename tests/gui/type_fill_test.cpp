@@ -67,27 +67,27 @@ TEST_F(TypeFillTest, ReplacingMatchesClearThenAppendInItemsAndEvents) {
 
 TEST_F(TypeFillTest, RefillsShowTheDeviceListAsItIsNow) {
   BuildWindowOnly();
-  App().devices = {
+  state_.devices = {
       {"P1", 18, "PIC16"}, {"Q1", 8, "PIC12"}, {"P2", 18, "PIC16"}, {"P1", 28, "PIC16"}};
-  FillTypeCombo(MainWindowInterface(), "PIC16");
+  FillTypeCombo(MainWindowInterface(), state_, "PIC16");
   SetText(kTypeCombo, "P2");
   ClearEventQueue();
   // The same family twice: the same items, no selection left, one change for the dropped one.
-  FillTypeCombo(MainWindowInterface(), "PIC16");
+  FillTypeCombo(MainWindowInterface(), state_, "PIC16");
   EXPECT_EQ(Items(kTypeCombo), (Names{"P1", "P2", "P1"}));
   EXPECT_EQ(GetState(kTypeCombo), -1);
   EXPECT_EQ(QueuedEventCount(), 1);
-  FillTypeCombo(MainWindowInterface(), "PIC16");
+  FillTypeCombo(MainWindowInterface(), state_, "PIC16");
   EXPECT_EQ(Items(kTypeCombo), (Names{"P1", "P2", "P1"}));
   EXPECT_EQ(QueuedEventCount(), 1);
 
   // Another family, then a sync changes the family filled before; going back shows the change.
-  FillTypeCombo(MainWindowInterface(), "PIC12");
+  FillTypeCombo(MainWindowInterface(), state_, "PIC12");
   EXPECT_EQ(Items(kTypeCombo), (Names{"Q1"}));
-  App().devices = {{"P3", 18, "PIC16"}, {"Q1", 8, "PIC12"}, {"P1", 18, "PIC16"}};
-  FillTypeCombo(MainWindowInterface(), "PIC16");
+  state_.devices = {{"P3", 18, "PIC16"}, {"Q1", 8, "PIC12"}, {"P1", 18, "PIC16"}};
+  FillTypeCombo(MainWindowInterface(), state_, "PIC16");
   EXPECT_EQ(Items(kTypeCombo), (Names{"P3", "P1"}));
-  RefillAfterSync(MainWindowInterface());
+  RefillAfterSync(MainWindowInterface(), state_);
   EXPECT_EQ(Items(kFamilyCombo), (Names{"PIC16", "PIC12", "PIC16"}));
   EXPECT_EQ(GetText(kFamilyCombo), "PIC16");
   EXPECT_EQ(Items(kTypeCombo), (Names{"P3", "P1"}));

@@ -296,7 +296,7 @@ TEST_F(WindowTest, CloseRequestKeepsWindowAndEndsOnlyWhenDispatched) {
   EXPECT_TRUE(gtk_widget_get_visible(MainWindow()));
   // Taken by the loop: it ends.
   SendDelete(MainWindow());
-  EXPECT_FALSE(Dispatch(MainWindowInterface(), WaitEvent()));
+  EXPECT_FALSE(Dispatch(MainWindowInterface(), state_, WaitEvent()));
   EXPECT_TRUE(gtk_widget_get_visible(MainWindow()));
 }
 

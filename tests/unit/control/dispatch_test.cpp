@@ -38,20 +38,21 @@ AppEvent EventOfKind(int kind, int object = 0) {
 class DispatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App() = AppState();
-    App().devices = {{"PIC12F675", 8, "PIC12"}, {"PIC16F628", 18, "PIC16"}};
+    state_.devices = {{"PIC12F675", 8, "PIC12"}, {"PIC16F628", 18, "PIC16"}};
     // The tool records its first argument.
-    dir_.WriteTool("printf '%s\\n' \"$1\" > '" + dir_.path() + "/first.txt'\necho 'tool ran'\n");
+    dir_.WriteTool("printf '%s\\n' \"$1\" > '" + dir_.path() + "/first.txt'\necho 'tool ran'\n",
+                   state_);
   }
 
   ScratchDirectory dir_;
   RecordingWindow window_;
+  AppState state_;
 };
 
 TEST_F(DispatchTest, ACloseRequestEndsTheLoopAndReachesNoHandler) {
   window_.tabs.push_back({"a.hex", "/a.hex"});
   window_.current_tab = kFirstHexTab;
-  EXPECT_FALSE(Dispatch(window_, EventOfKind(kEventClose)));
+  EXPECT_FALSE(Dispatch(window_, state_, EventOfKind(kEventClose)));
   EXPECT_TRUE(window_.calls.empty());
   EXPECT_EQ(window_.TabCount(), kFirstHexTab + 1);
 }
@@ -77,7 +78,7 @@ TEST_F(DispatchTest, EventsWithoutAnOwnerAreIgnored) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(Dispatch(window_, c.event));
+    EXPECT_TRUE(Dispatch(window_, state_, c.event));
     EXPECT_EQ(window_.calls, Lines{});
     EXPECT_EQ(window_.pumps, 0);
     EXPECT_EQ(window_.TabCount(), kFirstHexTab + 1);
@@ -99,7 +100,7 @@ TEST_F(DispatchTest, EachActionButtonRunsItsOperation) {
     SCOPED_TRACE(c.option);
     unlink((dir_.path() + "/first.txt").c_str());
     window_.calls.clear();
-    EXPECT_TRUE(Dispatch(window_, WidgetEvent(c.button)));
+    EXPECT_TRUE(Dispatch(window_, state_, WidgetEvent(c.button)));
     EXPECT_EQ(dir_.Read("first.txt"), std::string(c.option) + "\n");
     EXPECT_EQ(window_.calls, (Lines{"text tool ran\n", "line ", "line "}));
   }
@@ -118,7 +119,8 @@ TEST_F(DispatchTest, EachChooserButtonOpensItsChooser) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call);
     window_.calls.clear();
-    EXPECT_TRUE(Dispatch(window_, WidgetEvent(c.button)));  // cancelled: nothing else happens
+    EXPECT_TRUE(
+        Dispatch(window_, state_, WidgetEvent(c.button)));  // cancelled: nothing else happens
     EXPECT_EQ(window_.calls, Lines{c.call});
   }
 }
@@ -126,34 +128,34 @@ TEST_F(DispatchTest, EachChooserButtonOpensItsChooser) {
 TEST_F(DispatchTest, TheFamilyListFillsTheTypesWhenItChanges) {
   window_.ReplaceItems(kFamilyCombo, {"PIC12", "PIC16"});
   window_.SetText(kFamilyCombo, "PIC16");
-  EXPECT_TRUE(Dispatch(window_, WidgetEvent(kFamilyCombo, kEventFocusLost)));
+  EXPECT_TRUE(Dispatch(window_, state_, WidgetEvent(kFamilyCombo, kEventFocusLost)));
   EXPECT_TRUE(window_.widgets[kTypeCombo].items.empty());
-  EXPECT_TRUE(Dispatch(window_, WidgetEvent(kFamilyCombo, kEventChange)));
+  EXPECT_TRUE(Dispatch(window_, state_, WidgetEvent(kFamilyCombo, kEventChange)));
   EXPECT_EQ(window_.widgets[kTypeCombo].items, Lines{"PIC16F628"});
 }
 
 TEST_F(DispatchTest, ATypedToolDirectoryIsCheckedWhenTheEntryLosesTheFocus) {
   window_.Type(kToolPathEntry, "/tmp/\xe2\x86\x92");  // an arrow: no ISO-8859-15 character
-  EXPECT_TRUE(Dispatch(window_, WidgetEvent(kToolPathEntry, kEventFocusGained)));
+  EXPECT_TRUE(Dispatch(window_, state_, WidgetEvent(kToolPathEntry, kEventFocusGained)));
   EXPECT_TRUE(window_.Calls("message").empty());
-  EXPECT_TRUE(Dispatch(window_, WidgetEvent(kToolPathEntry, kEventFocusLost)));
+  EXPECT_TRUE(Dispatch(window_, state_, WidgetEvent(kToolPathEntry, kEventFocusLost)));
   EXPECT_EQ(window_.Calls("message Error!").size(), 1u);
-  EXPECT_EQ(window_.Text(kToolPathEntry), ToolDirectory().text);
+  EXPECT_EQ(window_.Text(kToolPathEntry), state_.tool_directory.text);
 }
 
 TEST_F(DispatchTest, TheConsoleFollowsItsScrollBar) {
   window_.SetState(kConsoleScrollbar, 7);
-  EXPECT_TRUE(Dispatch(window_, WidgetEvent(kConsoleScrollbar)));
+  EXPECT_TRUE(Dispatch(window_, state_, WidgetEvent(kConsoleScrollbar)));
   EXPECT_EQ(window_.calls, Lines{"scroll console 7"});
 }
 
 TEST_F(DispatchTest, EscapeClosesTheCurrentHexTabButNoFixedOne) {
   window_.tabs.push_back({"a.hex", "/a.hex"});
   window_.current_tab = kInfoTab;
-  EXPECT_TRUE(Dispatch(window_, EventOfKind(kEventShortcut, 0)));
+  EXPECT_TRUE(Dispatch(window_, state_, EventOfKind(kEventShortcut, 0)));
   EXPECT_EQ(window_.TabCount(), kFirstHexTab + 1);
   window_.current_tab = kFirstHexTab;
-  EXPECT_TRUE(Dispatch(window_, EventOfKind(kEventShortcut, 0)));
+  EXPECT_TRUE(Dispatch(window_, state_, EventOfKind(kEventShortcut, 0)));
   EXPECT_EQ(window_.Calls("remove tab"), Lines{"remove tab 3"});
 }
 
@@ -161,10 +163,28 @@ TEST_F(DispatchTest, DroppedFilesOpenInTabsOfTheirOwn) {
   const std::string file = dir_.Write("one.hex", ":00000001FF\n");
   AppEvent drop = EventOfKind(kEventDrop);
   drop.uris = {"file://" + file, "file://" + dir_.path() + "/gone.hex"};
-  EXPECT_TRUE(Dispatch(window_, drop));
+  EXPECT_TRUE(Dispatch(window_, state_, drop));
   EXPECT_EQ(window_.Calls("tab"), Lines{"tab one.hex"});
   EXPECT_EQ(window_.Text(kSourceFileEntry), file);
   EXPECT_EQ(window_.ConsoleLines().size(), 1u) << "the missing file is named in the console";
+}
+
+// The handlers work on the state they are handed, and on no other: the devices listed come from
+// it, and what the user chose is remembered in it.
+TEST_F(DispatchTest, HandlersReadAndChangeTheStateTheyAreGiven) {
+  AppState other;
+  other.devices = {{"PIC18F452", 40, "PIC18"}};
+  window_.ReplaceItems(kFamilyCombo, {"PIC16", "PIC18"});
+  window_.SetText(kFamilyCombo, "PIC18");
+  EXPECT_TRUE(Dispatch(window_, other, WidgetEvent(kFamilyCombo, kEventChange)));
+  EXPECT_EQ(window_.widgets[kTypeCombo].items, Lines{"PIC18F452"});
+
+  const std::string file = dir_.Write("one.hex", ":00000001FF\n");
+  AppEvent drop = EventOfKind(kEventDrop);
+  drop.uris = {"file://" + file};
+  EXPECT_TRUE(Dispatch(window_, other, drop));
+  EXPECT_EQ(other.settings.last_source, file);
+  EXPECT_EQ(state_.settings.last_source, "");
 }
 
 }  // namespace

@@ -31,27 +31,28 @@ std::string Question(const std::string& name, const std::string& revision) {
 class AutodetectRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App() = AppState();
-    App().devices = {
+    state_.devices = {
         {"PIC12F675", 8, "PIC12"}, {"PIC16F628", 18, "PIC16"}, {"PIC16F877", 40, "PIC16"}};
-    FillFamilyCombo(window_);
+    FillFamilyCombo(window_, state_);
     window_.SetText(kFamilyCombo, "PIC12");
-    FillTypeCombo(window_, "PIC12");
+    FillTypeCombo(window_, state_, "PIC12");
     window_.SetText(kTypeCombo, "PIC12F675");
     window_.SetText(kSocketCombo, "14 Pin");
   }
   // The tool writes its arguments, one a line, to args.txt, then runs `body`.
   void Tool(const std::string& body) {
-    dir_.WriteTool("for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir_.path() +
-                   "/args.txt'\n" + body);
+    dir_.WriteTool(
+        "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir_.path() + "/args.txt'\n" + body,
+        state_);
   }
   ScratchDirectory dir_;
   RecordingWindow window_;
+  AppState state_;
 };
 
 TEST_F(AutodetectRunTest, AsksForTheSelectedSocketWithTheFamilySwitch) {
   Tool("");
-  Autodetect(window_);
+  Autodetect(window_, state_);
   EXPECT_EQ(dir_.Read("args.txt"), "--auto\n--SOCKET\n14\n-F10\n");
   EXPECT_TRUE(window_.calls.empty());
 }
@@ -59,7 +60,7 @@ TEST_F(AutodetectRunTest, AsksForTheSelectedSocketWithTheFamilySwitch) {
 TEST_F(AutodetectRunTest, YesTakesOverFamilyAndTypeButNeverTheSocket) {
   Tool("echo 'Brenner8 found'; echo 'detected Type: PIC16F628A rev 012'\n");
   window_.answers.push_back(true);
-  Autodetect(window_);
+  Autodetect(window_, state_);
   EXPECT_EQ(window_.Calls("question "), (Lines{Question("PIC16F628A", "012")}));
   EXPECT_EQ(window_.ConsoleLines(), (Lines{"Brenner8 found", "detected Type: PIC16F628A rev 012"}));
   EXPECT_EQ(window_.Text(kFamilyCombo), "PIC16");
@@ -71,7 +72,7 @@ TEST_F(AutodetectRunTest, YesTakesOverFamilyAndTypeButNeverTheSocket) {
 TEST_F(AutodetectRunTest, NoLeavesTheSelectionAsItWas) {
   Tool("echo 'detected Type: PIC16F628A rev 012'\n");
   window_.answers.push_back(false);
-  Autodetect(window_);
+  Autodetect(window_, state_);
   EXPECT_EQ(window_.Calls("question ").size(), 1u);
   EXPECT_EQ(window_.Text(kFamilyCombo), "PIC12");
   EXPECT_EQ(window_.Text(kTypeCombo), "PIC12F675");
@@ -79,7 +80,7 @@ TEST_F(AutodetectRunTest, NoLeavesTheSelectionAsItWas) {
 
 TEST_F(AutodetectRunTest, EveryUnknownErrorLineGetsTheBoxAfterItsLine) {
   Tool("echo 'PIC unknown' >&2; echo 'still unknown' >&2\n");
-  Autodetect(window_);
+  Autodetect(window_, state_);
   EXPECT_EQ(window_.calls,
             (Lines{"line PIC unknown", kUnknownBox, "line still unknown", kUnknownBox}));
 }
@@ -94,7 +95,7 @@ TEST_F(AutodetectRunTest, OversizedDetectionLinesAreShownCutAndAskNothing) {
        "echo ' Revision: 01'\n"
        "head -c 3000 /dev/zero | tr '\\000' u >&2; echo ' unknown' >&2\n");
   window_.answers.push_back(true);
-  Autodetect(window_);
+  Autodetect(window_, state_);
   EXPECT_TRUE(window_.Calls("question ").empty());
   const std::string cut_detection =
       ("detected Type: PIC16F628A" + std::string(kMaxToolLine - 25, 'x')) + kCutLineMark;
@@ -106,8 +107,8 @@ TEST_F(AutodetectRunTest, OversizedDetectionLinesAreShownCutAndAskNothing) {
 }
 
 TEST_F(AutodetectRunTest, AMissingToolGivesItsBoxAndNothingElse) {
-  SetToolDirectory(dir_.path() + "/");
-  Autodetect(window_);
+  state_.tool_directory = dir_.path() + "/";
+  Autodetect(window_, state_);
   EXPECT_EQ(window_.calls,
             (Lines{"message Error!: The program 'vorlax' can not be found! Please check your "
                    "path!"}));

@@ -19,23 +19,23 @@ using testing::ScratchDirectory;
 
 class DeviceSyncTest : public ::testing::Test {
  protected:
-  void SetUp() override { App() = AppState(); }
   // The tool prints `output` (exact bytes) for "--list".
   void ToolPrints(const std::string& output) {
     dir_.Write("listing.out", output);
-    dir_.WriteTool("cat '" + dir_.path() + "/listing.out'\n");
+    dir_.WriteTool("cat '" + dir_.path() + "/listing.out'\n", state_);
   }
   ScratchDirectory dir_;
   RecordingWindow window_;
+  AppState state_;
 };
 
 TEST_F(DeviceSyncTest, AListingReadToItsEndReplacesTheListAndIsEchoed) {
-  App().devices = {{"OLD", 8, "PIC12"}};
+  state_.devices = {{"OLD", 8, "PIC12"}};
   ToolPrints("vorlax 1.0\nDatabase listing\n------\nPIC12F675   8\nPIC18F25K20  28\n");
-  EXPECT_TRUE(SyncDeviceDatabase(window_));
+  EXPECT_TRUE(SyncDeviceDatabase(window_, state_));
   EXPECT_EQ(window_.ConsoleLines(),
             (Lines{"vorlax 1.0", "Database listing", "PIC12F675   8", "PIC18F25K20  28"}));
-  EXPECT_EQ(App().devices,
+  EXPECT_EQ(state_.devices,
             (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC18F25K20", 28, "PIC18FxxKxx"}}));
   // The listing keeps the window painted while it runs.
   EXPECT_GT(window_.pumps, 0);
@@ -45,10 +45,10 @@ TEST_F(DeviceSyncTest, ListingLinesAreTakenAsUtf8OrIso8859_15EachOnItsOwn) {
   ToolPrints(
       "vorlax 1.0 f\xC3\xBCr Linux\nDatabase listing\n------\nPIC12F675 (\xC3\xA4)  8\n"
       "PIC16F84 (\xE4)  18\n");
-  EXPECT_TRUE(SyncDeviceDatabase(window_));
+  EXPECT_TRUE(SyncDeviceDatabase(window_, state_));
   EXPECT_EQ(window_.ConsoleLines(), (Lines{"vorlax 1.0 f\xFCr Linux", "Database listing",
                                            "PIC12F675 (\xE4)  8", "PIC16F84 (\xE4)  18"}));
-  EXPECT_EQ(App().devices, (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC16F84", 18, "PIC16"}}));
+  EXPECT_EQ(state_.devices, (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC16F84", 18, "PIC16"}}));
 }
 
 // Lines beyond the line bound are shown cut, and names beyond the database's bound are none;
@@ -58,12 +58,12 @@ TEST_F(DeviceSyncTest, OversizedListingLinesAreShownCutAndAreNoDevices) {
   const std::string long_line = "PIC18F" + std::string(3000, 'K');
   ToolPrints("Database listing\n---\nPIC12F675   8\n" + long_name + "  18\n" + long_line +
              "  28\nPIC16F628A  18\n" + long_line);
-  EXPECT_TRUE(SyncDeviceDatabase(window_));
+  EXPECT_TRUE(SyncDeviceDatabase(window_, state_));
   const std::string cut = long_line.substr(0, kMaxToolLine) + kCutLineMark;
   EXPECT_EQ(window_.Calls("line "),
             (Lines{"line Database listing", "line PIC12F675   8", "line " + long_name + "  18",
                    "line " + cut, "line PIC16F628A  18", "line " + cut}));
-  EXPECT_EQ(App().devices, (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC16F628A", 18, "PIC16"}}));
+  EXPECT_EQ(state_.devices, (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC16F628A", 18, "PIC16"}}));
 }
 
 TEST_F(DeviceSyncTest, AListingWithoutHeaderOrDevicesKeepsTheListAndSaysWhy) {
@@ -85,11 +85,11 @@ TEST_F(DeviceSyncTest, AListingWithoutHeaderOrDevicesKeepsTheListAndSaysWhy) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     RecordingWindow window;
-    App().devices = {{"OLD", 8, "PIC12"}};
+    state_.devices = {{"OLD", 8, "PIC12"}};
     ToolPrints(c.output);
-    EXPECT_FALSE(SyncDeviceDatabase(window));
+    EXPECT_FALSE(SyncDeviceDatabase(window, state_));
     EXPECT_EQ(window.ConsoleLines(), c.console);
-    EXPECT_EQ(App().devices, (DeviceList{{"OLD", 8, "PIC12"}}));
+    EXPECT_EQ(state_.devices, (DeviceList{{"OLD", 8, "PIC12"}}));
   }
 }
 
@@ -111,30 +111,30 @@ TEST_F(DeviceSyncTest, AListingCountsOnlyWhenTheToolEndedByItself) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     RecordingWindow window;
-    App().devices = {{"OLD", 8, "PIC12"}};
+    state_.devices = {{"OLD", 8, "PIC12"}};
     dir_.Write("listing.out", listing);
-    dir_.WriteTool("cat '" + dir_.path() + "/listing.out'\n" + c.ending);
-    EXPECT_EQ(SyncDeviceDatabase(window), c.replaced);
+    dir_.WriteTool("cat '" + dir_.path() + "/listing.out'\n" + c.ending, state_);
+    EXPECT_EQ(SyncDeviceDatabase(window, state_), c.replaced);
     Lines console = {"Database listing", "PIC12F675   8", "PIC16F628A   18"};
     if (c.replaced) {
-      EXPECT_EQ(App().devices,
+      EXPECT_EQ(state_.devices,
                 (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC16F628A", 18, "PIC16"}}));
     } else {
       console.push_back("The device database was kept: the listing was cut short.");
-      EXPECT_EQ(App().devices, (DeviceList{{"OLD", 8, "PIC12"}}));
+      EXPECT_EQ(state_.devices, (DeviceList{{"OLD", 8, "PIC12"}}));
     }
     EXPECT_EQ(window.ConsoleLines(), console);
   }
 }
 
 TEST_F(DeviceSyncTest, AMissingToolGivesTheBoxAndLeavesListAndConsole) {
-  App().devices = {{"OLD", 8, "PIC12"}};
-  SetToolDirectory(dir_.path() + "/");  // no vorlax there
-  EXPECT_FALSE(SyncDeviceDatabase(window_));
+  state_.devices = {{"OLD", 8, "PIC12"}};
+  state_.tool_directory = dir_.path() + "/";  // no vorlax there
+  EXPECT_FALSE(SyncDeviceDatabase(window_, state_));
   EXPECT_EQ(window_.calls,
             (Lines{"message Error!: The Program 'vorlax' can not be found! Please check your "
                    "Path!"}));
-  EXPECT_EQ(App().devices, (DeviceList{{"OLD", 8, "PIC12"}}));
+  EXPECT_EQ(state_.devices, (DeviceList{{"OLD", 8, "PIC12"}}));
 }
 
 }  // namespace

@@ -188,9 +188,9 @@ std::string ScratchDirectory::Read(const std::string& name) const {
   return content.str();
 }
 
-void ScratchDirectory::WriteTool(const std::string& body) const {
+void ScratchDirectory::WriteTool(const std::string& body, AppState& state) const {
   Write("vorlax", "#!/bin/sh\n" + body, 0755);
-  SetToolDirectory(path_ + "/");
+  state.tool_directory = path_ + "/";
 }
 
 }  // namespace vorlax::testing

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/window.h"
 #include "views/console_log.h"
 
@@ -91,7 +92,7 @@ class ScratchDirectory {
   std::string Write(const std::string& name, const std::string& content, int mode = 0644) const;
   std::string Read(const std::string& name) const;
   // Writes `vorlax` as a shell script with `body` and makes the directory the tool directory.
-  void WriteTool(const std::string& body) const;
+  void WriteTool(const std::string& body, AppState& state) const;
 
  private:
   std::string path_;

@@ -24,17 +24,17 @@ using testing::ScratchDirectory;
 class ActionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App() = AppState();
     const char* path = getenv("PATH");
     old_path_ = path ? path : "";
-    App().devices = {{"PIC12F675", 8, "PIC12"},
-                     {"PIC16F628", 18, "PIC16"},
-                     {"PIC16F876A", 28, "PIC16"},
-                     {"PIC16F690", 20, ""}};
+    state_.devices = {{"PIC12F675", 8, "PIC12"},
+                      {"PIC16F628", 18, "PIC16"},
+                      {"PIC16F876A", 28, "PIC16"},
+                      {"PIC16F690", 20, ""}};
     window_.ReplaceItems(kFamilyCombo, {"PIC12", "PIC16", ""});
     // The tool records its arguments, one a line.
     dir_.WriteTool("for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir_.path() +
-                   "/args.txt'\necho 'tool ran'\n");
+                       "/args.txt'\necho 'tool ran'\n",
+                   state_);
     // A stand-in "chown" first on PATH that records its arguments.
     mkdir((dir_.path() + "/bin").c_str(), 0755);
     dir_.Write("bin/chown",
@@ -50,7 +50,7 @@ class ActionsTest : public ::testing::Test {
               bool force, const std::string& source) {
     window_.SetText(kFamilyCombo, family);
     std::vector<std::string> types;  // the family's devices, as the type list shows them
-    for (const DeviceEntry& device : App().devices)
+    for (const DeviceEntry& device : state_.devices)
       if (family.empty() || device.family == family) types.push_back(device.name);
     window_.ReplaceItems(kTypeCombo, types);
     window_.SetText(kTypeCombo, type);
@@ -70,13 +70,14 @@ class ActionsTest : public ::testing::Test {
 
   ScratchDirectory dir_;
   RecordingWindow window_;
+  AppState state_;
   std::string old_path_;
 };
 
 TEST_F(ActionsTest, EachOperationHandsTheToolTheWindowsSelection) {
   const struct {
     const char* name;
-    void (*operation)(Window&);
+    void (*operation)(Window&, AppState&);
     const char* family;
     const char* type;
     const char* socket;
@@ -105,24 +106,24 @@ TEST_F(ActionsTest, EachOperationHandsTheToolTheWindowsSelection) {
     window_.calls.clear();
     Select(c.family, c.type, c.socket, c.force, c.source);
     ASSERT_EQ(window_.Text(kTypeCombo), c.type);
-    c.operation(window_);
+    c.operation(window_, state_);
     EXPECT_EQ(dir_.Read("args.txt"), c.args);
     // The output, then two empty lines that close the run; no box, no tab.
     EXPECT_EQ(window_.calls, (Lines{"text tool ran\n", "line ", "line "}));
   }
-  EXPECT_EQ(App().settings.last_write_hex, "");
+  EXPECT_EQ(state_.settings.last_write_hex, "");
 }
 
 TEST_F(ActionsTest, ReadChoosesRemembersRunsHandsOverShowsAndSwitchesInThatOrder) {
   const std::string target = dir_.path() + "/read out.hex";
-  App().settings.last_write_hex = "/before.hex";
+  state_.settings.last_write_hex = "/before.hex";
   Select("PIC16", "PIC16F876A", "28 Pin", true, "/src.hex");
   window_.SetText(kOwnerEntry, "-R");  // refused: the hand-over says so in the console
   window_.SetState(kShowAfterReadCheck, 1);
   window_.chosen = {target};
   std::vector<std::string> remembered_during_run;
-  window_.on_pump = [&] { remembered_during_run.push_back(App().settings.last_write_hex.text); };
-  ReadPic(window_);
+  window_.on_pump = [&] { remembered_during_run.push_back(state_.settings.last_write_hex.text); };
+  ReadPic(window_, state_);
 
   ASSERT_EQ(window_.chooser_requests.size(), 1u);
   EXPECT_EQ(window_.chooser_requests[0].mode, ChooserMode::kSave);
@@ -146,7 +147,7 @@ TEST_F(ActionsTest, ReadHandsTheFileToAPlausibleOwnerAndKeepsTheTabWhenAsked) {
   window_.SetText(kOwnerEntry, "pi");
   window_.SetState(kShowAfterReadCheck, 0);
   window_.chosen = {target};
-  ReadPic(window_);
+  ReadPic(window_, state_);
   ASSERT_TRUE(WaitForChown());
   EXPECT_EQ(dir_.Read("chown.txt"), "pi:pi\n" + target + "\n");
   EXPECT_EQ(window_.TabCount(), 4);
@@ -155,18 +156,18 @@ TEST_F(ActionsTest, ReadHandsTheFileToAPlausibleOwnerAndKeepsTheTabWhenAsked) {
 }
 
 TEST_F(ActionsTest, ReadCancelledRunsNothingAndRemembersNothing) {
-  App().settings.last_write_hex = "/before.hex";
-  ReadPic(window_);
+  state_.settings.last_write_hex = "/before.hex";
+  ReadPic(window_, state_);
   EXPECT_EQ(window_.calls, (Lines{"chooser Please select a File to read into!"}));
   EXPECT_EQ(access((dir_.path() + "/args.txt").c_str(), F_OK), -1);
-  EXPECT_EQ(App().settings.last_write_hex, "/before.hex");
+  EXPECT_EQ(state_.settings.last_write_hex, "/before.hex");
 }
 
 TEST_F(ActionsTest, ReadGoesOnWhenTheToolIsMissing) {
   unlink((dir_.path() + "/vorlax").c_str());
   window_.SetState(kShowAfterReadCheck, 1);
   window_.chosen = {dir_.path() + "/never.hex"};
-  ReadPic(window_);
+  ReadPic(window_, state_);
   EXPECT_EQ(window_.calls,
             (Lines{"chooser Please select a File to read into!",
                    "message Error!: The Program 'vorlax' can not be found! Please check your "
@@ -180,20 +181,20 @@ const std::string kCyrillicOwner = "\xD0\xB4\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0
 
 TEST_F(ActionsTest, AnUntouchedSourcePathFromTheSettingsReachesTheToolWithItsExactBytes) {
   // The settings gave the path; the entry shows its "?" form, as the window set it up.
-  App().settings.last_source = HoldUtf8(kJapaneseSource);
-  Select("PIC16", "PIC16F628", "18 Pin", false, App().settings.last_source.text);
+  state_.settings.last_source = HoldUtf8(kJapaneseSource);
+  Select("PIC16", "PIC16F628", "18 Pin", false, state_.settings.last_source.text);
   ASSERT_EQ(window_.Text(kSourceFileEntry),
             "/home/u/?"
             "?/a.hex");
-  for (void (*operation)(Window&) : {WritePic, ComparePic}) {
+  for (void (*operation)(Window&, AppState&) : {WritePic, ComparePic}) {
     unlink((dir_.path() + "/args.txt").c_str());
-    operation(window_);
+    operation(window_, state_);
     const std::string args = dir_.Read("args.txt");
     EXPECT_NE(args.find("--IN\n" + kJapaneseSource + "\n"), std::string::npos) << args;
   }
   // Once the user has changed the entry, its text is the path.
   window_.Type(kSourceFileEntry, "/home/u/b.hex");
-  WritePic(window_);
+  WritePic(window_, state_);
   EXPECT_NE(dir_.Read("args.txt").find("--IN\n/home/u/b.hex\n"), std::string::npos);
   EXPECT_TRUE(window_.Calls("message ").empty());
 }
@@ -202,10 +203,10 @@ TEST_F(ActionsTest, ATypedSourcePathOutsideTheProgramsTextIsRefusedByItsOwnName)
   Select("PIC16", "PIC16F628", "18 Pin", false, "");
   const std::string typed = "/home/u/\xD0\xB6\xD1\x83\xD0\xBA.hex";  // a Cyrillic file name
   window_.Type(kSourceFileEntry, typed);
-  for (void (*operation)(Window&) : {WritePic, ComparePic}) {
+  for (void (*operation)(Window&, AppState&) : {WritePic, ComparePic}) {
     window_.calls.clear();
     window_.messages_utf8.clear();
-    operation(window_);
+    operation(window_, state_);
     EXPECT_EQ(access((dir_.path() + "/args.txt").c_str(), F_OK), -1) << "the tool ran";
     ASSERT_EQ(window_.messages_utf8.size(), 1u);
     EXPECT_EQ(window_.messages_utf8[0],
@@ -215,16 +216,16 @@ TEST_F(ActionsTest, ATypedSourcePathOutsideTheProgramsTextIsRefusedByItsOwnName)
     EXPECT_EQ(window_.Calls("message Error!: ").size(), 1u);
   }
   // An operation that takes no source file runs as ever.
-  TestBlank(window_);
+  TestBlank(window_, state_);
   EXPECT_EQ(dir_.Read("args.txt"), "--blank\n--SOCKET\n18\n-F16\n");
 }
 
 TEST_F(ActionsTest, TheOwnerFromTheSettingsGoesToChownExactlyAndATypedOneIsRefused) {
   const std::string target = dir_.path() + "/out.hex";
-  App().settings.owner = HoldUtf8(kCyrillicOwner);
-  window_.SetText(kOwnerEntry, App().settings.owner.text);
+  state_.settings.owner = HoldUtf8(kCyrillicOwner);
+  window_.SetText(kOwnerEntry, state_.settings.owner.text);
   window_.chosen = {target};
-  ReadPic(window_);
+  ReadPic(window_, state_);
   ASSERT_TRUE(WaitForChown());
   EXPECT_EQ(dir_.Read("chown.txt"), kCyrillicOwner + ":" + kCyrillicOwner + "\n" + target + "\n");
   EXPECT_TRUE(window_.Calls("message ").empty());
@@ -235,7 +236,7 @@ TEST_F(ActionsTest, TheOwnerFromTheSettingsGoesToChownExactlyAndATypedOneIsRefus
   const std::string typed = "\xD0\xB8\xD0\xB2\xD0\xB0\xD0\xBD";
   window_.Type(kOwnerEntry, typed);
   window_.chosen = {target};
-  ReadPic(window_);
+  ReadPic(window_, state_);
   ASSERT_EQ(window_.messages_utf8.size(), 1u);
   EXPECT_EQ(window_.messages_utf8[0].rfind("The owner \"" + typed + "\" holds characters", 0), 0u);
   EXPECT_EQ(window_.tabs.back().path, target);
@@ -243,7 +244,7 @@ TEST_F(ActionsTest, TheOwnerFromTheSettingsGoesToChownExactlyAndATypedOneIsRefus
   // would have been there first).
   window_.SetText(kOwnerEntry, "pi");
   window_.chosen = {target};
-  ReadPic(window_);
+  ReadPic(window_, state_);
   ASSERT_TRUE(WaitForChown());
   EXPECT_EQ(dir_.Read("chown.txt"), "pi:pi\n" + target + "\n");
   EXPECT_EQ(dir_.Read("chown.log"), "pi:pi\n");

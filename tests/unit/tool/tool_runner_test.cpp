@@ -24,15 +24,15 @@ using testing::ScratchDirectory;
 
 class ToolRunnerTest : public ::testing::Test {
  protected:
-  void SetUp() override { App() = AppState(); }
   void TearDown() override { SetTerminationRequested(false); }
   ScratchDirectory dir_;
   RecordingWindow window_;
+  AppState state_;
 };
 
 TEST_F(ToolRunnerTest, ARunEchoesOutputAndNonEmptyErrorLinesThenTwoEmptyLines) {
-  dir_.WriteTool("printf 'out'; echo ' more'; echo >&2; echo 'bad' >&2\n");
-  RunTool(window_, CommandLine("--x"));
+  dir_.WriteTool("printf 'out'; echo ' more'; echo >&2; echo 'bad' >&2\n", state_);
+  RunTool(window_, state_, CommandLine("--x"));
   EXPECT_EQ(window_.ConsoleLines(), (Lines{"out more", "bad", "", ""}));
   EXPECT_GT(window_.pumps, 0);
 }
@@ -44,8 +44,9 @@ TEST_F(ToolRunnerTest, OutputAndErrorLinesAreTakenAsUtf8OrIso8859_15EachOnItsOwn
       "printf 'Read OK into /t/read \\303'; sleep 0.2; printf '\\274.hex\\n'\n"
       "printf 'Gr\\366\\337e\\n'\n"
       "printf 'Fehler: \\303\\244\\n' >&2; sleep 0.2\n"
-      "printf 'Fehler: \\344\\n' >&2\n");
-  RunTool(window_, CommandLine("--x"));
+      "printf 'Fehler: \\344\\n' >&2\n",
+      state_);
+  RunTool(window_, state_, CommandLine("--x"));
   EXPECT_EQ(window_.ConsoleLines(), (Lines{"Read OK into /t/read \xFC.hex",
                                            "Gr\xF6\xDF"
                                            "e",
@@ -82,7 +83,7 @@ TEST_F(ToolRunnerTest, TheSecondCloseRequestOfARunStopsItAndTheFirstSaysSo) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SetTerminationRequested(false);
-    dir_.WriteTool(c.tool);
+    dir_.WriteTool(c.tool, state_);
     RecordingWindow window;
     bool queued = false;
     window.on_pump = [&] {
@@ -91,20 +92,20 @@ TEST_F(ToolRunnerTest, TheSecondCloseRequestOfARunStopsItAndTheFirstSaysSo) {
       window.close_requests.assign(c.close_requests.begin(), c.close_requests.end());
       queued = true;
     };
-    RunTool(window, CommandLine());
+    RunTool(window, state_, CommandLine());
     EXPECT_EQ(window.ConsoleLines(), c.lines);
     EXPECT_EQ(TerminationRequested(), c.termination);
   }
 }
 
 TEST_F(ToolRunnerTest, TheProbeLeavesTheWindowAloneAndSaysWhenTheToolIsMissing) {
-  dir_.WriteTool("echo 'vorlax 1.0'\n");
-  ProbeTool(window_);
+  dir_.WriteTool("echo 'vorlax 1.0'\n", state_);
+  ProbeTool(window_, state_);
   EXPECT_EQ(window_.ConsoleLines(), (Lines{"vorlax 1.0"}));
   EXPECT_EQ(window_.pumps, 0);
   RecordingWindow missing;
-  SetToolDirectory(dir_.path() + "/nothing/");
-  ProbeTool(missing);
+  state_.tool_directory = dir_.path() + "/nothing/";
+  ProbeTool(missing, state_);
   EXPECT_EQ(missing.ConsoleLines(),
             (Lines{"vorlax not found!",
                    "Set the folder that holds vorlax with \"Select\" on the Settings tab."}));
@@ -112,9 +113,9 @@ TEST_F(ToolRunnerTest, TheProbeLeavesTheWindowAloneAndSaysWhenTheToolIsMissing) 
 }
 
 TEST_F(ToolRunnerTest, AMissingToolNamesTheInstalledSimulatorsFolder) {
-  App().simulator_folder = "/usr/libexec/vorlaxgui/";
-  SetToolDirectory(dir_.path() + "/nothing/");
-  ProbeTool(window_);
+  state_.simulator_folder = "/usr/libexec/vorlaxgui/";
+  state_.tool_directory = dir_.path() + "/nothing/";
+  ProbeTool(window_, state_);
   const Lines lines = window_.ConsoleLines();
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "vorlax not found!");
@@ -138,34 +139,35 @@ TEST_F(ToolRunnerTest, AChosenFolderBecomesTheToolDirectoryAndTheEntrysText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     RecordingWindow window;
-    SetToolDirectory(c.before);
+    state_.tool_directory = c.before;
     window.SetText(kToolPathEntry, c.before);
     window.chosen = {c.chosen};
-    SelectToolDirectory(window);
+    SelectToolDirectory(window, state_);
     ASSERT_EQ(window.chooser_requests.size(), 1u);
     EXPECT_EQ(window.chooser_requests[0].mode, ChooserMode::kFolder);
     EXPECT_EQ(window.chooser_requests[0].preset, c.preset);
-    EXPECT_EQ(ToolDirectory(), c.after);
+    EXPECT_EQ(state_.tool_directory, c.after);
     EXPECT_EQ(window.Text(kToolPathEntry), c.after);
   }
 }
 
 TEST_F(ToolRunnerTest, TheFirmwareChooserStartsAtTheLastFirmwareAndCancelStartsNothing) {
-  App().settings.last_firmware = "/fw/old.hex";
-  StartFirmwareUpdate(window_);
+  state_.settings.last_firmware = "/fw/old.hex";
+  StartFirmwareUpdate(window_, state_);
   ASSERT_EQ(window_.chooser_requests.size(), 1u);
   EXPECT_EQ(window_.chooser_requests[0].title,
             "Please select the HEX-File for the Brenner8 firmware!");
   EXPECT_EQ(window_.chooser_requests[0].preset, "/fw/old.hex");
-  EXPECT_EQ(App().settings.last_firmware, "/fw/old.hex");
+  EXPECT_EQ(state_.settings.last_firmware, "/fw/old.hex");
 }
 
 // The one start of the tool for every captured run: a tool that starts, one that is not found
 // (the caller's box, or nothing when the caller tells it), and one that is found but cannot be
 // executed (a console line with the system's reason).
 TEST_F(ToolRunnerTest, AToolThatStartsIsHandedOverAndNothingIsShown) {
-  dir_.WriteTool("echo started\n");
-  ToolStart start = StartToolOrReport(window_, CommandLine(), kCaptureOutput, "never shown");
+  dir_.WriteTool("echo started\n", state_);
+  ToolStart start =
+      StartToolOrReport(window_, state_, CommandLine(), kCaptureOutput, "never shown");
   ASSERT_NE(start.child, nullptr);
   EXPECT_FALSE(start.not_found);
   std::string output;
@@ -177,7 +179,7 @@ TEST_F(ToolRunnerTest, AToolThatStartsIsHandedOverAndNothingIsShown) {
 }
 
 TEST_F(ToolRunnerTest, AToolThatIsNotFoundGetsTheCallersBoxOrNothing) {
-  dir_.WriteTool("echo never\n");
+  dir_.WriteTool("echo never\n", state_);
   unlink((dir_.path() + "/vorlax").c_str());
   const struct {
     const char* message;
@@ -188,7 +190,7 @@ TEST_F(ToolRunnerTest, AToolThatIsNotFoundGetsTheCallersBoxOrNothing) {
   };
   for (const auto& c : cases) {
     RecordingWindow window;
-    ToolStart start = StartToolOrReport(window, CommandLine(), kCaptureOutput, c.message);
+    ToolStart start = StartToolOrReport(window, state_, CommandLine(), kCaptureOutput, c.message);
     EXPECT_EQ(start.child, nullptr);
     EXPECT_TRUE(start.not_found);
     EXPECT_EQ(window.calls, c.calls);
@@ -197,9 +199,9 @@ TEST_F(ToolRunnerTest, AToolThatIsNotFoundGetsTheCallersBoxOrNothing) {
 
 TEST_F(ToolRunnerTest, AToolThatCannotBeExecutedGetsTheReasonInTheConsole) {
   dir_.Write("vorlax", "#!/nonexistent/interpreter\n", 0755);
-  SetToolDirectory(dir_.path() + "/");
-  ToolStart start =
-      StartToolOrReport(window_, CommandLine(), kCaptureOutput | kCaptureErrors, "not shown");
+  state_.tool_directory = dir_.path() + "/";
+  ToolStart start = StartToolOrReport(window_, state_, CommandLine(),
+                                      kCaptureOutput | kCaptureErrors, "not shown");
   EXPECT_EQ(start.child, nullptr);
   EXPECT_FALSE(start.not_found);
   const Lines lines = window_.ConsoleLines();
@@ -220,13 +222,13 @@ void WriteToolInto(const ScratchDirectory& dir, const std::string& sub) {
 TEST_F(ToolRunnerTest, AToolDirectoryFromTheSettingsIsUsedWithItsExactBytes) {
   const std::string omega = "\xCE\xA9mega";  // not in the program's text: held as "?mega"
   WriteToolInto(dir_, omega);
-  SetToolDirectory(HoldUtf8(dir_.path() + "/" + omega + "/"));
-  ASSERT_EQ(ToolDirectory().text, dir_.path() + "/?mega/");
-  ProbeTool(window_);
+  state_.tool_directory = HoldUtf8(dir_.path() + "/" + omega + "/");
+  ASSERT_EQ(state_.tool_directory.text, dir_.path() + "/?mega/");
+  ProbeTool(window_, state_);
   // The console line is the tool's UTF-8 output in the program's text.
   EXPECT_EQ(window_.ConsoleLines(), (Lines{"ran in " + dir_.path() + "/?mega"}));
   // The terminal modes get the same program.
-  EXPECT_EQ(ExactUtf8(ToolProgram()), dir_.path() + "/" + omega + "/vorlax");
+  EXPECT_EQ(ExactUtf8(ToolProgram(state_.tool_directory)), dir_.path() + "/" + omega + "/vorlax");
 }
 
 TEST_F(ToolRunnerTest, ARelativeToolDirectoryIsFoundBelowAWorkingDirectoryOfAnyName) {
@@ -238,8 +240,8 @@ TEST_F(ToolRunnerTest, ARelativeToolDirectoryIsFoundBelowAWorkingDirectoryOfAnyN
     mkdir((dir_.path() + "/" + sub).c_str(), 0755);
     WriteToolInto(dir_, sub + "/tool");
     ASSERT_EQ(chdir((dir_.path() + "/" + sub).c_str()), 0);
-    SetToolDirectory("tool");
-    ProbeTool(window);
+    state_.tool_directory = "tool";
+    ProbeTool(window, state_);
     ASSERT_EQ(chdir(dir_.path().c_str()), 0);
     EXPECT_EQ(window.ConsoleLines(),
               (Lines{"ran in " + ToolLineToText(dir_.path() + "/" + sub + "/tool")}));
@@ -247,20 +249,20 @@ TEST_F(ToolRunnerTest, ARelativeToolDirectoryIsFoundBelowAWorkingDirectoryOfAnyN
 }
 
 TEST_F(ToolRunnerTest, ATypedToolDirectoryOutsideTheProgramsTextIsRefusedWhenTheEntryIsLeft) {
-  SetToolDirectory("/opt/vorlax/");
+  state_.tool_directory = "/opt/vorlax/";
   window_.SetText(kToolPathEntry, "/opt/vorlax/");
   // Typed within the program's text: kept for the next start, no box.
   window_.Type(kToolPathEntry, "/opt/t\xC3\xBCr/");
-  CheckTypedToolDirectory(window_);
+  CheckTypedToolDirectory(window_, state_);
   EXPECT_EQ(window_.Text(kToolPathEntry), "/opt/t\xFCr/");
   EXPECT_TRUE(window_.messages_utf8.empty());
   // Typed with a Greek letter: the box names it, the entry shows the tool directory again.
   window_.Type(kToolPathEntry, "/opt/\xCE\xA9/");
-  CheckTypedToolDirectory(window_);
+  CheckTypedToolDirectory(window_, state_);
   ASSERT_EQ(window_.messages_utf8.size(), 1u);
   EXPECT_EQ(window_.messages_utf8[0].rfind("The path \"/opt/\xCE\xA9/\" holds characters", 0), 0u);
   EXPECT_EQ(window_.Text(kToolPathEntry), "/opt/vorlax/");
-  EXPECT_EQ(ToolDirectory(), "/opt/vorlax/");
+  EXPECT_EQ(state_.tool_directory, "/opt/vorlax/");
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ Lines Labels(const RecordingWindow& window) {
 
 class HexViewTest : public ::testing::Test {
  protected:
-  void SetUp() override { App() = AppState(); }
   ScratchDirectory dir_;
   RecordingWindow window_;
+  AppState state_;
 };
 
 TEST_F(HexViewTest, AFileOfAShownNameReplacesItsTabAtTheEnd) {
@@ -42,15 +42,15 @@ TEST_F(HexViewTest, AFixedTabOfTheSameLabelStays) {
 }
 
 TEST_F(HexViewTest, LoadHexFileStartsAtTheRememberedPathAndTakesTheChosenFile) {
-  SetRememberedSourcePath("/old/source.hex");
+  state_.settings.last_source = "/old/source.hex";
   window_.chosen = {"/new/blink.hex"};
-  EXPECT_EQ(LoadHexFile(window_), 1);
+  EXPECT_EQ(LoadHexFile(window_, state_), 1);
   ASSERT_EQ(window_.chooser_requests.size(), 1u);
   EXPECT_EQ(window_.chooser_requests[0].title, "Please select HEX-File!");
   EXPECT_EQ(window_.chooser_requests[0].preset, "/old/source.hex");
   EXPECT_EQ(window_.chooser_requests[0].mode, ChooserMode::kOpen);
   EXPECT_EQ(window_.chooser_requests[0].active_filter, 0);
-  EXPECT_EQ(RememberedSourcePath(), "/new/blink.hex");
+  EXPECT_EQ(state_.settings.last_source, "/new/blink.hex");
   EXPECT_EQ(window_.Text(kSourceFileEntry), "/new/blink.hex");
   EXPECT_EQ(Labels(window_).back(), "blink.hex");
 }
@@ -58,11 +58,11 @@ TEST_F(HexViewTest, LoadHexFileStartsAtTheRememberedPathAndTakesTheChosenFile) {
 TEST_F(HexViewTest, LoadHexFileCancelledOrRefusedChangesNothing) {
   for (const std::string& answer : {std::string(), std::string("/x/\xCE\xA9.hex")}) {
     RecordingWindow window;
-    SetRememberedSourcePath("/old/source.hex");
+    state_.settings.last_source = "/old/source.hex";
     window.SetText(kSourceFileEntry, "/old/source.hex");
     window.chosen = {answer};
-    EXPECT_EQ(LoadHexFile(window), 0);
-    EXPECT_EQ(RememberedSourcePath(), "/old/source.hex");
+    EXPECT_EQ(LoadHexFile(window, state_), 0);
+    EXPECT_EQ(state_.settings.last_source, "/old/source.hex");
     EXPECT_EQ(window.Text(kSourceFileEntry), "/old/source.hex");
     EXPECT_EQ(window.TabCount(), 3);
   }
@@ -71,10 +71,11 @@ TEST_F(HexViewTest, LoadHexFileCancelledOrRefusedChangesNothing) {
 TEST_F(HexViewTest, DroppedFilesAreTakenInOrderAndOthersSaySoInTheConsole) {
   std::string first = dir_.Write("first.hex", ":00000001FF\n");
   std::string second = dir_.Write("second.hex", ":00000001FF\n");
-  LoadDroppedFiles(window_, {"file://" + first, "http://example.org/x.hex", "file://" + second});
+  LoadDroppedFiles(window_, state_,
+                   {"file://" + first, "http://example.org/x.hex", "file://" + second});
   EXPECT_EQ(Labels(window_), (Lines{"Burning", "Settings", "Info", "first.hex", "second.hex"}));
   EXPECT_EQ(window_.Text(kSourceFileEntry), second);
-  EXPECT_EQ(RememberedSourcePath(), second);
+  EXPECT_EQ(state_.settings.last_source, second);
   EXPECT_EQ(window_.ConsoleLines().size(), 1u);
 }
 
