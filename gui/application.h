@@ -33,9 +33,18 @@ bool SaveAtExit(const AppState& state);
 // alone when none were remembered yet).
 bool SaveShownSettings(const AppState& state);
 // When the connection to the display is lost, the running tool is ended and both files are
-// saved with what the window showed last and `state`, which must outlive the display; then
-// the process ends with status 1.
-void EndInOrderWhenTheDisplayGoes(const AppState& state);
+// saved with what the window showed last and the application state of the one
+// StateSavedWhenTheDisplayGoes that lives then (nothing is saved without one);
+// then the process ends with status 1.
+void EndInOrderWhenTheDisplayGoes();
+// While it lives, the end when the display goes saves `state`.
+class StateSavedWhenTheDisplayGoes {
+ public:
+  explicit StateSavedWhenTheDisplayGoes(const AppState& state);
+  ~StateSavedWhenTheDisplayGoes();
+  StateSavedWhenTheDisplayGoes(const StateSavedWhenTheDisplayGoes&) = delete;
+  StateSavedWhenTheDisplayGoes& operator=(const StateSavedWhenTheDisplayGoes&) = delete;
+};
 // Releases the window with its widget table, the console with its picture, the display font
 // and the queued events.
 void ReleaseWindowState();

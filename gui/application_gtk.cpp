@@ -62,8 +62,9 @@ int RunApplication(int argc, char** argv) {
       std::fprintf(stderr, "vorlaxgui: cannot open the display (is DISPLAY set?)\n");
     return 1;
   }
+  EndInOrderWhenTheDisplayGoes();
   AppState state;
-  EndInOrderWhenTheDisplayGoes(state);
+  StateSavedWhenTheDisplayGoes saved_when_the_display_goes(state);
   state.simulator_folder = SimulatorBesideProgram();
   if (!StartUp(state)) {
     std::fprintf(stderr, "vorlaxgui: the main window could not be created\n");

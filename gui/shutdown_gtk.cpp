@@ -37,7 +37,7 @@ std::optional<SettingsFromWindow>& ShownSettings() {
   return shown;
 }
 
-// The application state that the end when the display goes saves (set with its handler).
+// The application state that the end when the display goes saves, while one is given.
 const AppState* state_saved_when_the_display_goes = nullptr;
 
 // Runs one save; a failure is one line on standard error naming the file and the reason.
@@ -71,9 +71,14 @@ int OnDisplayLost(Display*) {
 
 void RememberStartDatabase(LoadedDatabase loaded) { Loaded() = std::move(loaded); }
 
-void EndInOrderWhenTheDisplayGoes(const AppState& state) {
+void EndInOrderWhenTheDisplayGoes() { XSetIOErrorHandler(OnDisplayLost); }
+
+StateSavedWhenTheDisplayGoes::StateSavedWhenTheDisplayGoes(const AppState& state) {
   state_saved_when_the_display_goes = &state;
-  XSetIOErrorHandler(OnDisplayLost);
+}
+
+StateSavedWhenTheDisplayGoes::~StateSavedWhenTheDisplayGoes() {
+  state_saved_when_the_display_goes = nullptr;
 }
 
 void RememberShownSettings() {

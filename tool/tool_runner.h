@@ -12,10 +12,10 @@ namespace vorlax {
 class Window;
 struct AppState;
 
-// The tool directory (AppState::tool_directory) holds the tool and is its working directory,
-// with the exact bytes it was read as from the settings.
-// Where lookup and child start: a relative directory other than "." is taken relative to our
-// own working directory, so that both name the same place.
+// The tool directory (AppState::tool_directory, with the exact bytes it was read as from the
+// settings) holds the tool and is its working directory. Where lookup and child start: a
+// relative directory other than "." is taken relative to our own working directory, so that
+// both name the same place.
 HeldText EffectiveToolDirectory(const HeldText& tool_directory);
 // The tool executable path for the tool directory.
 HeldText ToolProgram(const HeldText& tool_directory);
