@@ -406,13 +406,15 @@ done
 [ "$PIC18L_INDEX" -gt "$PIC16_INDEX" ] || fail "expected the family PIC18L after PIC16"
 
 arglog_lines() { wc -l <"$ARGLOG"; }
+# Whether the argument log has more lines than $1: a probe that reads the log each time it runs.
+arglog_grew() { [ "$(arglog_lines)" -gt "$1" ]; }
 # run_action NAME X Y W H EXPECTED-ARGUMENT-LINE: clicks an action button and checks the one
 # argument vector the tool received.
 run_action() {
   local name=$1 expected=$6 before
   before=$(arglog_lines)
   click_page "$2" "$3" "$4" "$5"
-  wait_until 10 "the tool run of $name to start" test "$(arglog_lines)" -gt "$before"
+  wait_until 30 "the tool run of $name to start" arglog_grew "$before"
   wait_until 20 "the tool run of $name to end" tool_idle
   sleep 0.3
   check_new_args "$before" "$expected" "$name"
@@ -499,7 +501,7 @@ step "Read PIC: the save chooser, chown with the owner, the file read and its ta
 before=$(arglog_lines)
 click_page 20 250 120 25
 choose_file "Please select a File to read into!" "$READ_TARGET"
-wait_until 10 "the read run to start" test "$(arglog_lines)" -gt "$before"
+wait_until 30 "the read run to start" arglog_grew "$before"
 wait_until 20 "the read run to end" tool_idle
 check_new_args "$before" "[\"--read\",\"--SOCKET\",\"18\",\"-F16\",\"--OUT\",\"$READ_TARGET\"]" "Read PIC"
 wait_until 10 "chown to be called" test -s "$CHOWN_LOG"
@@ -592,7 +594,7 @@ step "clicks and a close request made while the tool runs are discarded"
 start_gui "$B" slow VORLAX_SIM_DELAY_MS=300 VORLAX_SIM_EXTRA_LINES=6
 before=$(arglog_lines)
 click_page 155 250 120 25           # Test Blank
-wait_until 10 "the blank test to start" test "$(arglog_lines)" -gt "$before"
+wait_until 30 "the blank test to start" arglog_grew "$before"
 sleep 0.3
 click_page 290 220 120 25           # Erase PIC, during the run
 sleep 0.2
