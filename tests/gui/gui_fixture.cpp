@@ -19,6 +19,9 @@
 #include "gui/display_font.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
+#include "selection/autodetect.h"
+#include "selection/device_sync.h"
+#include "tool/command_line.h"
 #include "tool/tool_runner.h"
 
 namespace vorlax::gui::testing {
@@ -128,6 +131,15 @@ void GuiTest::SetUp() {
   // A termination signal sent by a test raises the request instead of ending the tests.
   InstallTerminationHandlers();
   SetDialogBackend(dialogs_.Backend());
+}
+
+std::vector<GuiTest::ToolRunKind> GuiTest::EveryKindOfRun() {
+  return {
+      {"device operation",
+       [this] { RunTool(MainWindowInterface(), state_, CommandLine(" --erase ")); }},
+      {"sync", [this] { SyncDeviceDatabase(MainWindowInterface(), state_); }},
+      {"autodetection", [this] { Autodetect(MainWindowInterface(), state_); }},
+  };
 }
 
 void GuiTest::TearDown() {

@@ -79,6 +79,14 @@ class GuiTest : public ::testing::Test {
   // The full orderly end.
   void ShutDownProgram();
 
+  // The three kinds of tool run on the real window with this test's state: a device operation
+  // (" --erase "), the database sync and the autodetection.
+  struct ToolRunKind {
+    const char* name;
+    std::function<void()> run;
+  };
+  std::vector<ToolRunKind> EveryKindOfRun();
+
   std::string dir_;
   std::string old_dir_;
   ScriptedDialogs dialogs_;

@@ -102,15 +102,7 @@ TEST_F(RobustnessTest, ErrorFloodBeforeTheDetectionLine) {
 // effect, also after the run.
 TEST_F(RobustnessTest, PressWhileTheToolRunsSilentlyIsDiscarded) {
   BuildWindowOnly();
-  const struct {
-    const char* name;
-    std::function<void()> run;
-  } runs[] = {
-      {"device operation",
-       [this] { RunTool(MainWindowInterface(), state_, CommandLine(" --erase ")); }},
-      {"sync", [this] { SyncDeviceDatabase(MainWindowInterface(), state_); }},
-      {"autodetection", [this] { Autodetect(MainWindowInterface(), state_); }},
-  };
+  const std::vector<ToolRunKind> runs = EveryKindOfRun();
   // The tool stays silent until the toolkit's timer has pressed the button (it waits for the
   // file the timer makes, for half a minute at most): a window that is not served fails.
   const std::string pressed = dir_ + "/pressed";

@@ -359,15 +359,7 @@ void PutCloseRequest() {
 // In every kind of run, the second close request ends a tool that never ends, with its group,
 // and asks for the orderly end; a sync cut short so keeps the device list.
 TEST_F(ToolRunnerTest, SecondCloseRequestEndsAHungRunOfEveryKind) {
-  const struct {
-    const char* name;
-    std::function<void()> run;
-  } runs[] = {
-      {"device operation",
-       [this] { RunTool(MainWindowInterface(), state_, CommandLine(" --erase ")); }},
-      {"sync", [this] { SyncDeviceDatabase(MainWindowInterface(), state_); }},
-      {"autodetection", [this] { Autodetect(MainWindowInterface(), state_); }},
-  };
+  const std::vector<ToolRunKind> runs = EveryKindOfRun();
   for (const auto& r : runs) {
     SCOPED_TRACE(r.name);
     ReleaseConsole();
