@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Two entry points: `make run` builds and starts the program in a demo directory with the
 # simulator as its tool; `make test` builds and runs every test under its own X server.
 BUILD ?= build

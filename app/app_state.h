@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The application state: the settings read at start, the device list, the tool directory and
 // the folder of the installed simulator. The toolkit layer's start-up owns the one instance
 // and hands it to every handler; tests make their own.

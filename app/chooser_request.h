@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a file or folder chooser is asked for: the request a handler hands to the window.
 #pragma once
 #include <string>

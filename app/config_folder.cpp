@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's configuration folder and the change into it.
 #include "app/config_folder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The folder of the program's own under the user's configuration directory, which the desktop
 // entry makes the working directory, so that the settings do not land in the home folder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One device type of the device database, and the ordered list of them.
 #pragma once
 #include <cstdint>

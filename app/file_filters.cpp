@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Parsing of chooser filter lists and preset paths.
 #include "app/file_filters.h"
 

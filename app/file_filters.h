@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Filter lists of the file choosers: "Name|pattern|Name|pattern;pattern".
 #pragma once
 #include <string>

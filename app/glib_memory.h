@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ownership of memory that GLib hands out and g_free releases.
 #pragma once
 #include <glib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The values of the program's settings: those read at start, which the application state
 // holds, and those the window hands over at exit. The settings file's rules are in storage/.
 // Texts are held texts: a value that the program's text cannot hold keeps its exact bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The settings shown by widgets, and the copying both ways.
 #include "app/settings_widgets.h"
 

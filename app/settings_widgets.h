@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Which setting each widget shows: one table, used to set the window up from the settings at
 // start, to read the widgets back and to take what they showed into the settings at exit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Signal handlers that turn SIGTERM, SIGINT and SIGHUP into a request for the orderly end.
 #include "app/termination.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Orderly end on SIGTERM, SIGINT and SIGHUP: the signal only raises a flag and wakes whoever
 // waits through a pipe; the main loop, an open dialog and every tool run's reading loop look at
 // the flag (a running tool's group is ended by its reading loop, not by the handler).

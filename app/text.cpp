@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Charset conversion through GLib: ISO-8859-15 inside, UTF-8 and the file name encoding outside.
 #include "app/text.h"
 

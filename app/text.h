@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text conversion between the program's 8-bit ISO-8859-15 text and what the toolkit and the
 // operating system use (UTF-8, the file name encoding). The one place where charsets change.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The numbers by which every part of the program addresses the widgets of the main window.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The chooser rules shared by every handler: the refusal of paths the program's text cannot
 // hold, folder results, and the HEX chooser that remembers its file.
 #include "app/window.h"

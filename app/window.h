@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The narrow interface between the handlers and the window: the few operations they need on the
 // widgets (by number), the tabs of the main panel, the console, the event pump and the modal
 // dialogs. The program's one implementation drives the GTK widgets; the unit tests use one that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The smallest GTK 2 program there is: one window holding one label. Its start-up (the toolkit,
 // the X connection, the theme and the fonts) is the floor that the start-up benchmark measures
 // the program against. It links GTK alone, none of the program's libraries.

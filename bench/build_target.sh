@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds one benchmark program of the build directory VORLAX_BUILD_DIR (default build/) and
 # prints its path. The build's output is shown only when it fails, so that the benchmarks print
 # their figures alone.

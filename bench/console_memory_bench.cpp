@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Memory and speed of the console log: peak resident size of the whole process after a million
 // full 80-character lines, and how fast a large tool output goes through AppendText.
 #include <chrono>

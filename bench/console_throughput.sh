@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Console throughput: a tool writes 50 MB of text lines; how long the front end takes from the
 # start of RunTool to its end (every chunk appended to the console and drawn, the window kept
 # painted), next to the same output into /dev/null, shown by xterm, and read by fold -w 80.

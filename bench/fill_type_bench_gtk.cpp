@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How long a family change takes when the family holds 5,000 devices: FillTypeCombo into the
 // real type combo box, plus the toolkit work it causes, in a list of 20,000 devices. Its
 // neighbour, measured in the same run: a stock GTK text combo box of the same size and popup

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How long a 16 MiB HEX file takes to open in its tab (ShowHexFile, until the toolkit has done
 // all the work it caused, the text view's layout included), and the longest pause of the main
 // loop meanwhile, that is the longest time the window does not answer. Its neighbour, measured

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Processor use while a tool runs and prints nothing: RunTool with a tool that sleeps 5 s. The
 # front end waits on the tool's pipes and the X connection instead of polling in a loop.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Speed of the INI reader and writer on a picDB.ini-sized file (20,000 keys in 20 groups),
 // measured next to GLib's GKeyFile doing the same work in the same run.
 #include <glib.h>

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Oversized tool lines: a listing whose last line has 100,000,000 characters and no line feed,
 # read by the sync, and a detection line with a 5 MB name, read by autodetection; next to
 # reading the same output with cat in the same run. Each prints its time and the program's

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Start-up and exit of the built program with a device database of 20,000 devices in 20
 # families next to an empty database, and with 20,000 families next to 20 families: time from
 # the start to the end of start-up (the window is shown and the process has gone idle), and

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Start-up of the program against the floor of any GTK 2 program: a window holding one label
 # (bench/baseline_window), started the same way in the same directory. Start-up is the time from
 # the start of the process to a shown window whose process has gone idle; each figure is the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Sourced by the start-up benchmarks: one start-up and exit of a GTK program, measured from
 # outside. Needs $work (a scratch directory) and a display.
 

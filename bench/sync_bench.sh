@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Database synchronisation: a listing of 20,000 device lines read by the sync, next to the same
 # output through a device operation (RunTool), in the same run.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's main window built alone, as start-up builds it (every widget of the three tabs
 // with its text, and the Info tab's file), with none of the rest of start-up: no settings, no
 // device database, no console picture, no tool probe. Between the window with one label and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An event of the window as the handlers get it: which widget, shortcut or drop, and what
 // happened. The toolkit layer makes them from its signals.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "control/dispatch.h"
 
 #include "app/widget_ids.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Which handler owns the events of which widget, and which events reach a handler at all.
 #pragma once
 #include <map>

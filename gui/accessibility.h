@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Names and relations for screen readers and other accessibility clients: the controls of the
 // window by what they are for, and the labels and frames that stand for a control.
 #pragma once

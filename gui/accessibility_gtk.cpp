@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Accessible names and label relations of the main window's widgets. Buttons, check boxes,
 // frames, labels and tabs are named after their labels by the toolkit's accessibility module;
 // entries, combo boxes, the scroll bar and the text views show no label and are named here.

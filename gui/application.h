@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program: start-up, the event loop, and the orderly end.
 #pragma once
 #include "app/app_state.h"

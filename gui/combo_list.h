@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The combo boxes of the widget table: a text list model that fills without work per row, a
 // row renderer that needs no text layout to be sized, and a combo box of a fixed size.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The combo boxes' parts: the item list model, the one-line row renderer and the combo box of
 // a fixed size, whose list popup gets its rows when it first opens.
 #include <gtk/gtk.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console as screen readers see it: the console image is a widget of its own type whose
 // accessible object is a read-only text, the log's text, announcing what is appended. Nothing
 // of this exists until an accessibility client asks for the console's accessible.

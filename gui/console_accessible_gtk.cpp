@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console image and its accessible object: a read-only text that offers the log's text
 // (AtkText) and announces what is appended. The accessible derives from the type the toolkit's
 // accessibility module gives widgets, so it keeps their states and position.

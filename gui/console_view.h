@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console on the Burning tab: the process-wide log, drawn twelve lines at a time into the
 // console picture, with its scroll bar.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing the console picture with Pango on a Cairo image, shown in the console image widget.
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>

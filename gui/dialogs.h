@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's modal dialogs: message boxes, Yes/No questions and the file and folder choosers.
 // Handlers reach them only through the window interface; the real ones are GTK dialogs, and
 // in-process tests give the window a scripted set instead.

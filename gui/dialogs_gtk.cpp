@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real modal dialogs: GTK message boxes, Yes/No questions and choosers.
 #include <gtk/gtk.h>
 

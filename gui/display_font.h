@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The display font (font 0): used by the Info view, the console picture and the HEX views.
 #pragma once
 #include <string>

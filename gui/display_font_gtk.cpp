@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Font 0 as a Pango font description.
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>

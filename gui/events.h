@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The event queue between the toolkit's signal callbacks and the program's handlers, and the
 // two ways of pumping it: waiting (the main loop) and polling (long operations).
 #pragma once

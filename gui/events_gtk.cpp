@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The FIFO of application events and the pumps over the GTK main loop.
 #include <gtk/gtk.h>
 

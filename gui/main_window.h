@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one main window: built once at start-up from the widget table, destroyed at shutdown.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Construction of the main window from the widget table.
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>

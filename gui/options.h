@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's command line: the toolkit's own options, --help, --version, --config-folder and
 // the FILE arguments.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line: GLib's option parser with the toolkit's group, and the version text.
 #include <gtk/gtk.h>
 #include <unistd.h>

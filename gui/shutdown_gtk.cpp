@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The orderly end: what the exit saves from the window, the saves themselves, the end when the
 // display goes away, and the release of the window's state (tests reset everything here).
 #include <X11/Xlib.h>

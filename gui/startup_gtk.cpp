@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up once the toolkit runs: the files, the font, the window with the last selection, the
 // probe of the tool; and the termination signals as close requests.
 #include <glib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The widget table: every widget of the main window by number, and the operations of each
 // widget kind. Texts are the program's ISO-8859-15 text. Operations on a number without a widget
 // do nothing and yield 0 or "".

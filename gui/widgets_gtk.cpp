@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The widget table over GTK 2 widgets, and the signal callbacks that queue application events.
 #include <gtk/gtk.h>
 

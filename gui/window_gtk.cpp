@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window interface on the GTK widgets: forwards to the widget table, the console view, the
 // event pumps and the dialogs.
 #include <gdk/gdkx.h>

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Checks that the folder libraries keep to their layers: the order is that of the
 # vorlax_core_library() declarations in the top-level CMakeLists.txt, from the bottom. Every
 # file of a folder library may include only headers of its own folder and of folders below it

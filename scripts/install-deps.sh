@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages the build, the program and the tests need, but only when one is
 # missing, so that a second run does nothing. Uses sudo when not root.
 set -euo pipefail

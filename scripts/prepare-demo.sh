@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Prepares a demo working directory: info.txt, blink.hex, a device database made from the
 # simulator's listing, the simulator as the tool in tool/, and a vorlaxGUI.ini that points at
 # it with blink.hex and its device (PIC16F628A in the 18-pin socket) selected. Files already

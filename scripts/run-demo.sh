@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Prepares the demo working directory demo-run/ (scripts/prepare-demo.sh, with the built
 # simulator as its tool) and starts the program there.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds and runs every test: the normal build under its own X server (Xvfb), then the same
 # unit and GUI tests built with AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz
 # target for a bounded time. Any failure or sanitizer report fails the run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Autodetection: "vorlax --auto", the detection question and the take-over of family and type.
 #include "selection/autodetect.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Autodetection: asks the tool which device sits in the selected socket and, on the user's Yes,
 // selects its family and type.
 #pragma once

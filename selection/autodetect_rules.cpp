@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Autodetection's text rules: the detection line's fields, the question, and the family and
 // type taken over from a detected name.
 #include "selection/autodetect_rules.h"

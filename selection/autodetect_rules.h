@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The display-free rules of autodetection: reading the tool's detection line, the question
 // put to the user, the family and type a detected name selects, and the detection command.
 #pragma once

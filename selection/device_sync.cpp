@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The database synchronisation: runs "vorlax --list" and takes every device line after the
 // listing's header, replacing the device list only with a listing read to its end from a tool
 // that ended by itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rebuilding the device list from the tool's own device listing ("--list").
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The selection combo boxes, filled from the device list by the selection rules.
 #include "selection/selection.h"
 

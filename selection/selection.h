@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Family, type and socket selection on the Burning tab: filling the combo boxes from the device
 // list, the type and family handlers and the start-up restore.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Family and type lists from the device database and the socket proposed by a type's pin count.
 #include "selection/selection_rules.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The display-free rules of device selection: which items the family and type boxes list,
 // and which socket a type proposes.
 #pragma once

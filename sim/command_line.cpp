@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Parsing of the simulator's arguments, driven by the table of options. "--SOCKET" and "--PIC"
 // may come without a value (the front end sends them so when its selection is empty); "--IN"
 // and "--OUT" always take the next argument, whatever it holds.

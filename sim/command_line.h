@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The simulator's command line: every option it knows, in one table that drives the parser,
 // the checks of each operation's parameters and the usage text.
 #pragma once

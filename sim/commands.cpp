@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The operations of the simulated programmer. Each loads the socket state, checks the chip
 // against the family switch and --PIC, does its work with progress lines and saves the state.
 #include "commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The simulator's operations behind the command line: listing, detection, the eight device
 // operations, calibration, firmware update and the socket edits of the simulator itself.
 #pragma once

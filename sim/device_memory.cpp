@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The HEX-file view of a chip's memory: which HEX byte goes to which cell of which region, and
 // back; comparison and the protection bits.
 #include "device_memory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A chip's memory as cells per region: filling it from HEX records, turning it back into a
 // HEX image, comparing two images, and reading the code-protection bits.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The simulator's device database: real PIC part names with their pin counts and memory sizes
 // (data-sheet figures), and the memory layout each core uses in HEX files.
 #include "device_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built-in database of PIC devices the simulator knows: name, pins, memory sizes, and the
 // memory regions with their HEX-file layout derived from each device's core.
 #pragma once

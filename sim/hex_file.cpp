@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Intel HEX reading and writing for the simulator: the parser used by write, compare and
 // firmware update, and the writer used by read.
 #include "hex_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Intel HEX reading and writing: records 00, 01, 02, 04 (03 and 05 are accepted and ignored),
 // checksums checked, byte addresses resolved to absolute 32-bit addresses.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Entry point of "vorlax", the stand-in for the Brenner8 programmer tool: hands the arguments
 // to the command runner and exits with its status.
 #include <string>

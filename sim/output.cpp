@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Output of the simulator: every line is flushed at once so a reader sees it as it comes;
 // the knobs from the environment shape the output for tests and demos.
 #include "output.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Line output of the simulator with its test knobs: a delay per line, extra detail lines,
 // and injected faults (stop midway, no final line feed, everything on standard error).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading and writing of the simulator's state file "vorlax-sim.ini": one group per socket,
 // memory stored as rows of 16 hexadecimal cells, erased rows left out, and an end record.
 #include "sim_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The simulated programmer's sockets and the chips in them, kept in "vorlax-sim.ini": which
 // device sits in which socket, its memory and its protection flag.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Bounded reading with pread, so that a file open for writing keeps its offset.
 #include "storage/bounded_read.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading the start of an open regular file into memory, up to a bound.
 #pragma once
 #include <cstddef>

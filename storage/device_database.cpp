@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The device database on disk: reading picDB.ini into the device list and writing it back,
 // both through IniFile.
 #include "storage/device_database.h"

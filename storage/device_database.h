@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Loading and saving of the device database (picDB.ini): one group per family, one key per
 // device whose value is the pin count.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The listing rules of the database synchronisation: device-line test, family rules and
 // the name and pin count of a device line.
 #include "storage/device_listing.h"

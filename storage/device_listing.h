@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rules for the device listing that "vorlax --list" prints: which lines are device lines, and
 // the name, family and pin count taken from one.
 #pragma once

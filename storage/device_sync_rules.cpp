@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The synchronisation's line rules and its replacement rule.
 #include "storage/device_sync_rules.h"
 

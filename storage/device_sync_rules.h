@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rules of the database synchronisation for the lines of "vorlax --list": which are shown,
 // which become devices, and whether the listing may replace the device list.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The INI reader and writer: line parsing, case-insensitive group and key look-up through
 // per-section indexes; the write-back at close goes through the save strategy of
 // ini_write_back.h.

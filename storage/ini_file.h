@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reader and writer of the program's INI files (settings and device database): the whole file is
 // held as an ordered entry list, looked up through per-group indexes and written back at close.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The save strategy of the INI files: replacement by rename where that keeps the file what it
 // was, a rewrite in place with a self-describing backup elsewhere, creation that leaves nothing
 // on failure, and the start-up recovery that trusts only backups it can check.

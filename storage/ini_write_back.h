@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How an INI file's new content reaches the disk so that the old content survives any failure,
 // the file stays what it was (owner, group, mode, attributes, flags, links), and nothing that
 // another user put beside the file is ever taken for ours.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // ReadNumber: sign, "$" hexadecimal, "%" binary or decimal, with 64-bit wrap-around.
 // Unsigned arithmetic keeps overflow defined.
 #include "storage/read_number.h"

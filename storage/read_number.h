@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading of a number from text as the settings and the device database need it: an optional
 // sign, then "$" hexadecimal, "%" binary or decimal digits, up to the first other character.
 #pragma once

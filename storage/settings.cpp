@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Loading and saving of vorlaxGUI.ini, driven by one table of groups, keys and defaults,
 // and the splitting of the "Font" text.
 #include "storage/settings.h"

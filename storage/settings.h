@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's settings file (vorlaxGUI.ini): loading, saving and the font-text rule.
 // Display-free.
 #pragma once

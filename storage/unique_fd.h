@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Owning wrapper of a POSIX file descriptor: closes it when it goes out of scope. The one owner
 // of descriptors in the program and the simulator.
 #pragma once

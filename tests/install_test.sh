@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the build into a scratch prefix and checks what lands where, that the desktop entry,
 # the AppStream metainfo and the manual page pass their validators, that HEX files are offered
 # to the program, and that `cpack -G DEB` makes a package holding the same files with

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The layer check passes on the source tree, and fails on copies of it with an include of a
 # folder above, a library declared to use one above, an include of a folder not declared, and
 # a link group, an include of the toolkit layer from a folder library and a toolkit file outside

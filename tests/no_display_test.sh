@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The command line without a display: --help and --version work (and a failed write of their
 # text is status 1), an unknown option is one line on standard error with status 2, and without
 # a display the program says so and ends with a non-zero status before it loads or writes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Composition of the device operations' command lines.
 #include "tool/action_commands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The parameter strings of the eight device operations and of the owner hand-over, built from
 // what the window holds when a button is pressed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The device operations: each reads the selection from the window and runs the tool once.
 #include "tool/actions.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The eight device operations of the "PIC - Actions" frame.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SIGCHLD handler: a wake-up pipe for the reading loop, and the collection of children
 // whose handles are gone. Everything the handler touches is a lock-free atomic, as it may
 // interrupt the program anywhere and may run on any thread of the process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The process facility's SIGCHLD handler. A child that stops or ends wakes the reading loop
 // through a pipe, so that the one thread notices a stop without looking at intervals; and a
 // child whose handle was dropped before it ended is collected by the handler once it ends, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Argument splitting and command-line composition.
 #include "tool/command_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Composing command lines for outside programs: the parameter string as one text, and the
 // argument vector it stands for, split by the program's own rules (no shell).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The family switch table and the socket argument.
 #include "tool/device_arguments.h"
 

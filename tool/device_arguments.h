@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tool's arguments that name the device: the family switch and the socket argument. Both
 // the device operations and the autodetection put them on their command lines.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The hints of a start without a tool.
 #include "tool/first_start.h"
 

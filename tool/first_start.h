@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the console tells a user whose first start finds no tool: where its folder is set, and
 // where the simulator that comes with the program is installed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The process facility: program lookup, starting children with captured streams or detached,
 // collecting them, and the buffered non-blocking reading of their output. Everything here runs
 // on the one thread; only the SIGCHLD handler (tool/child_signals.cpp) runs beside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The process facility: finding programs, starting them with captured output or detached, and
 // the building blocks of the reading loop (tool/reading_loop.h), the one reader of a child.
 // Texts are the program's 8-bit text; they are converted to the system's encoding when handed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The reading loop shared by every captured tool run.
 #include "tool/reading_loop.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one reading loop of every captured tool run: it waits in one poll on the tool's standard
 // output and standard error, its end and stops, the window system and the termination request,
 // keeps both pipes drained, and hands output chunks or whole lines to the rules of the run. Free of

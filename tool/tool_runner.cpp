@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tool runner: runs vorlax, echoes its output into the console, keeps the window alive.
 #include <glib.h>
 #include <signal.h>

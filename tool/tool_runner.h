@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Running the programmer tool: the tool directory, RunTool with its console echo, the start-up
 // probe, the two terminal modes and the choice of the tool directory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console log: appending text with wrapping at 80 characters, and the redraw plan that
 // chooses the twelve lines to show and the scroll bar's range.
 #include "views/console_log.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console's text: an ever-growing list of lines of at most 80 characters, the scroll
 // position, and what a redraw shows. The drawing itself lives with the GUI code.
 #pragma once

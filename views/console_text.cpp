@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console log as one text for screen readers: offsets of lines, pieces around an offset.
 #include "views/console_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console log as one text for screen readers: its lines joined by line breaks, the open
 // line last, with control characters shown as blanks as in the picture. Offsets count
 // characters; every byte of the log is one character.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The checks on a dropped URI before it is loaded like a chosen HEX file.
 #include "views/dropped_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a file dropped onto the window (one URI of a text/uri-list drop) is: a
 // readable local file to load, or the reason it is not loaded.
 #pragma once

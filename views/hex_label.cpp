@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // File part of a path, as HEX tabs are labelled.
 #include "views/hex_label.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // HEX view tabs: read-only views showing a file line by line, one tab per file name.
 #include "views/hex_view.h"
 

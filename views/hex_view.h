@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // HEX file tabs: showing a file in a tab of its own, "Load HEX-File", and closing the current
 // HEX tab with Escape.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text files to lines, with LF, CR, CR LF and NUL as terminators, and the text view's
 // line-appending rule, also a piece at a time.
 #include "views/line_reader.h"

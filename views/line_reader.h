@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading a text file into lines (for the Info tab and the HEX views), and the rule for
 // appending lines to a read-only text view.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Benchmark driver: builds the real main window, runs the tool once through RunTool (or, with
 // "sync", through the database synchronisation, with "autodetect", through autodetection) and
 // prints the wall-clock and processor time of that run, how many console lines it left and the

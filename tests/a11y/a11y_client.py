@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The accessibility client of the a11y test: starts the AT-SPI bus in this D-Bus session and
 the program with GTK's accessibility modules, then works the window through AT-SPI alone, as a
 screen reader would: every control of the widget table by role and name, the label relations,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Accessibility test of the built vorlaxgui: runs it on an X server of its own with a private
 # D-Bus session and AT-SPI registry, and drives it through AT-SPI alone, as a screen reader would
 # (tests/a11y/a11y_client.py). The stack is part of the set-up: when it cannot start, the test

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # End-to-end test of the built vorlaxgui: runs it as a separate process under Xvfb, drives it
 # with synthetic X input only and checks what a user or the file system sees afterwards.
 # Usage: bash run_e2e.sh PATH_TO_vorlaxgui PATH_TO_vorlax

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """End-to-end test of how tool runs end, on the built program under X servers of its own:
 the close button during a hung run, output of a process the tool left behind, job control
 from an interactive shell on a pseudo-terminal (Ctrl-Z, Ctrl-C, a tool reading the terminal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /* X helper for the end-to-end test: sends the window manager's close request to a window and
    looks at a window's pixels (screenshots as PPM, dark pixels, the white inside of an entry). */
 #include <X11/Xatom.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target of the backup beside an INI file, a file that anyone may have planted: any
 // bytes are refused or read, what is read is exactly what writing it back gives, and the check
 // of a cut-short rewrite holds for the two contents themselves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target of the INI reader and writer: any bytes parse, the written form parses back
 // to the same entries, and IniFile over a real file walks, writes and rereads consistently.
 #include <stdlib.h>

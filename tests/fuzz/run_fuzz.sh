@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds each INI fuzz target against the storage code it uses (bounded reading, the save
 # strategy, text conversion) and runs it for a bounded time: the reader and writer, and the
 # reading of a backup found beside a file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What accessibility clients get from the real window, in the process: the names of the controls
 // that show no label, the label relations, the HEX views named after their files, and the
 // console's accessible: a read-only text of the whole log that announces what is appended.

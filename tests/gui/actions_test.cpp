@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The eight device operations on the real window: what each button press hands to the tool,
 // and the read action's chooser, owner hand-over and HEX tab.
 #include <gtk/gtk.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Autodetection on the real window: the detection command, the "PIC Typ" question, the take-over
 // of family and type, the error box for an unknown device, and a tool that cannot be started.
 #include <gtk/gtk.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real GTK file and folder choosers: where they open when the preset is empty, and that
 // every chosen path lands in GTK's recently-used list, also on an account that has no data
 // folder yet.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the console shows on the screen after each kind of tool run (a device operation, the
 // start-up probe, the database synchronisation, autodetection), however the tool's lines
 // arrive: read back from the X server once the window has settled as the event loop leaves it.

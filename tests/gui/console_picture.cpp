@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console picture as the tests read it: rows with text, and the picture on the X server.
 #include "console_picture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading the console picture for the tests: which of its twelve rows carry text, from a
 // picture in memory or from what the X server shows of the console image.
 #pragma once

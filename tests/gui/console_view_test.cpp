@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console on the real window: which rows of the console picture carry text, the white
 // background, and how the scroll bar and the scroll position follow each other.
 #include <gtk/gtk.h>

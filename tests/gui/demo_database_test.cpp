@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The demo ships a ready device database so that its first view lists devices: it must be
 // exactly what "Sync GUI-DB with vorlax" makes from the simulator's listing. After a change of
 // the listing or of its family rules, run this test with VORLAX_UPDATE_DEMO_DATABASE=1 to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files dropped onto the main window (text/uri-list drops handed over as GTK delivers them, and
 // one dragged there with the pointer): loaded like "Load HEX-File", refused with a console line,
 // or lost during a tool run.

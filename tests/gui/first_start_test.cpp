@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The first start of an installed program that finds no tool: the console says where the
 // tool's folder is set and where the installed simulator is, in lines that fit it whole.
 #include <string>

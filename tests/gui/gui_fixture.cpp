@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The GUI test fixture and the test program's main, which initialises GTK first.
 #include "gui_fixture.h"
 

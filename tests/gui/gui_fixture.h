@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Test fixture for the real main window under an X server: a fresh working directory, scripted
 // dialogs, and pumping the toolkit and the program's dispatch the way the event loop does.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The HEX file tabs on the real window: replacing tabs by file name, widget numbers, "Load
 // HEX-File" with its chooser, the text shown, and files that are missing or cannot be read.
 #include <gdk/gdkkeysyms.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Hostile tools and hostile files: the program keeps working and loses nothing.
 #include <gtk/gtk.h>
 #include <sys/mount.h>

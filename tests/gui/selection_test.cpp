@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Family, type and socket selection on the real combo boxes: the fills, the handlers run by the
 // event loop, and the restore of the last selection at start-up.
 #include <gtk/gtk.h>

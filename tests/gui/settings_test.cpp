@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The settings file across runs: created at the first exit with the known layout, read back at
 // the next start, and hand-added content kept.
 #include <gtk/gtk.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The device database synchronisation on the real window: the listing echoed in the console,
 // the devices taken from it, the failure box, and the combos refilled by the button's handler.
 #include <gtk/gtk.h>

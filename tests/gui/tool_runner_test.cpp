@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tool runner with small shell scripts as the tool: what reaches the console and in which
 // order, the lookup of the tool, events during a run, the tool directory chooser and the two
 // terminal modes (with a stand-in "xterm" that records how it was started).

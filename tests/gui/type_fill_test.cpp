@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The fill of the combo boxes that replaces their list in one go, on the real widgets: the
 // items and events match clearing and appending one by one, refills show the device list as it
 // is now, and the rows of the type list keep the height of a line of text.

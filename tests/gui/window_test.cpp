@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main window: title, geometry, the widget table, the socket items, Escape, close requests
 // and the Info tab.
 #include <gdk/gdkkeysyms.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the argument parser against the vectors the front end sends (empty socket, empty
 // type, empty family switch) and against malformed command lines; of the option table, that
 // every row is whole and parsed; and of the usage and README that list the options.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Concurrent runs of the vorlax binary against one state file in the user's state directory:
 // every run changes its own socket, so a lost update shows as a socket that still holds an
 // earlier round's chip or data, and a half-written file shows as one that no longer parses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the device database and of the memory model: coverage of the families, name
 // matching, family switches, HEX layout of each core, and the code-protection bits.
 #include "device_table.h"

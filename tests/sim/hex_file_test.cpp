@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the Intel HEX reader and writer: record types, address records, checksums, the
 // faults a broken file shows, and that written files read back to the same bytes.
 #include "hex_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The front end's console wraps at 80 characters in the middle of a word, so no line the
 // simulator prints may be longer: the splitting of long lines, and every command's output.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Test helper implementation: the binary runs through /bin/sh with redirections into files of
 // the scratch directory, so output, errors and status are kept apart.
 #include "sim_process.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Test helper: runs the built vorlax binary as a process in a scratch directory and collects
 // its standard output, standard error and exit status.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the socket state file: defaults, the compact memory rows surviving a save and a
 // load, and the faults of a hand-edited file being reported instead of guessed around.
 #include "sim_state.h"

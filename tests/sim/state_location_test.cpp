@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the simulator keeps its state: beside itself when the directory it runs in holds a
 // state file (the demo), else in the user's state directory, so that an installed simulator
 // works for a user who may not write where it is installed.

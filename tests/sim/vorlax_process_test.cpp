@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the vorlax binary as the front end runs it: a process in a scratch directory,
 // checked through its output, its exit status, the files it writes and its state file.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Records the detached starts (chown, xterm) made while it lives: a test knows at once whether a
 // start was asked for, instead of waiting to see that nothing happened.
 #pragma once

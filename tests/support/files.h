@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // File helpers shared by every test program: reading a whole file back as it is on disk.
 #pragma once
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Big HEX files for the tests and benchmarks: numbered records of 44 bytes each, so that a
 // piece shown out of place or twice does not look like its neighbour.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The peak resident memory of the running process, for tests and benchmarks that bound it.
 #pragma once
 #include <sys/resource.h>

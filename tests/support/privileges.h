@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Running part of a test as an ordinary user, or as one of two users who share a group: CI runs
 // as root, whom permissions do not bind.
 #pragma once

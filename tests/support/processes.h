@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Looks at processes and descriptors through /proc, for the tests of child processes: zombies
 // left behind, descriptors kept open, whether a process still exists, and waiting for an event
 // with a generous limit.

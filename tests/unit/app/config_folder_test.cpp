@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Entering the program's configuration folder: made with its parents when missing, private to
 // the user, and a failure that says why instead of working somewhere else.
 #include "app/config_folder.h"

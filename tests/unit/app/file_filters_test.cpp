@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The chooser's filter lists and preset paths, read from the texts the handlers give.
 #include "app/file_filters.h"
 

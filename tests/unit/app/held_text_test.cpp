@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The charset rules: held texts that keep the bytes the program's text cannot, and tool output
 // taken line by line as UTF-8 or ISO-8859-15, also when it arrives in pieces.
 #include <gtest/gtest.h>

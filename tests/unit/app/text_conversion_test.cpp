@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The charset conversions between the program's ISO-8859-15 text, the toolkit's UTF-8 and the
 // system's file names, on their own.
 #include <glib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window rules that every handler shares: what a chooser hands back (and what it refuses),
 // the HEX chooser that remembers its file, and the settings shown by widgets.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Which events reach which handler, against the recording window: the close request ends the
 // loop unhandled, events of widgets without a handler are ignored, and every row of the table
 // reaches its operation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of autodetection's text rules: fields of the detection line, the question, the family
 // and type a detected name selects, and the detection command.
 #include "selection/autodetect_rules.h"

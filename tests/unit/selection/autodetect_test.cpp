@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Autodetection against scripted tools and the recording window: the detection command, the
 // question and the take-over on Yes, and the boxes for an unknown device and a missing tool.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The database synchronisation against a scripted tool and the recording window: what the
 // console shows, when the listing replaces the device list, and the box for a missing tool.
 #include <gtest/gtest.h>

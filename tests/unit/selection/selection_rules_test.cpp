@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the family and type lists and the socket a type proposes.
 #include "selection/selection_rules.h"
 

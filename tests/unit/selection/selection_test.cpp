@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The selection handlers against the recording window: the refill after a sync, the start-up
 // restore, the socket of a chosen type and the current family switch.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of reading the start of a file up to a bound.
 #include "storage/bounded_read.h"
 

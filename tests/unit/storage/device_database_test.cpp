@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the device database file: the documented example, the group filter, pin numbers,
 // and what saving does to interleaved families, case-folded names and empty families.
 #include "storage/device_database.h"

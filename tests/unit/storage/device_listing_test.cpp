@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the listing rules: which lines are device lines and the name, family and pin count
 // taken from each.
 #include "storage/device_listing.h"

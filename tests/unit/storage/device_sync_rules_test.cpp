@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the synchronisation's line rules and of when a listing may replace the device list.
 #include "storage/device_sync_rules.h"
 

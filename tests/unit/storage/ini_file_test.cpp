@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the INI reader and writer: line parsing, look-up, insertion, the UTF-8 mode and the
 // write-back (layout, untouched files, permissions, links, full and read-only file systems).
 #include "storage/ini_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Two users of one machine sharing a project directory, world-writable and sticky or owned by
 // a group with the set-group-ID bit: nothing one of them puts beside the other's files is ever
 // applied at a start, and a save of the other's file killed at any point leaves both of them a

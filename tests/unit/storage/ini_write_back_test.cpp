@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the INI write-back against hostile places: FIFOs, devices and directories in place of
 // the file, foreign owners and sticky directories (as an unprivileged user), full disks, kills in
 // the middle of a write-back and the clean-up at the next start; and the two UTF-8 encodings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Values that the program's 8-bit text cannot hold: read from a UTF-8 INI file (with or without
 // a mark) they keep their exact bytes, and a file written back with them untouched keeps its
 // bytes; a Latin-9 file that must take such a value becomes UTF-8 as a whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of ReadNumber: signs, "$" hexadecimal, "%" binary, decimal, stop characters and the
 // 64-bit wrap-around.
 #include "storage/read_number.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the settings file: defaults, reading a hand-edited file, the file made at the first
 // exit, updating an existing file in place, and the font text rule.
 #include "storage/settings.h"

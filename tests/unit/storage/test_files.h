@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Helpers of the storage tests: scratch directories, whole-file reads and writes, small
 // tmpfs mounts and the immutable flag, each undone when the helper goes out of scope.
 #pragma once

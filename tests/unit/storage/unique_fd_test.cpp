@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the file descriptor owner: it closes what it holds exactly once, when it goes out of
 // scope, is reset, or is moved onto.
 #include "storage/unique_fd.h"

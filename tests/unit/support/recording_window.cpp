@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The recording window and the scratch directory of the display-free handler tests.
 #include "recording_window.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A window for the display-free tests: widgets as plain values, the console as a ConsoleLog,
 // scripted answers and chooser results, and a record of what the handlers did, in order.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Golden tests of the device operations' parameter strings and the argument vectors they stand
 // for, and of the owner hand-over's command line and name check.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The device operations against a scripted tool and the recording window: what each one hands
 // the tool from the window, and the steps of Read PIC in their order.
 #include <gtest/gtest.h>

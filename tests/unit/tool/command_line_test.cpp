@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the argument splitting and of composing command lines from literal, quoted and
 // whole pieces.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the family switch table and the socket argument.
 #include "tool/device_arguments.h"
 

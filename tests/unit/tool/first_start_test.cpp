@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the installed simulator is found from the program's own place.
 #include "tool/first_start.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the process facility: lookup, starting small shell scripts with captured or detached
 // streams (read to their end by the reading loop), and that no child or descriptor is left
 // behind, also beside GLib's own starts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the reading loop against small scripted tools: both pipes drained in any order,
 // silent phases pumped, termination of tools that ignore it or leave their group, and a tool
 // that reads the terminal.

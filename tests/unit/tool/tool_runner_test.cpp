@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tool runner against scripted tools and the recording window: the start of the tool or
 // why not, the echo of a run, the probe, the choice of the tool directory and the firmware
 // chooser that remembers its file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the console log: wrapping and line breaks when text is appended, the scroll
 // position, and which lines a redraw shows.
 #include "views/console_log.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the console text that screen readers get: lines joined by line breaks, offsets that
 // follow a growing log, control characters as blanks, and the pieces around an offset.
 #include "views/console_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The checks on a URI dropped onto the window.
 #include "views/dropped_file.h"
 

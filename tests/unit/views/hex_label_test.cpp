@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The label of a HEX tab: the text after the last "/", whole.
 #include "views/hex_label.h"
 

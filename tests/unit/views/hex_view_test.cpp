@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The HEX tabs against the recording window: replacement by label, "Load HEX-File" with its
 // remembered path, dropped files, and Escape closing only HEX tabs.
 #include <gtest/gtest.h>

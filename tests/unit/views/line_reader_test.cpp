@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of splitting text files into lines, reading them from disk, and appending lines to a
 // read-only text view.
 #include "views/line_reader.h"

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Alternates between standard output and standard error.
 echo out1
 echo err1 >&2
