@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Runs one libFuzzer target for a bounded time (VORLAX_FUZZ_SECONDS, 60 by default) on its
+# corpus, which starts from the seed files and is kept in the build directory for the next
+# run. A finding fails the run; the input that caused it is kept under WORK_DIR/findings/.
+# Usage: run_fuzz_target.sh TARGET WORK_DIR SEED_DIR
+set -euo pipefail
+target="${1:?usage: run_fuzz_target.sh TARGET WORK_DIR SEED_DIR}"
+work="${2:?}"
+seeds="${3:?}"
+seconds="${VORLAX_FUZZ_SECONDS:-60}"
+name="$(basename "$target")"
+mkdir -p "$work/corpus" "$work/findings"
+cp "$seeds"/* "$work/corpus/"
+echo "fuzzing $name for $seconds s (corpus $work/corpus)"
+status=0
+"$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$work/findings/" "$work/corpus" \
+  >"$work/fuzz.log" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+  # The progress lines are many; the end says what was found.
+  tail -n 60 "$work/fuzz.log" >&2
+  echo "FINDING of $name: see $work/findings/" >&2
+  exit "$status"
+fi
+grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$work/fuzz.log" || true
