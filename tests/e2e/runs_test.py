@@ -321,10 +321,7 @@ def main():
             print("[%3ds] == %s" % (time.monotonic() - start, name), flush=True)
             step()
     except e2e.Failure as failure:
-        print("FAILED at step: %s\n  %s" % (name, failure), flush=True)
-        for program in session.programs[-1:]:
-            program.shoot("failure")
-        session.keep_evidence()
+        session.report_failure(name, failure)
         return 1
     finally:
         for tool_dir in os.listdir(WORK):
