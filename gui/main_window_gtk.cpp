@@ -122,11 +122,10 @@ void CreateWidgets(const WidgetSpec (&specs)[N]) {
     gtk_widget_set_size_request(widget, row.width, row.height);
     gtk_fixed_put(GTK_FIXED(page), widget, row.x, row.y);
     gtk_widget_show(widget);
-    // The three lists pop up alike: as a list of one-line rows.
-    const bool combo = row.kind == WidgetKind::kComboBox;
-    if (combo) gtk_widget_set_name(widget, "vorlax-combo");
+    // The three lists pop up alike, as a list; the long ones with rows sized without their text.
+    if (row.kind == WidgetKind::kComboBox) gtk_widget_set_name(widget, "vorlax-combo");
     RegisterWidget(row.number, row.kind, widget);
-    if (combo) UseOneLineRows(row.number);
+    if (row.number == kTypeCombo || row.number == kFamilyCombo) UseOneLineRows(row.number);
   }
 }
 

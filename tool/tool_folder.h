@@ -9,9 +9,9 @@
 
 namespace vorlax {
 
-// The folder that a tool directory names, as the user reads it: absolute and ending in "/"
-// ("." is our working directory); "" for the empty directory, which means PATH.
-HeldText ToolPlace(const HeldText& tool_directory);
+// The folder that a tool directory names, as messages name it (ShownPath: absolute, from our
+// working directory) and ending in "/"; "" for the empty directory, which means PATH.
+std::string ToolPlace(const HeldText& tool_directory);
 
 // Whether the tool directory holds the tool: its executable path passes the start's lookup.
 bool HoldsTool(const HeldText& tool_directory);

@@ -61,7 +61,7 @@ TEST_F(ToolFolderTest, ThePlaceOfAToolDirectoryIsAbsoluteAndEndsInASlash) {
       {"/", "/"},
       {"", ""},  // PATH
   };
-  for (const auto& c : cases) EXPECT_EQ(ToolPlace(c.directory).text, c.place) << c.directory;
+  for (const auto& c : cases) EXPECT_EQ(ToolPlace(c.directory), c.place) << c.directory;
   EXPECT_EQ(LookedForLine("tool"), "vorlax was looked for in: " + dir_.path() + "/tool/");
   EXPECT_EQ(LookedForLine(""), "vorlax was looked for along PATH.");
 }
