@@ -563,6 +563,26 @@ class Program:
                  self.last_errors())
 
 
+def run_steps(session, test_name, steps):
+    """Runs the (name, step) pairs in order, each announced with the seconds since the start.
+    On a failure it says at which step and what failed, and keeps the evidence (a screenshot of
+    the last program's window, see Session.keep_evidence). Returns the exit status."""
+    start = time.monotonic()
+    name = None
+    try:
+        for name, step in steps:
+            print("[%3ds] == %s" % (time.monotonic() - start, name), flush=True)
+            step()
+    except Failure as failure:
+        print("FAILED at step: %s\n  %s" % (name, failure), flush=True)
+        for program in session.programs[-1:]:
+            program.shoot("failure")
+        session.keep_evidence()
+        return 1
+    print("%s: all steps passed in %d s" % (test_name, time.monotonic() - start))
+    return 0
+
+
 def pump_events():
     """Lets the AT-SPI library take in the events that arrived (it caches what they change)."""
     try:
