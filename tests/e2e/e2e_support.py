@@ -556,12 +556,6 @@ class Program:
         chosen = node.querySelection().getSelectedChild(0)
         if chosen is None:
             return ""
-        if node.childCount and node.getChildAtIndex(0).getRoleName() == "table":
-            # A combo box whose list is a tree view (the type and family boxes): GAIL gives the
-            # table's child at the row's number, which counts the column header too, so the
-            # row's own cell is taken through the table.
-            table = node.getChildAtIndex(0).queryTable()
-            return table.getAccessibleAt(chosen.getIndexInParent(), 0).name
         return chosen.name
 
     def has_state(self, role, name, state):
