@@ -43,6 +43,11 @@ class Window {
   virtual void AppendLine(std::string_view line) = 0;
   // Shows the console's lines from the scroll position `position` on (its scroll bar's value).
   virtual void ScrollConsole(int position) = 0;
+  // Shows the console's last lines, wherever the user had scrolled it.
+  virtual void ShowConsoleEnd() = 0;
+
+  // The pointer over the window says that a tool runs (true) or is the normal one again.
+  virtual void ShowBusy(bool busy) = 0;
 
   // Keeps the window painted during a tool run: does the pending window work and discards
   // every event it brings. Returns how many of them were close requests.

@@ -157,6 +157,11 @@ void ShowConsoleFrom(int position) {
   Redraw();
 }
 
+void ShowConsoleEnd() {
+  Console().ScrollToEnd();
+  Redraw();
+}
+
 GdkPixbuf* ConsolePicture() {
   FlushConsole();
   return g_picture;

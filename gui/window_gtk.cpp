@@ -46,6 +46,9 @@ class ToolkitWindow : public Window {
   void AppendText(std::string_view text) override { gui::AppendText(text); }
   void AppendLine(std::string_view line) override { gui::AppendLine(line); }
   void ScrollConsole(int position) override { ShowConsoleFrom(position); }
+  void ShowConsoleEnd() override { gui::ShowConsoleEnd(); }
+
+  void ShowBusy(bool busy) override { ShowBusyPointer(busy); }
 
   int DiscardPendingEvents() override {
     // Only work of the toolkit (input among it) can change what the widgets show.

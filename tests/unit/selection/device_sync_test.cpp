@@ -16,6 +16,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using testing::RecordingWindow;
+using testing::ToolEcho;
 using testing::ScratchDirectory;
 
 class DeviceSyncTest : public ::testing::Test {
@@ -35,7 +36,8 @@ TEST_F(DeviceSyncTest, AListingReadToItsEndReplacesTheListAndIsEchoed) {
   ToolPrints("vorlax 1.0\nDatabase listing\n------\nPIC12F675   8\nPIC18F25K20  28\n");
   EXPECT_TRUE(SyncDeviceDatabase(window_, state_));
   EXPECT_EQ(window_.ConsoleLines(),
-            (Lines{"vorlax 1.0", "Database listing", "PIC12F675   8", "PIC18F25K20  28"}));
+            (Lines{ToolEcho(state_, "--list"), "vorlax 1.0", "Database listing", "PIC12F675   8",
+                   "PIC18F25K20  28"}));
   EXPECT_EQ(state_.devices,
             (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC18F25K20", 28, "PIC18FxxKxx"}}));
   // The listing keeps the window painted while it runs.
@@ -47,7 +49,8 @@ TEST_F(DeviceSyncTest, ListingLinesAreTakenAsUtf8OrIso8859_15EachOnItsOwn) {
       "vorlax 1.0 f\xC3\xBCr Linux\nDatabase listing\n------\nPIC12F675 (\xC3\xA4)  8\n"
       "PIC16F84 (\xE4)  18\n");
   EXPECT_TRUE(SyncDeviceDatabase(window_, state_));
-  EXPECT_EQ(window_.ConsoleLines(), (Lines{"vorlax 1.0 f\xFCr Linux", "Database listing",
+  EXPECT_EQ(window_.ConsoleLines(), (Lines{ToolEcho(state_, "--list"), "vorlax 1.0 f\xFCr Linux",
+                                           "Database listing",
                                            "PIC12F675 (\xE4)  8", "PIC16F84 (\xE4)  18"}));
   EXPECT_EQ(state_.devices, (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC16F84", 18, "PIC16"}}));
 }
@@ -62,7 +65,8 @@ TEST_F(DeviceSyncTest, OversizedListingLinesAreShownCutAndAreNoDevices) {
   EXPECT_TRUE(SyncDeviceDatabase(window_, state_));
   const std::string cut = long_line.substr(0, kMaxToolLine) + kCutLineMark;
   EXPECT_EQ(window_.Calls("line "),
-            (Lines{"line Database listing", "line PIC12F675   8", "line " + long_name + "  18",
+            (Lines{"line " + ToolEcho(state_, "--list"), "line Database listing",
+                   "line PIC12F675   8", "line " + long_name + "  18",
                    "line " + cut, "line PIC16F628A  18", "line " + cut}));
   EXPECT_EQ(state_.devices, (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC16F628A", 18, "PIC16"}}));
 }
@@ -89,7 +93,9 @@ TEST_F(DeviceSyncTest, AListingWithoutHeaderOrDevicesKeepsTheListAndSaysWhy) {
     state_.devices = {{"OLD", 8, "PIC12"}};
     ToolPrints(c.output);
     EXPECT_FALSE(SyncDeviceDatabase(window, state_));
-    EXPECT_EQ(window.ConsoleLines(), c.console);
+    Lines console = {ToolEcho(state_, "--list")};
+    console.insert(console.end(), c.console.begin(), c.console.end());
+    EXPECT_EQ(window.ConsoleLines(), console);
     EXPECT_EQ(state_.devices, (DeviceList{{"OLD", 8, "PIC12"}}));
   }
 }
@@ -116,7 +122,8 @@ TEST_F(DeviceSyncTest, AListingCountsOnlyWhenTheToolEndedByItself) {
     dir_.Write("listing.out", listing);
     dir_.WriteTool("cat '" + dir_.path() + "/listing.out'\n" + c.ending, state_);
     EXPECT_EQ(SyncDeviceDatabase(window, state_), c.replaced);
-    Lines console = {"Database listing", "PIC12F675   8", "PIC16F628A   18"};
+    Lines console = {ToolEcho(state_, "--list"), "Database listing", "PIC12F675   8",
+                     "PIC16F628A   18"};
     if (c.replaced) {
       EXPECT_EQ(state_.devices,
                 (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC16F628A", 18, "PIC16"}}));

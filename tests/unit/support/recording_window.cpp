@@ -26,6 +26,17 @@ bool RecordingWindow::IsCombo(int number) const {
   return number == kTypeCombo || number == kFamilyCombo || number == kSocketCombo;
 }
 
+std::string ToolEcho(const AppState& state, const std::string& params) {
+  return CommandLine(params).ShellLine(ToolProgram(state.tool_directory).text);
+}
+
+std::string ToolEchoOfLines(const AppState& state, const std::string& arguments) {
+  std::string line = ShellQuoted(ToolProgram(state.tool_directory).text);
+  std::istringstream lines(arguments);
+  for (std::string argument; std::getline(lines, argument);) line += " " + ShellQuoted(argument);
+  return line;
+}
+
 std::vector<std::string> RecordingWindow::ConsoleLines() const {
   std::vector<std::string> lines;
   for (size_t i = 0; i < console.LineCount(); ++i) lines.emplace_back(console.Line(i));
@@ -121,6 +132,11 @@ void RecordingWindow::AppendText(std::string_view text) {
 void RecordingWindow::AppendLine(std::string_view line) {
   console.AppendLine(line);
   calls.push_back("line " + std::string(line));
+}
+
+void RecordingWindow::ShowConsoleEnd() {
+  console.ScrollToEnd();
+  ++console_ends_shown;
 }
 
 void RecordingWindow::ScrollConsole(int position) {
