@@ -9,6 +9,7 @@
 #include "app/widget_ids.h"
 #include "gui/accessibility.h"
 #include "gui/console_accessible.h"
+#include "gui/console_menu.h"
 #include "gui/display_font.h"
 #include "gui/events.h"
 #include "gui/main_window.h"
@@ -120,11 +121,16 @@ void CreateWidgets(const WidgetSpec (&specs)[N]) {
     GtkWidget* widget = MakeWidget(row);
     if (!page || !widget) continue;
     gtk_widget_set_size_request(widget, row.width, row.height);
-    gtk_fixed_put(GTK_FIXED(page), widget, row.x, row.y);
-    gtk_widget_show(widget);
+    // The console picture takes the wheel and the right button through a box around it.
+    GtkWidget* outer = row.kind == WidgetKind::kImage
+                           ? NewConsolePointerArea(widget, row.number, kConsoleScrollbar)
+                           : widget;
+    gtk_widget_set_size_request(outer, row.width, row.height);
+    gtk_fixed_put(GTK_FIXED(page), outer, row.x, row.y);
+    gtk_widget_show_all(outer);
     bool long_list = row.number == kTypeCombo || row.number == kFamilyCombo;
     if (long_list) gtk_widget_set_name(widget, "vorlax-long-combo");
-    RegisterWidget(row.number, row.kind, widget);
+    RegisterWidget(row.number, row.kind, widget, outer);
     if (long_list) UseOneLineRows(row.number);
   }
 }

@@ -47,6 +47,11 @@ class ToolkitWindow : public Window {
   void AppendLine(std::string_view line) override { gui::AppendLine(line); }
   void ScrollConsole(int position) override { ShowConsoleFrom(position); }
   void ShowConsoleEnd() override { gui::ShowConsoleEnd(); }
+  std::string ConsoleUtf8Text() override { return gui::ConsoleUtf8Text(); }
+  void SetClipboardText(const std::string& utf8) override {
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), utf8.data(),
+                           static_cast<gint>(utf8.size()));
+  }
 
   void ShowBusy(bool busy) override { ShowBusyPointer(busy); }
 

@@ -13,6 +13,7 @@
 #include "app/text.h"
 #include "app/widget_ids.h"
 #include "tool/tool_runner.h"
+#include "views/console_text.h"
 
 namespace vorlax::testing {
 
@@ -132,6 +133,11 @@ void RecordingWindow::AppendText(std::string_view text) {
 void RecordingWindow::AppendLine(std::string_view line) {
   console.AppendLine(line);
   calls.push_back("line " + std::string(line));
+}
+
+std::string RecordingWindow::ConsoleUtf8Text() {
+  ConsoleText text(console);
+  return ToUtf8(text.Text(0, text.CharacterCount()));
 }
 
 void RecordingWindow::ShowConsoleEnd() {

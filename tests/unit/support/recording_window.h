@@ -47,6 +47,7 @@ class RecordingWindow : public Window {
   int pumps = 0;
   int console_ends_shown = 0;  // ShowConsoleEnd calls (not among `calls`)
   std::vector<bool> busy;      // ShowBusy calls, in order (not among `calls`)
+  std::string clipboard;       // what SetClipboardText put there
   std::function<void()> on_pump;  // runs inside every DiscardPendingEvents
   // Close requests that the next DiscardPendingEvents calls report, one number per call (none
   // when the list is empty).
@@ -74,6 +75,8 @@ class RecordingWindow : public Window {
   void ScrollConsole(int position) override;
   void ShowConsoleEnd() override;
   void ShowBusy(bool on) override { busy.push_back(on); }
+  std::string ConsoleUtf8Text() override;
+  void SetClipboardText(const std::string& utf8) override { clipboard = utf8; }
   int DiscardPendingEvents() override;
   int WindowSystemFd() override { return -1; }
   void ShowMessage(const std::string& title, const HeldText& text) override;
