@@ -46,8 +46,7 @@ GtkWidget* MakeMenu(int number) {
 gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer number) {
   if (event->type != GDK_BUTTON_PRESS || event->button != 3) return FALSE;
   if (!g_menu) g_menu = MakeMenu(GPOINTER_TO_INT(number));
-  gtk_menu_popup(GTK_MENU(g_menu), nullptr, nullptr, nullptr, nullptr, event->button,
-                 event->time);
+  gtk_menu_popup(GTK_MENU(g_menu), nullptr, nullptr, nullptr, nullptr, event->button, event->time);
   return TRUE;
 }
 

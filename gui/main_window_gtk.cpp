@@ -291,8 +291,8 @@ GtkWidget* MainWindow() { return g_window; }
 void ShowBusyPointer(bool busy) {
   GdkWindow* window = g_window ? gtk_widget_get_window(g_window) : nullptr;
   if (!window) return;
-  GdkCursor* cursor = busy ? gdk_cursor_new_for_display(gdk_window_get_display(window), GDK_WATCH)
-                           : nullptr;
+  GdkCursor* cursor =
+      busy ? gdk_cursor_new_for_display(gdk_window_get_display(window), GDK_WATCH) : nullptr;
   gdk_window_set_cursor(window, cursor);
   if (cursor) gdk_cursor_unref(cursor);  // the window keeps its own reference
   // The reading loop may wait for the tool a while before it next pumps.

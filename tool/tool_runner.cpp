@@ -64,8 +64,8 @@ ToolStart StartToolOrReport(Window& window, const AppState& state, const Command
   StartFailure failure;
   ToolStart start;
   const HeldText program = ToolProgram(state.tool_directory);
-  start.child = StartProgram(program, params, EffectiveToolDirectory(state.tool_directory),
-                             options, &failure);
+  start.child = StartProgram(program, params, EffectiveToolDirectory(state.tool_directory), options,
+                             &failure);
   // What was started comes before what it prints, at the end of the console, wherever the user
   // had scrolled it (as a terminal does on a key): the verdict of the run stays in view. A
   // tool that is not there ran nothing.

@@ -25,8 +25,8 @@ HeldText ToolProgram(const HeldText& tool_directory);
 // The text shown when the tool cannot be started by RunTool and the listing.
 extern const char* const kToolNotFoundText;
 
-// Runs the tool with the parameters and copies everything it prints (after the command line) into the console until it
-// has ended, keeping the window painted but discarding every event meanwhile.
+// Runs the tool with the parameters and copies everything it prints (after the command line) into
+// the console until it has ended, keeping the window painted but discarding every event meanwhile.
 void RunTool(Window& window, const AppState& state, const CommandLine& params);
 // Start-up probe: the tool without arguments; "vorlax not found!" when it cannot be found,
 // and where to set its folder or find the installed simulator.

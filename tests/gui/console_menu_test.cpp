@@ -25,7 +25,9 @@ class ConsoleMenuTest : public GuiTest {
     BuildWindowOnly();
     // Forty lines, one of them in characters that ISO-8859-15 has and ASCII lacks.
     for (int i = 0; i < 40; ++i) AppendLine("line " + std::to_string(i));
-    AppendLine("Gr\xF6\xDF" "e \xA4");
+    AppendLine(
+        "Gr\xF6\xDF"
+        "e \xA4");
     SettleLikeTheEventLoop(state_);
   }
   // The console's area: the window that takes its pointer events.
@@ -66,8 +68,8 @@ class ConsoleMenuTest : public GuiTest {
     PumpAndDispatch();
   }
   static std::string ReaderText() {
-    gchar* text = atk_text_get_text(ATK_TEXT(gtk_widget_get_accessible(WidgetHandle(kConsoleImage))),
-                                    0, -1);
+    gchar* text =
+        atk_text_get_text(ATK_TEXT(gtk_widget_get_accessible(WidgetHandle(kConsoleImage))), 0, -1);
     std::string result = text ? text : "";
     g_free(text);
     return result;
@@ -102,7 +104,9 @@ TEST_F(ConsoleMenuTest, CopyAllPutsTheReadersTextOnTheClipboardAsUtf8) {
   g_free(copied);
   EXPECT_EQ(text, ReaderText());
   EXPECT_NE(text.find("line 0\nline 1\n"), std::string::npos);
-  EXPECT_NE(text.find("Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC"), std::string::npos);
+  EXPECT_NE(text.find("Gr\xC3\xB6\xC3\x9F"
+                      "e \xE2\x82\xAC"),
+            std::string::npos);
 }
 
 TEST_F(ConsoleMenuTest, SaveAsWritesTheReadersTextIntoTheChosenFileAfterAskingToReplaceIt) {

@@ -171,10 +171,11 @@ TEST_F(ToolRunnerTest, ToolGetsTheSplitArgumentsInItsDirectory) {
   RunTool(MainWindowInterface(), state_,
           CommandLine(" --write --SOCKET 28 -F16  --IN ").AddQuoted("/home/u/my file.hex"));
   // The command line wraps at 80 characters as every console line does.
-  const std::string echo = dir_ + "/tools/vorlax --write --SOCKET 28 -F16 --IN '/home/u/my file.hex'";
-  EXPECT_EQ(ConsoleLines(), (Lines{echo.substr(0, 80), echo.substr(80), RealPath(dir_ + "/tools"),
-                                   "[--write]", "[--SOCKET]", "[28]", "[-F16]", "[--IN]",
-                                   "[/home/u/my file.hex]", "", "", ""}));
+  const std::string echo =
+      dir_ + "/tools/vorlax --write --SOCKET 28 -F16 --IN '/home/u/my file.hex'";
+  EXPECT_EQ(ConsoleLines(),
+            (Lines{echo.substr(0, 80), echo.substr(80), RealPath(dir_ + "/tools"), "[--write]",
+                   "[--SOCKET]", "[28]", "[-F16]", "[--IN]", "[/home/u/my file.hex]", "", "", ""}));
 }
 
 TEST_F(ToolRunnerTest, OutputWrittenJustBeforeExitIsShownInFull) {
@@ -245,7 +246,8 @@ TEST_F(ToolRunnerTest, OutputAndErrorLinesInterleaveInTheOrderWritten) {
   });
   RunTool(MainWindowInterface(), state_, CommandLine());
   EXPECT_EQ(conductor.done(), 4u);
-  EXPECT_EQ(ConsoleLines(), (Lines{ToolEcho(), "out1", "err1", "out2", "err2", "out3", "", "", ""}));
+  EXPECT_EQ(ConsoleLines(),
+            (Lines{ToolEcho(), "out1", "err1", "out2", "err2", "out3", "", "", ""}));
 }
 
 TEST_F(ToolRunnerTest, ErrorLinesLeftAtTheEndAreShownBeforeTheClosingLines) {

@@ -19,8 +19,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using testing::RecordingWindow;
-using testing::ToolEcho;
 using testing::ScratchDirectory;
+using testing::ToolEcho;
 
 AppEvent WidgetEvent(int number, int type = kEventPlain) {
   AppEvent event;

@@ -18,8 +18,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using testing::RecordingWindow;
-using testing::ToolEcho;
 using testing::ScratchDirectory;
+using testing::ToolEcho;
 
 const char* const kUnknownBox =
     "message Error!: Unknown PIC-Type detectet!\nIs there any PIC connected with Brenner8?\n"

@@ -16,8 +16,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using testing::RecordingWindow;
-using testing::ToolEcho;
 using testing::ScratchDirectory;
+using testing::ToolEcho;
 
 class DeviceSyncTest : public ::testing::Test {
  protected:
@@ -49,9 +49,9 @@ TEST_F(DeviceSyncTest, ListingLinesAreTakenAsUtf8OrIso8859_15EachOnItsOwn) {
       "vorlax 1.0 f\xC3\xBCr Linux\nDatabase listing\n------\nPIC12F675 (\xC3\xA4)  8\n"
       "PIC16F84 (\xE4)  18\n");
   EXPECT_TRUE(SyncDeviceDatabase(window_, state_));
-  EXPECT_EQ(window_.ConsoleLines(), (Lines{ToolEcho(state_, "--list"), "vorlax 1.0 f\xFCr Linux",
-                                           "Database listing",
-                                           "PIC12F675 (\xE4)  8", "PIC16F84 (\xE4)  18"}));
+  EXPECT_EQ(window_.ConsoleLines(),
+            (Lines{ToolEcho(state_, "--list"), "vorlax 1.0 f\xFCr Linux", "Database listing",
+                   "PIC12F675 (\xE4)  8", "PIC16F84 (\xE4)  18"}));
   EXPECT_EQ(state_.devices, (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC16F84", 18, "PIC16"}}));
 }
 
@@ -64,10 +64,10 @@ TEST_F(DeviceSyncTest, OversizedListingLinesAreShownCutAndAreNoDevices) {
              "  28\nPIC16F628A  18\n" + long_line);
   EXPECT_TRUE(SyncDeviceDatabase(window_, state_));
   const std::string cut = long_line.substr(0, kMaxToolLine) + kCutLineMark;
-  EXPECT_EQ(window_.Calls("line "),
-            (Lines{"line " + ToolEcho(state_, "--list"), "line Database listing",
-                   "line PIC12F675   8", "line " + long_name + "  18",
-                   "line " + cut, "line PIC16F628A  18", "line " + cut}));
+  EXPECT_EQ(
+      window_.Calls("line "),
+      (Lines{"line " + ToolEcho(state_, "--list"), "line Database listing", "line PIC12F675   8",
+             "line " + long_name + "  18", "line " + cut, "line PIC16F628A  18", "line " + cut}));
   EXPECT_EQ(state_.devices, (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC16F628A", 18, "PIC16"}}));
 }
 

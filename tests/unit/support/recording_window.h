@@ -45,9 +45,9 @@ class RecordingWindow : public Window {
   std::vector<std::string> calls;
   std::vector<std::string> messages_utf8;  // the text of every message box, as it shows it
   int pumps = 0;
-  int console_ends_shown = 0;  // ShowConsoleEnd calls (not among `calls`)
-  std::vector<bool> busy;      // ShowBusy calls, in order (not among `calls`)
-  std::string clipboard;       // what SetClipboardText put there
+  int console_ends_shown = 0;     // ShowConsoleEnd calls (not among `calls`)
+  std::vector<bool> busy;         // ShowBusy calls, in order (not among `calls`)
+  std::string clipboard;          // what SetClipboardText put there
   std::function<void()> on_pump;  // runs inside every DiscardPendingEvents
   // Close requests that the next DiscardPendingEvents calls report, one number per call (none
   // when the list is empty).

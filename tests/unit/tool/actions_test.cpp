@@ -20,8 +20,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using testing::RecordingWindow;
-using testing::ToolEcho;
 using testing::ScratchDirectory;
+using testing::ToolEcho;
 
 class ActionsTest : public ::testing::Test {
  protected:
@@ -138,8 +138,7 @@ TEST_F(ActionsTest, ReadChoosesRemembersRunsHandsOverShowsAndSwitchesInThatOrder
   EXPECT_EQ(dir_.Read("args.txt"), "--read\n--SOCKET\n28\n-F16\n--OUT\n" + target + "\n");
   ASSERT_EQ(window_.calls.size(), 8u);
   EXPECT_EQ(window_.calls[0], "chooser Please select a File to read into!");
-  EXPECT_EQ(window_.calls[1],
-            "line " + testing::ToolEchoOfLines(state_, dir_.Read("args.txt")));
+  EXPECT_EQ(window_.calls[1], "line " + testing::ToolEchoOfLines(state_, dir_.Read("args.txt")));
   EXPECT_EQ(window_.calls[2], "text tool ran\n");
   EXPECT_EQ(window_.calls[5].rfind("line The file keeps its owner: ", 0), 0u) << window_.calls[5];
   EXPECT_EQ(window_.calls[6], "tab read out.hex");

@@ -114,7 +114,9 @@ TEST(ShellLineTest, AShellSplitsTheLineIntoTheSameArguments) {
   }
   ASSERT_EQ(chmod(program.c_str(), 0755), 0);
   CommandLine params(" --write --SOCKET 18 -F16  --IN ");
-  params.AddQuoted("/tmp/my 'odd' \"file\"; $(x) `y` \\z *.hex\nnext").Add(" --TYPE ").AddQuoted("");
+  params.AddQuoted("/tmp/my 'odd' \"file\"; $(x) `y` \\z *.hex\nnext")
+      .Add(" --TYPE ")
+      .AddQuoted("");
   const std::string line = params.ShellLine(program);
   std::string shown;
   {

@@ -21,8 +21,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using testing::RecordingWindow;
-using testing::ToolEcho;
 using testing::ScratchDirectory;
+using testing::ToolEcho;
 
 class ToolRunnerTest : public ::testing::Test {
  protected:
@@ -268,8 +268,7 @@ TEST_F(ToolRunnerTest, AToolDirectoryFromTheSettingsIsUsedWithItsExactBytes) {
   ASSERT_EQ(state_.tool_directory.text, dir_.path() + "/?mega/");
   ProbeTool(window_, state_);
   // The console line is the tool's UTF-8 output in the program's text.
-  EXPECT_EQ(window_.ConsoleLines(),
-            (Lines{ToolEcho(state_), "ran in " + dir_.path() + "/?mega"}));
+  EXPECT_EQ(window_.ConsoleLines(), (Lines{ToolEcho(state_), "ran in " + dir_.path() + "/?mega"}));
   // The terminal modes get the same program.
   EXPECT_EQ(ExactUtf8(ToolProgram(state_.tool_directory)), dir_.path() + "/" + omega + "/vorlax");
 }

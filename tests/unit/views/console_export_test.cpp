@@ -21,14 +21,18 @@ class ConsoleExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     window_.AppendLine("Searching for vorlax ...");
-    window_.AppendLine("Gr\xF6\xDF" "e \xA4");
+    window_.AppendLine(
+        "Gr\xF6\xDF"
+        "e \xA4");
     window_.AppendText("open");
   }
   ScratchDirectory dir_;
   RecordingWindow window_;
 };
 
-const char* const kUtf8Console = "Searching for vorlax ...\nGr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC\nopen";
+const char* const kUtf8Console =
+    "Searching for vorlax ...\nGr\xC3\xB6\xC3\x9F"
+    "e \xE2\x82\xAC\nopen";
 
 TEST_F(ConsoleExportTest, CopyAllGivesTheClipboardTheConsoleAsUtf8) {
   CopyConsole(window_);
@@ -47,9 +51,8 @@ TEST_F(ConsoleExportTest, SaveAsWritesTheChosenFileWhole) {
       {"a link replaced, its target kept", "link.txt",
        [](const ScratchDirectory& dir) {
          dir.Write("target.txt", "keep me");
-         ASSERT_EQ(symlink((dir.path() + "/target.txt").c_str(),
-                           (dir.path() + "/link.txt").c_str()),
-                   0);
+         ASSERT_EQ(
+             symlink((dir.path() + "/target.txt").c_str(), (dir.path() + "/link.txt").c_str()), 0);
        }},
   };
   for (const auto& c : cases) {
