@@ -104,7 +104,8 @@ def close_twice(server):
     gui = start_gui(server, directory, "close-twice")
     pid = start_run(gui, tool)
     # The greeting, the command lines of the probe and the run, the tool's first line.
-    wait_until("the tool's first line to be drawn", lambda: inked_rows(gui).startswith("XXXX"))
+    wait_until("the tool's first line to be drawn", lambda: inked_rows(gui).startswith("XXXX"),
+               detail=lambda: "console rows: " + inked_rows(gui))
     ink = console_ink(gui)
     gui.close_request()
     wait_until("the console line after the first close request",
