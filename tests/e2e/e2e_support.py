@@ -322,10 +322,14 @@ class Session:
         self.started.append(process)
         return self.attach(server, process.pid, errors, process, accessible)
 
-    def attach(self, server, pid, errors, process=None, accessible=True):
+    def attach(self, server, pid, errors, process=None, accessible=True, places_from=None):
         """The program of that process id (started by the test some other way, e.g. from a
-        shell), once its main window is mapped."""
+        shell), once its main window is mapped. A program without accessibility finds its
+        controls where `places_from`, another program's window on the same server, had them
+        (the window always opens at the same place with the same layout)."""
         program = Program(self, server, pid, errors, process, accessible)
+        if places_from is not None:
+            program.take_places(places_from)
         self.programs.append(program)
         return program
 
@@ -396,6 +400,11 @@ class Program:
             # While the program is idle its answers are quick: every object is indexed now.
             wait_until("the main window's objects", lambda: self._index(TITLE),
                        poll=pump_events)
+
+    def take_places(self, other):
+        """The places of the controls another program's window showed (found by role and name
+        there), for a program without accessibility."""
+        self._placed.update(other._placed)
 
     def _check_alive(self):
         if not alive(self.pid):
@@ -477,6 +486,11 @@ class Program:
         is showing is asked again, one question."""
         key = (role, name, window)
         known = self._placed.get(key)
+        if known is not None and not self.accessible:
+            return known
+        if not self.accessible:
+            fail("the %s '%s' was not found in the window the places were taken from"
+                 % (role, name))
         if known is not None:
             try:
                 if not showing or known.showing():
