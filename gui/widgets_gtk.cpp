@@ -2,6 +2,7 @@
 // The widget table over GTK 2 widgets, and the signal callbacks that queue application events.
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -73,6 +74,7 @@ struct ViewFill {
   GtkWidget* view = nullptr;
   std::unique_ptr<FileViewText> text;  // the pieces still to come
   guint source = 0;
+  std::vector<LineSpan> marks;  // marked lines, also those still to come
 };
 
 ViewFill* PendingFill(GtkWidget* view) {
@@ -94,10 +96,45 @@ void EndFill(gpointer data) {
   if (fill->source != 0) g_source_remove(fill->source);
 }
 
+// The tag of marked lines: the whole line on a light red.
+GtkTextTag* MarkTag(GtkTextBuffer* buffer) {
+  static const char kName[] = "vorlax-marked-line";
+  GtkTextTag* tag = gtk_text_tag_table_lookup(gtk_text_buffer_get_tag_table(buffer), kName);
+  if (!tag)
+    tag = gtk_text_buffer_create_tag(buffer, kName, "paragraph-background", "#FFC8C8",
+                                     "background", "#FFC8C8", nullptr);
+  return tag;
+}
+
+// Marks the lines of `marks` from line `from` on that the view holds whole (the last line is
+// whole only when nothing more is to come: text put in after a marked end would take its mark).
+void ApplyMarks(GtkWidget* view, const std::vector<LineSpan>& marks, size_t from, bool all_in) {
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+  const size_t lines = static_cast<size_t>(gtk_text_buffer_get_line_count(buffer));
+  const size_t whole = all_in ? lines : lines - 1;
+  GtkTextTag* tag = nullptr;
+  for (const LineSpan& span : marks) {
+    const size_t first = std::max(span.first, from);
+    const size_t last = std::min(span.last, whole == 0 ? 0 : whole - 1);
+    if (whole == 0 || first > last) continue;
+    if (!tag) tag = MarkTag(buffer);
+    GtkTextIter start, end;
+    gtk_text_buffer_get_iter_at_line(buffer, &start, static_cast<gint>(first));
+    gtk_text_buffer_get_iter_at_line(buffer, &end, static_cast<gint>(last));
+    if (!gtk_text_iter_ends_line(&end)) gtk_text_iter_forward_to_line_end(&end);
+    gtk_text_buffer_apply_tag(buffer, tag, &start, &end);
+  }
+}
+
 // Puts the next piece in; true while more are to come.
 bool FillOnePiece(ViewFill& fill) {
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(fill.view));
+  // The last line before the piece may have been open: it is marked now when due.
+  const size_t from = static_cast<size_t>(gtk_text_buffer_get_line_count(buffer)) - 1;
   InsertAtEnd(fill.view, fill.text->Next(kViewFillPiece));
-  return !fill.text->Done();
+  const bool more = !fill.text->Done();
+  if (!fill.marks.empty()) ApplyMarks(fill.view, fill.marks, from, !more);
+  return more;
 }
 
 gboolean FillNextPiece(gpointer data) {
@@ -417,6 +454,31 @@ GtkWidget* TabPage(int index) {
   return panel ? gtk_notebook_get_nth_page(panel, index) : nullptr;
 }
 
+namespace {
+constexpr char kTabFileKey[] = "vorlax-tab-file";
+constexpr char kTabViewKey[] = "vorlax-tab-view";
+}  // namespace
+
+void SetTabFile(int index, const std::string& path, int view) {
+  GtkWidget* page = TabPage(index);
+  if (!page) return;
+  g_object_set_data_full(G_OBJECT(page), kTabFileKey, g_strdup(path.c_str()), g_free);
+  g_object_set_data(G_OBJECT(page), kTabViewKey, GINT_TO_POINTER(view));
+}
+
+std::string TabFile(int index) {
+  GtkWidget* page = TabPage(index);
+  const char* path =
+      page ? static_cast<const char*>(g_object_get_data(G_OBJECT(page), kTabFileKey)) : nullptr;
+  return path ? path : "";
+}
+
+int TabView(int index) {
+  GtkWidget* page = TabPage(index);
+  if (!page || !g_object_get_data(G_OBJECT(page), kTabFileKey)) return -1;
+  return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(page), kTabViewKey));
+}
+
 void AppendViewLines(int number, const std::vector<std::string>& lines) {
   const WidgetRecord* record = FindKind(number, WidgetKind::kTextView);
   if (!record || lines.empty()) return;
@@ -450,6 +512,45 @@ void AppendFileLines(int number, const std::string& path, size_t limit) {
       AppendViewLine(number, "\"" + path + "\" could not be read: " + error);
       break;
   }
+}
+
+void MarkViewLines(int number, const std::vector<LineSpan>& lines) {
+  const WidgetRecord* record = FindKind(number, WidgetKind::kTextView);
+  if (!record) return;
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(record->widget));
+  GtkTextIter start, end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gtk_text_buffer_remove_tag(buffer, MarkTag(buffer), &start, &end);
+  ViewFill* fill = PendingFill(record->widget);
+  if (fill) fill->marks = lines;
+  ApplyMarks(record->widget, lines, 0, !fill);
+}
+
+std::vector<LineSpan> MarkedViewLines(int number) {
+  std::vector<LineSpan> spans;
+  const WidgetRecord* record = FindKind(number, WidgetKind::kTextView);
+  if (!record) return spans;
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(record->widget));
+  GtkTextTag* tag = MarkTag(buffer);
+  const gint lines = gtk_text_buffer_get_line_count(buffer);
+  for (gint line = 0; line < lines; ++line) {
+    GtkTextIter at;
+    gtk_text_buffer_get_iter_at_line(buffer, &at, line);
+    if (!gtk_text_iter_has_tag(&at, tag)) continue;
+    const size_t index = static_cast<size_t>(line);
+    if (!spans.empty() && spans.back().last + 1 == index)
+      spans.back().last = index;
+    else
+      spans.push_back({index, index});
+  }
+  return spans;
+}
+
+void ClearView(int number) {
+  const WidgetRecord* record = FindKind(number, WidgetKind::kTextView);
+  if (!record) return;
+  g_object_set_data(G_OBJECT(record->widget), kViewFillKey, nullptr);  // ends a pending fill
+  gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(record->widget)), "", 0);
 }
 
 bool ViewBeingFilled(int number) {
