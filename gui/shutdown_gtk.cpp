@@ -17,6 +17,7 @@
 #include "gui/dialogs.h"
 #include "gui/display_font.h"
 #include "gui/events.h"
+#include "gui/file_monitor.h"
 #include "gui/main_window.h"
 #include "storage/device_database.h"
 #include "storage/settings.h"
@@ -120,6 +121,7 @@ void ReleaseWindowState() {
   ReleaseConsole();
   ReleaseDisplayFont();
   ClearEventQueue();
+  StopWatchingFiles();
 }
 
 void ResetProcessState() {

@@ -91,8 +91,9 @@ bool ViewBeingFilled(int number);
 // are marked as they come. MarkedViewLines reads the marks back (for tests).
 void MarkViewLines(int number, const std::vector<LineSpan>& lines);
 std::vector<LineSpan> MarkedViewLines(int number);
-// Empties a view (a fill still going on ends).
-void ClearView(int number);
+// Reads the file into the view again in place of what it showed (a fill still going on ends);
+// the line at the top of the view stays there when the new text has it.
+void ReloadViewFile(int number, const std::string& path, size_t limit);
 std::string ViewText(int number);
 
 // Creates a read-only text view with the display font on a tab page, at x, y with w × h.

@@ -546,11 +546,27 @@ std::vector<LineSpan> MarkedViewLines(int number) {
   return spans;
 }
 
-void ClearView(int number) {
+void ReloadViewFile(int number, const std::string& path, size_t limit) {
   const WidgetRecord* record = FindKind(number, WidgetKind::kTextView);
   if (!record) return;
+  GtkTextView* view = GTK_TEXT_VIEW(record->widget);
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+  // The line at the top of the view stays there when the file still has it.
+  GdkRectangle visible;
+  gtk_text_view_get_visible_rect(view, &visible);
+  GtkTextIter top;
+  gtk_text_view_get_line_at_y(view, &top, visible.y, nullptr);
+  const gint top_line = gtk_text_iter_get_line(&top);
   g_object_set_data(G_OBJECT(record->widget), kViewFillKey, nullptr);  // ends a pending fill
-  gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(record->widget)), "", 0);
+  gtk_text_buffer_set_text(buffer, "", 0);
+  AppendFileLines(number, path, limit);
+  if (top_line <= 0 || top_line >= gtk_text_buffer_get_line_count(buffer)) return;
+  GtkTextIter at;
+  gtk_text_buffer_get_iter_at_line(buffer, &at, top_line);
+  GtkTextMark* mark = gtk_text_buffer_create_mark(buffer, nullptr, &at, TRUE);
+  // Done once the view has laid the lines out.
+  gtk_text_view_scroll_to_mark(view, mark, 0, TRUE, 0, 0);
+  gtk_text_buffer_delete_mark(buffer, mark);
 }
 
 bool ViewBeingFilled(int number) {

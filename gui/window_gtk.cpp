@@ -46,8 +46,7 @@ class ToolkitWindow : public Window {
   void ReloadFileTab(int index) override {
     const int number = TabView(index);
     if (number < 0) return;
-    ClearView(number);
-    AppendFileLines(number, gui::TabFile(index), kHexReadLimit);
+    ReloadViewFile(number, gui::TabFile(index), kHexReadLimit);
   }
   void MarkTabLines(int index, const std::vector<LineSpan>& lines) override {
     const int number = TabView(index);

@@ -50,6 +50,11 @@ void TakeSourceFile(Window& window, AppState& state, const std::string& path) {
   state.settings.last_source = path;
   window.SetText(kSourceFileEntry, path);
   ShowHexFile(window, path);
+  NoteFileRead(state, path);
+}
+
+void NoteFileRead(AppState& state, const std::string& path) {
+  state.files_read[path] = StampOf(ToSystem(path));
 }
 
 void LoadDroppedFiles(Window& window, AppState& state, const std::vector<std::string>& uris) {

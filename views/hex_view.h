@@ -26,6 +26,8 @@ int LoadHexFile(Window& window, AppState& state);
 // What "Load HEX-File" does with the chosen path: it becomes the remembered source path and
 // the source file entry's text (the settings' last source), and is shown in its tab.
 void TakeSourceFile(Window& window, AppState& state, const std::string& path);
+// Remembers the file as it is now, read into its tab: a later change that leaves it so is none.
+void NoteFileRead(AppState& state, const std::string& path);
 // Files dropped onto the window: each readable local file is taken like a chosen one (so the
 // last becomes the source); for every other URI one console line says why it was not.
 void LoadDroppedFiles(Window& window, AppState& state, const std::vector<std::string>& uris);
