@@ -16,8 +16,7 @@ struct FileStamp {
   int64_t changed_ns = 0;  // the status change time: also a rename or a rewrite in the same tick
   bool operator==(const FileStamp& other) const {
     return exists == other.exists && device == other.device && inode == other.inode &&
-           size == other.size && modified_ns == other.modified_ns &&
-           changed_ns == other.changed_ns;
+           size == other.size && modified_ns == other.modified_ns && changed_ns == other.changed_ns;
   }
   bool operator!=(const FileStamp& other) const { return !(*this == other); }
 };

@@ -69,7 +69,8 @@ std::unique_ptr<Watch> StartWatch(const std::string& path) {
   g_object_unref(file);
   if (error) g_error_free(error);  // not watched (a folder that cannot be watched): no changes
   if (watch->monitor)
-    watch->handler = g_signal_connect(watch->monitor, "changed", G_CALLBACK(OnChanged), watch.get());
+    watch->handler =
+        g_signal_connect(watch->monitor, "changed", G_CALLBACK(OnChanged), watch.get());
   return watch;
 }
 

@@ -10,7 +10,7 @@ namespace vorlax::gui {
 // What the command line asks for beyond the toolkit's options.
 struct CommandLineRequest {
   bool use_config_folder = false;
-  bool auto_write = false;  // --auto-write
+  bool auto_write = false;             // --auto-write
   std::vector<std::string> file_uris;  // the FILE arguments, as the URIs of a drop of them
 };
 

@@ -66,8 +66,7 @@ int ParseCommandLine(int& argc, char**& argv, CommandLineRequest& request) {
       {"config-folder", 0, 0, G_OPTION_ARG_NONE, &use_config_folder, config_folder_help.c_str(),
        nullptr},
       {"auto-write", 0, 0, G_OPTION_ARG_NONE, &auto_write,
-       "Write the source file to the PIC each time it changes (as AutoWrite = 1 does)",
-       nullptr},
+       "Write the source file to the PIC each time it changes (as AutoWrite = 1 does)", nullptr},
       {G_OPTION_REMAINING, 0, 0, G_OPTION_ARG_FILENAME_ARRAY, &files, nullptr, nullptr},
       {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
   };

@@ -102,8 +102,8 @@ GtkTextTag* MarkTag(GtkTextBuffer* buffer) {
   static const char kName[] = "vorlax-marked-line";
   GtkTextTag* tag = gtk_text_tag_table_lookup(gtk_text_buffer_get_tag_table(buffer), kName);
   if (!tag)
-    tag = gtk_text_buffer_create_tag(buffer, kName, "paragraph-background", "#FFC8C8",
-                                     "background", "#FFC8C8", nullptr);
+    tag = gtk_text_buffer_create_tag(buffer, kName, "paragraph-background", "#FFC8C8", "background",
+                                     "#FFC8C8", nullptr);
   return tag;
 }
 

@@ -14,8 +14,10 @@ constexpr std::array<int8_t, 256> MakeDigitTable() {
   std::array<int8_t, 256> table{};
   for (auto& value : table) value = -1;
   for (int c = '0'; c <= '9'; ++c) table[static_cast<size_t>(c)] = static_cast<int8_t>(c - '0');
-  for (int c = 'A'; c <= 'F'; ++c) table[static_cast<size_t>(c)] = static_cast<int8_t>(c - 'A' + 10);
-  for (int c = 'a'; c <= 'f'; ++c) table[static_cast<size_t>(c)] = static_cast<int8_t>(c - 'a' + 10);
+  for (int c = 'A'; c <= 'F'; ++c)
+    table[static_cast<size_t>(c)] = static_cast<int8_t>(c - 'A' + 10);
+  for (int c = 'a'; c <= 'f'; ++c)
+    table[static_cast<size_t>(c)] = static_cast<int8_t>(c - 'a' + 10);
   return table;
 }
 constexpr std::array<int8_t, 256> kDigit = MakeDigitTable();
@@ -85,7 +87,8 @@ constexpr size_t kMostRecordBytes = 260;
 // The fault of one record (trailing blanks removed, not empty), "" when it is correct; a correct
 // record is taken (its data counted, its address base kept).
 std::string CheckRecord(std::string_view record, Reading& reading) {
-  if (record[0] != ':') return "no start code ':' (the record begins with " + Shown(record[0]) + ")";
+  if (record[0] != ':')
+    return "no start code ':' (the record begins with " + Shown(record[0]) + ")";
   const std::string_view digits = record.substr(1);
   // One pass decodes the bytes and sums them; only a record that is too long for its length
   // byte is not decoded whole.
@@ -104,8 +107,7 @@ std::string CheckRecord(std::string_view record, Reading& reading) {
       if (Digit(digits[i]) < 0) return DigitFault(digits);
     if (digits.size() % 2 != 0) return DigitFault(digits);
   }
-  if (bytes < 5)
-    return "too short for a record: " + Bytes(bytes) + ", at least 5 are needed";
+  if (bytes < 5) return "too short for a record: " + Bytes(bytes) + ", at least 5 are needed";
   const size_t count = byte[0];
   if (bytes - 5 < count)
     return "truncated: the length byte says " + Bytes(count) + " of data, " +

@@ -27,11 +27,11 @@ struct HexAddressRange {
 };
 
 struct HexCheck {
-  std::vector<HexRecordFault> faults;    // one per faulty record, in line order
-  bool end_record_missing = false;       // no end record at all (a fault of the whole file)
-  std::vector<HexAddressRange> ranges;   // of the correct data records, merged and sorted
-  uint64_t data_bytes = 0;               // in the correct data records
-  size_t leading_empty_lines = 0;        // empty lines before the first text (a view drops them)
+  std::vector<HexRecordFault> faults;   // one per faulty record, in line order
+  bool end_record_missing = false;      // no end record at all (a fault of the whole file)
+  std::vector<HexAddressRange> ranges;  // of the correct data records, merged and sorted
+  uint64_t data_bytes = 0;              // in the correct data records
+  size_t leading_empty_lines = 0;       // empty lines before the first text (a view drops them)
   bool Correct() const { return faults.empty() && !end_record_missing; }
 };
 

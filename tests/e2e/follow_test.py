@@ -10,122 +10,15 @@ a burst of changes during a run), with --auto-write and with AutoWrite = 1.
 Usage: follow_test.py PATH_TO_vorlaxgui
 """
 import os
-import select
-import shutil
-import subprocess
 import sys
-import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_support as e2e  # noqa: E402
+from e2e_support import fail, wait_until  # noqa: E402
 
 GUI = os.path.realpath(sys.argv[1])
 OUT = os.path.join(os.path.dirname(GUI), "Testing", "e2e-follow")
-PYTHON = "/usr/bin/python3"  # Debian's, with the AT-SPI bindings
-DEADLINE = 60  # seconds for anything to happen; a loaded machine is slow, never wrong
-
-
-class Failure(Exception):
-    pass
-
-
-def fail(*lines):
-    raise Failure("\n  ".join(lines))
-
-
-def outside():
-    """An X server of its own, then this script again inside a private D-Bus session."""
-    for tool in ("Xvfb", "dbus-run-session"):
-        if not shutil.which(tool):
-            print("e2e_follow: %s is missing (scripts/install-deps.sh)" % tool)
-            return 1
-    shutil.rmtree(OUT, ignore_errors=True)
-    os.makedirs(OUT)
-    read_end, write_end = os.pipe()
-    log = open(os.path.join(OUT, "xvfb.log"), "w")
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                             "-nolisten", "tcp", "-noreset"], pass_fds=[write_end], stdout=log,
-                            stderr=log)
-    os.close(write_end)
-    number = b""
-    try:
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], 30)
-            piece = os.read(read_end, 16) if ready else b""
-            if not piece:
-                print("e2e_follow: Xvfb did not start (see %s/xvfb.log)" % OUT)
-                return 1
-            number += piece
-        env = dict(os.environ)
-        env.pop("XAUTHORITY", None)
-        env.update(DISPLAY=":" + number.decode().strip(), VORLAX_FOLLOW_INSIDE="1")
-        result = subprocess.run(["dbus-run-session", "--", PYTHON, os.path.realpath(__file__),
-                                 GUI], env=env)
-        return result.returncode
-    finally:
-        xvfb.terminate()
-        xvfb.wait()
-
-
-if os.environ.get("VORLAX_FOLLOW_INSIDE") != "1":
-    sys.exit(outside())
-
-# ---------------------------------------------------------------------------------------------
-# Inside the session: the AT-SPI bus, then the scenarios.
-
-import gi  # noqa: E402
-
-gi.require_version("Gio", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
-
-WORK = tempfile.mkdtemp(prefix="vorlax-follow.")
-launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                            stdout=open(os.path.join(OUT, "at-spi-bus.log"), "w"),
-                            stderr=subprocess.STDOUT)
-
-
-def bus_ready():
-    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    try:
-        session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
-                          GLib.VariantType.new("(s)"), Gio.DBusCallFlags.NO_AUTO_START, 2000,
-                          None)
-        return True
-    except GLib.Error:
-        return False
-
-
-end = time.monotonic() + DEADLINE
-while not bus_ready():
-    if launcher.poll() is not None or time.monotonic() > end:
-        print("e2e_follow: the accessibility stack cannot start")
-        sys.exit(1)
-    time.sleep(0.2)
-
-import pyatspi  # noqa: E402  (only now: it connects to the bus just started)
-
-desktop = pyatspi.Registry.getDesktop(0)
-
-
-def pump():
-    context = GLib.MainContext.default()
-    while context.pending():
-        context.iteration(False)
-
-
-def wait_until(what, probe, detail=None):
-    """Polls probe() until it gives something true; fails after the deadline."""
-    deadline = time.monotonic() + DEADLINE
-    while True:
-        pump()
-        try:
-            value = probe()
-        except Exception:  # an object that went away while it was looked at
-            value = None
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            fail("timed out after %d s waiting for %s" % (DEADLINE, what),
-                 detail() if detail else "")
-        time.sleep(0.1)
 
 
 def write(path, text):
@@ -140,10 +33,11 @@ def replace(path, text):
 
 
 class Program:
-    """The program in a working directory of its own, with a tool that logs its arguments."""
+    """The program in a working directory of its own, with a tool that logs its arguments (and
+    takes 3 s for a write while the file `slow` is there)."""
 
     def __init__(self, name, arguments, settings=""):
-        self.dir = os.path.join(WORK, name)
+        self.dir = os.path.join(session.work, name)
         tool = os.path.join(self.dir, "tool")
         os.makedirs(tool)
         self.log = os.path.join(self.dir, "arguments.log")
@@ -154,50 +48,21 @@ class Program:
         os.chmod(os.path.join(tool, "vorlax"), 0o755)
         write(os.path.join(self.dir, "vorlaxGUI.ini"),
               "[vorlax]\nPath2vorlax = %s/\n%s" % (tool, settings))
-        env = dict(os.environ)
-        env.pop("NO_AT_BRIDGE", None)
-        env.update(GTK_MODULES="gail:atk-bridge", HOME=os.path.join(WORK, "home"))
-        os.makedirs(os.path.join(WORK, "home", ".local", "share"), exist_ok=True)
-        self.errors = os.path.join(OUT, name + ".err")
-        self.process = subprocess.Popen([GUI] + arguments, cwd=self.dir, env=env,
-                                        stdin=subprocess.DEVNULL, stdout=open(self.errors, "w"),
-                                        stderr=subprocess.STDOUT)
-        self.app = wait_until("the program on the accessibility bus", self.find_app)
+        self.program = session.start(server, GUI, cwd=self.dir, name=name, args=arguments)
         wait_until("the start-up in the console",
-                   lambda: "Searching for vorlax ..." in self.console())
-
-    def find_app(self):
-        if self.process.poll() is not None:
-            fail("the program ended (status %s); see %s" % (self.process.returncode, self.errors))
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == "vorlaxgui" and \
-                    app.get_process_id() == self.process.pid:
-                return app
-        return None
-
-    def find(self, role, name):
-        def walk(node):
-            if node is None:
-                return None
-            if node.getRoleName() == role and node.name == name:
-                return node
-            for i in range(node.childCount):
-                found = walk(node.getChildAtIndex(i))
-                if found is not None:
-                    return found
-            return None
-        return walk(self.app)
+                   lambda: "Searching for vorlax ..." in self.console(), poll=e2e.pump_events)
 
     def console(self):
-        return self.find("text", "Console").queryText().getText(0, -1)
+        return self.program.control("text", "Console", showing=False).text()
 
     def console_lines(self):
         return self.console().split("\n")
 
+    def tab(self, label):
+        return self.program.control("text", label, showing=False).node.queryText()
+
     def tab_text(self, label):
-        view = self.find("text", label)
-        return None if view is None else view.queryText().getText(0, -1)
+        return self.tab(label).getText(0, -1)
 
     def writes(self):
         try:
@@ -208,21 +73,15 @@ class Program:
 
     def wait_for_line(self, line, times=1):
         wait_until("%d x the console line %r" % (times, line),
-                   lambda: self.console_lines().count(line) >= times,
-                   lambda: "the console reads:\n" + self.console())
+                   lambda: self.console_lines().count(line) >= times, poll=e2e.pump_events,
+                   detail=lambda: "the console reads:\n" + self.console())
         if self.console_lines().count(line) != times:
             fail("the console line %r came %d times, not %d" %
                  (line, self.console_lines().count(line), times), self.console())
 
     def end(self):
-        self.process.terminate()
-        try:
-            status = self.process.wait(30)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            fail("the program did not end on SIGTERM")
-        if status != 0:
-            fail("exit status %d after SIGTERM" % status)
+        self.program.process.terminate()
+        self.program.wait_exit(0, "SIGTERM")
 
 
 def hex_text(text):
@@ -255,7 +114,7 @@ DAMAGED = [
 def checked_records():
     lines = [":020000040000FA"] + [record for record, _ in DAMAGED] + \
             [":0400100000300028" + "94", ":00000001FF", ":00000001FF"]
-    program_dir = os.path.join(WORK, "damaged-files")
+    program_dir = os.path.join(session.work, "damaged-files")
     os.makedirs(program_dir)
     path = os.path.join(program_dir, "damaged.hex")
     write(path, "\n".join(lines) + "\n")
@@ -266,12 +125,11 @@ def checked_records():
     expected.append("damaged.hex fills 0x0010-0x0013 (4 data bytes)")
     wait_until("the check's lines in the console",
                lambda: all(line in program.console_lines() for line in expected),
-               lambda: "missing: %s\nthe console reads:\n%s" % (
+               detail=lambda: "missing: %s\nthe console reads:\n%s" % (
                    [line for line in expected if line not in program.console_lines()],
                    program.console()))
     # The faulty lines are marked in the tab: their text runs carry the marks' background.
-    view = wait_until("the tab of damaged.hex", lambda: program.find("text", "damaged.hex"))
-    text = view.queryText()
+    text = program.tab("damaged.hex")
     shown = text.getText(0, -1).split("\n")
     offset = 0
     for number, line in enumerate(shown):
@@ -288,7 +146,7 @@ def checked_records():
 
 
 def reload_without_auto_write():
-    path = os.path.join(WORK, "blink.hex")
+    path = os.path.join(session.work, "blink.hex")
     write(path, GOOD)
     program = Program("reload", [path])
     wait_until("the file in its tab", lambda: program.tab_text("blink.hex") == hex_text(GOOD))
@@ -311,8 +169,8 @@ def reload_without_auto_write():
 
 
 def auto_write():
-    write(os.path.join(WORK, "auto.hex"), GOOD)
-    path = os.path.join(WORK, "auto.hex")
+    write(os.path.join(session.work, "auto.hex"), GOOD)
+    path = os.path.join(session.work, "auto.hex")
     program = Program("auto-write", ["--auto-write", path])
     program.wait_for_line(
         "Automatic write is on: the source file is written to the PIC when it changes")
@@ -351,7 +209,7 @@ def auto_write():
 
 
 def auto_write_setting():
-    path = os.path.join(WORK, "setting.hex")
+    path = os.path.join(session.work, "setting.hex")
     write(path, GOOD)
     program = Program("auto-write-setting", [path], "[Misc]\nAutoWrite = 1\n")
     program.wait_for_line(
@@ -365,21 +223,9 @@ def auto_write_setting():
             fail("AutoWrite = 1 was not kept at exit")
 
 
-status = 0
-try:
+with e2e.Session(OUT) as session:
+    server = session.x_server()
     for scenario in (checked_records, reload_without_auto_write, auto_write, auto_write_setting):
         print("e2e_follow: %s" % scenario.__name__, flush=True)
         scenario()
-    print("e2e_follow: passed")
-except Failure as failure:
-    print("e2e_follow: FAILED: %s\n  (logs in %s, files in %s)" % (failure, OUT, WORK))
-    status = 1
-finally:
-    launcher.terminate()
-    launcher.wait()
-    if status == 0:
-        shutil.rmtree(WORK, ignore_errors=True)
-    else:
-        shutil.copytree(WORK, os.path.join(OUT, "work"), dirs_exist_ok=True, symlinks=True,
-                        ignore=shutil.ignore_patterns(".cache"))
-sys.exit(status)
+print("e2e_follow: passed")

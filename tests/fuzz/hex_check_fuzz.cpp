@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const HexCheck check = CheckHexRecords(content);
   size_t previous_line = 0;
   for (const HexRecordFault& fault : check.faults) {
-    if (fault.line <= previous_line || fault.line <= check.leading_empty_lines || fault.what.empty())
+    if (fault.line <= previous_line || fault.line <= check.leading_empty_lines ||
+        fault.what.empty())
       std::abort();
     previous_line = fault.line;
   }

@@ -71,7 +71,8 @@ TEST_F(FollowTest, AFileReplacedByARenameIsReloadedInItsTabWhereItStands) {
   EXPECT_EQ(TabLabel(kFirstHexTab), "blink.hex");
   EXPECT_EQ(TabLabel(kFirstHexTab + 1), "other.hex");
   EXPECT_EQ(GetState(kMainPanel), kFirstHexTab + 1);
-  EXPECT_EQ(ClosedConsoleLines().back(), "blink.hex fills 0x0000-0x0001, 0x0010-0x0013 (6 data bytes)");
+  EXPECT_EQ(ClosedConsoleLines().back(),
+            "blink.hex fills 0x0000-0x0001, 0x0010-0x0013 (6 data bytes)");
   // The new file is followed in its turn: rewritten in place, in two steps, it is reloaded again.
   {
     std::ofstream file("blink.hex", std::ios::trunc);

@@ -57,15 +57,15 @@ int MarkedPixelsOnLine(int view_number, int line) {
 
 TEST_F(HexCheckTest, DamagedRecordsAreNamedInTheConsoleAndMarkedInTheTab) {
   WriteFile("blink.hex",
-            "\n"                                  // an empty first line does not show
-            ":020000040000FA\n"                   // 2
+            "\n"                 // an empty first line does not show
+            ":020000040000FA\n"  // 2
             ":0E00000007309F00831685018312850A0528AC\n"
-            ":0400000000300028A5\n"                // 4: checksum
-            ":04001000003000\n"                   // 5: truncated
+            ":0400000000300028A5\n"  // 4: checksum
+            ":04001000003000\n"      // 5: truncated
             ":02400E00503F21\n"
-            "0400000000300028A4\n"                // 7: start code
+            "0400000000300028A4\n"  // 7: start code
             ":00000001FF\n"
-            ":00000001FF\n");                      // 9: after the end
+            ":00000001FF\n");  // 9: after the end
   ShowHexFile(MainWindowInterface(), dir_ + "/blink.hex");
   EXPECT_EQ(ClosedConsoleLines(),
             (Lines{"blink.hex:4: checksum 0xA5, the record's bytes need 0xA4",
@@ -102,9 +102,8 @@ TEST_F(HexCheckTest, ABigFileIsMarkedAsItsPiecesComeIn) {
   const size_t records = (size_t{2} << 20) / good.size();
   const std::vector<size_t> faulty = {3, (size_t{256} << 10) / good.size(), records - 1};
   for (size_t i = 0; i < records; ++i)
-    content += std::find(faulty.begin(), faulty.end(), i) != faulty.end()
-                   ? ":0400000000300028A0\n"
-                   : good;
+    content +=
+        std::find(faulty.begin(), faulty.end(), i) != faulty.end() ? ":0400000000300028A0\n" : good;
   WriteFile("big.hex", content + ":00000001FF\n");
   ShowHexFile(MainWindowInterface(), dir_ + "/big.hex");
   const int view = TabView(3);

@@ -25,7 +25,7 @@ class RecordingWindow : public Window {
   };
   struct Tab {
     std::string label;
-    std::string path;  // the file a HEX tab shows
+    std::string path;                   // the file a HEX tab shows
     std::vector<LineSpan> marked = {};  // its marked lines
   };
 

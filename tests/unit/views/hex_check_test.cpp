@@ -11,7 +11,6 @@
 
 #include "../../support/hex_records.h"
 
-
 namespace vorlax {
 namespace {
 
@@ -19,8 +18,8 @@ namespace {
 std::string Record(unsigned type, unsigned address, const std::vector<unsigned>& data) {
   char piece[32];
   unsigned sum = static_cast<unsigned>(data.size()) + (address >> 8) + (address & 0xFF) + type;
-  std::snprintf(piece, sizeof piece, ":%02X%04X%02X", static_cast<unsigned>(data.size()),
-                address, type);
+  std::snprintf(piece, sizeof piece, ":%02X%04X%02X", static_cast<unsigned>(data.size()), address,
+                type);
   std::string record = piece;
   for (unsigned byte : data) {
     std::snprintf(piece, sizeof piece, "%02X", byte);
@@ -84,10 +83,10 @@ TEST(HexCheckTest, EachDamagedRecordGivesItsFault) {
 TEST(HexCheckTest, CorrectFilesHaveNoFault) {
   const std::string files[] = {
       ":020000040000FA\n:0400000000300028A4\n:00000001FF\n",
-      ":0400000000300028a4\n:00000001ff\n",                // lower-case digits
-      ":0400000000300028A4\r\n:00000001FF\r\n",           // CR LF
-      ":0400000000300028A4 \t\n\n\n:00000001FF  \n\n",    // blanks and empty lines
-      ":00000001FF",                                      // no line end at the end
+      ":0400000000300028a4\n:00000001ff\n",             // lower-case digits
+      ":0400000000300028A4\r\n:00000001FF\r\n",         // CR LF
+      ":0400000000300028A4 \t\n\n\n:00000001FF  \n\n",  // blanks and empty lines
+      ":00000001FF",                                    // no line end at the end
       Record(3, 0, {0, 0, 0x12, 0x34}) + "\n" + Record(5, 0, {0, 0, 0x12, 0x34}) + "\n" + kEnd,
       "\n\n:0400000000300028A4\n:00000001FF\n",
   };
