@@ -240,6 +240,11 @@ class Session:
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
         launcher_env = dict(os.environ)
         launcher_env.pop("DISPLAY", None)  # the bus is the session's, not one X server's
+        # The launcher puts the bus's socket under the runtime directory (else under
+        # ~/.cache): a folder of the session's own, or two tests at once share one socket.
+        runtime = os.path.join(self.work, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        launcher_env.update(HOME=self.home, XDG_RUNTIME_DIR=runtime)
         launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                     env=launcher_env,
                                     stdout=open(os.path.join(self.out, "at-spi-bus.log"), "w"),
