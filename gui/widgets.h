@@ -92,7 +92,7 @@ bool ViewBeingFilled(int number);
 void MarkViewLines(int number, const std::vector<LineSpan>& lines);
 std::vector<LineSpan> MarkedViewLines(int number);
 // Reads the file into the view again in place of what it showed (a fill still going on ends);
-// the line at the top of the view stays there when the new text has it.
+// the view scrolls back to where it stood, as far as the new text reaches.
 void ReloadViewFile(int number, const std::string& path, size_t limit);
 std::string ViewText(int number);
 

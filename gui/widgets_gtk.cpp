@@ -166,7 +166,10 @@ void FillView(GtkWidget* view, std::unique_ptr<FileViewText> text) {
   fill->text = std::move(text);
   if (!FillOnePiece(*fill)) return;
   fill->source = g_idle_add_full(kViewFillPriority, FillNextPiece, fill.get(), nullptr);
-  g_signal_connect(view, "destroy", G_CALLBACK(OnFilledViewDestroyed), nullptr);
+  // Once for the view, however often it is filled again (a reloaded file).
+  if (!g_signal_handler_find(view, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                             reinterpret_cast<gpointer>(OnFilledViewDestroyed), nullptr))
+    g_signal_connect(view, "destroy", G_CALLBACK(OnFilledViewDestroyed), nullptr);
   g_object_set_data_full(G_OBJECT(view), kViewFillKey, fill.release(), EndFill);
 }
 
@@ -547,27 +550,43 @@ std::vector<LineSpan> MarkedViewLines(int number) {
   return spans;
 }
 
+namespace {
+
+constexpr char kReloadTopKey[] = "vorlax-reload-top";
+
+// Runs after the view's fill and layout (their sources come first): the view scrolls back to
+// where it stood, as far as the new text reaches.
+gboolean ScrollBackAfterReload(gpointer data) {
+  GtkTextView* view = GTK_TEXT_VIEW(data);
+  GtkAdjustment* adjustment = gtk_text_view_get_vadjustment(view);
+  const double wanted = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(view), kReloadTopKey));
+  if (adjustment) {
+    const double most =
+        gtk_adjustment_get_upper(adjustment) - gtk_adjustment_get_page_size(adjustment);
+    gtk_adjustment_set_value(adjustment, std::max(0.0, std::min(wanted, most)));
+  }
+  g_object_set_data(G_OBJECT(view), kReloadTopKey, nullptr);
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
 void ReloadViewFile(int number, const std::string& path, size_t limit) {
   const WidgetRecord* record = FindKind(number, WidgetKind::kTextView);
   if (!record) return;
   GtkTextView* view = GTK_TEXT_VIEW(record->widget);
-  GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
-  // The line at the top of the view stays there when the file still has it.
-  GdkRectangle visible;
-  gtk_text_view_get_visible_rect(view, &visible);
-  GtkTextIter top;
-  gtk_text_view_get_line_at_y(view, &top, visible.y, nullptr);
-  const gint top_line = gtk_text_iter_get_line(&top);
+  GtkAdjustment* adjustment = gtk_text_view_get_vadjustment(view);
+  const int top = adjustment ? static_cast<int>(gtk_adjustment_get_value(adjustment)) : 0;
   g_object_set_data(G_OBJECT(record->widget), kViewFillKey, nullptr);  // ends a pending fill
-  gtk_text_buffer_set_text(buffer, "", 0);
+  gtk_text_buffer_set_text(gtk_text_view_get_buffer(view), "", 0);
   AppendFileLines(number, path, limit);
-  if (top_line <= 0 || top_line >= gtk_text_buffer_get_line_count(buffer)) return;
-  GtkTextIter at;
-  gtk_text_buffer_get_iter_at_line(buffer, &at, top_line);
-  GtkTextMark* mark = gtk_text_buffer_create_mark(buffer, nullptr, &at, TRUE);
-  // Done once the view has laid the lines out.
-  gtk_text_view_scroll_to_mark(view, mark, 0, TRUE, 0, 0);
-  gtk_text_buffer_delete_mark(buffer, mark);
+  if (top <= 0) return;
+  // One scroll back for the last reload, however many came before it ran.
+  const bool pending = g_object_get_data(G_OBJECT(view), kReloadTopKey) != nullptr;
+  g_object_set_data(G_OBJECT(view), kReloadTopKey, GINT_TO_POINTER(top));
+  if (!pending)
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, ScrollBackAfterReload, g_object_ref(view),
+                    g_object_unref);
 }
 
 bool ViewBeingFilled(int number) {

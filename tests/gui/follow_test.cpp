@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,6 +120,49 @@ TEST_F(FollowTest, AChangeDuringAToolRunIsTakenAfterTheRun) {
   FollowFileChanges(MainWindowInterface(), state_);
   WaitForLine(kReloaded);
   EXPECT_EQ(Shown(), kSecond.substr(0, kSecond.size() - 1));
+}
+
+// The line at the top of the view.
+int TopLine(GtkTextView* view) {
+  GdkRectangle visible;
+  gtk_text_view_get_visible_rect(view, &visible);
+  GtkTextIter top;
+  gtk_text_view_get_line_at_y(view, &top, visible.y, nullptr);
+  return gtk_text_iter_get_line(&top);
+}
+
+TEST_F(FollowTest, AReloadedTabStaysWhereItWasScrolledTo) {
+  std::string lines;
+  for (int i = 0; i < 300; ++i) lines += ":0400000000300028A4\n";
+  WriteFile("blink.hex", lines);
+  ShowHexFile(MainWindowInterface(), dir_ + "/blink.hex");  // now the last tab
+  const int tab = TabCount() - 1;
+  SetState(kMainPanel, tab);
+  const int view = TabView(tab);
+  GtkTextView* text_view = GTK_TEXT_VIEW(WidgetHandle(view));
+  GtkAdjustment* adjustment = gtk_text_view_get_vadjustment(text_view);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto pump_until = [&](const std::function<bool()>& done) {
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      ProcessToolkitWork();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+  };
+  // Scrolled down as the user would, once the view is laid out.
+  ASSERT_TRUE(pump_until([&] { return gtk_adjustment_get_upper(adjustment) > 3000; }));
+  gtk_adjustment_set_value(adjustment, 1500);
+  ASSERT_TRUE(pump_until([&] { return TopLine(text_view) > 50; }));
+  const int top = TopLine(text_view);
+  WriteFile("blink.hex", ":020000040000FA\n" + lines);
+  MainWindowInterface().ReloadFileTab(tab);
+  EXPECT_EQ(TabView(tab), view) << "reloaded in the same view";
+  EXPECT_TRUE(pump_until([&] {
+    return gtk_adjustment_get_value(adjustment) == 1500 && TopLine(text_view) == top;
+  })) << "the view stands at "
+      << gtk_adjustment_get_value(adjustment) << ", line " << TopLine(text_view)
+      << " on top, not line " << top;
+  EXPECT_EQ(ViewText(view).substr(0, 16), ":020000040000FA\n");
 }
 
 }  // namespace
