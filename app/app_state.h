@@ -4,6 +4,7 @@
 // and hands it to every handler; tests make their own.
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 
 #include "app/device_entry.h"
@@ -17,6 +18,9 @@ struct AppState {
   Settings settings;
   DeviceList devices;
   HeldText tool_directory = ".";
+  // The folder last typed into the tool path entry that held no tool (and so was not taken):
+  // leaving the entry again with it says nothing new.
+  std::optional<HeldText> refused_tool_directory;
   // Named in the console when the start-up probe finds no tool; "" when none is installed.
   std::string simulator_folder;
   // A settled change of the source file writes it to the PIC (--auto-write or AutoWrite = 1).
