@@ -139,6 +139,16 @@ std::vector<std::string> ClosedConsoleLines() {
   return lines;
 }
 
+std::string GuiTest::ToolEchoOfArguments(const std::vector<std::string>& arguments) const {
+  std::string line = ShellQuoted(ToolProgram(state_.tool_directory).text);
+  for (const std::string& argument : arguments) line += " " + ShellQuoted(argument);
+  return line;
+}
+
+std::string GuiTest::ToolEcho(const std::string& params) const {
+  return CommandLine(params).ShellLine(ToolProgram(state_.tool_directory).text);
+}
+
 void GuiTest::SetUp() {
   char buffer[4096];
   old_dir_ = getcwd(buffer, sizeof buffer) ? buffer : "/";

@@ -86,6 +86,10 @@ class GuiTest : public ::testing::Test {
   void ProcessToolkitWork();
   // The full orderly end.
   void ShutDownProgram();
+  // The console line that echoes a start of this test's tool with `params`.
+  std::string ToolEcho(const std::string& params = "") const;
+  // The same for the arguments as the tool got them.
+  std::string ToolEchoOfArguments(const std::vector<std::string>& arguments) const;
 
   // The three kinds of tool run on the real window with this test's state: a device operation
   // (" --erase "), the database sync and the autodetection.
