@@ -78,10 +78,18 @@ TEST_F(HexCheckTest, DamagedRecordsAreNamedInTheConsoleAndMarkedInTheTab) {
   // View lines count from the first text: file line n is view line n - 2.
   EXPECT_EQ(MarkedViewLines(view), (Spans{{2, 3}, {5, 5}, {7, 7}}));
 
-  // Drawn so: the marked lines on light red, the others not.
+  // Drawn so: the marked lines on light red, the others not. (Polled until the picture is
+  // whole: the window of another test may pass over this one meanwhile.)
   SetState(kMainPanel, 3);
+  auto drawn_as_marked = [&] {
+    for (int line : {2, 3, 5, 7})
+      if (MarkedPixelsOnLine(view, line) <= 100) return false;
+    for (int line : {0, 1, 4, 6})
+      if (MarkedPixelsOnLine(view, line) != 0) return false;
+    return true;
+  };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (MarkedPixelsOnLine(view, 2) <= 100 && std::chrono::steady_clock::now() < deadline) {
+  while (!drawn_as_marked() && std::chrono::steady_clock::now() < deadline) {
     ProcessToolkitWork();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
