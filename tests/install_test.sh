@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Installs the build into a scratch prefix and checks what lands where, that the desktop entry,
-# the AppStream metainfo and the manual page pass their validators, that HEX files are offered
-# to the program, and that `cpack -G DEB` makes a package holding the same files with
-# dependencies computed from the libraries, which lintian (where installed) finds clean.
+# Installs the build into a scratch prefix and checks what lands where, the licence, that the
+# desktop entry, the AppStream metainfo and the manual page pass their validators, that HEX files
+# (and only they) are of the type offered to the program, and that `cpack -G DEB` makes a package
+# holding the same files with dependencies computed from the libraries, whose programs are
+# stripped and (in a hardened build) hardened, and which lintian (where installed) finds clean.
+# Usage: install_test.sh BUILD_DIR [ON|OFF: the build is hardened]
 set -euo pipefail
 build=$1
+hardened=${2:-OFF}  # ON: the build has the distribution's hardening flags (VORLAX_HARDENED)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
@@ -166,28 +169,35 @@ done
 grep -q '^./usr/share/metainfo/.*\.metainfo\.xml$' "$scratch/packaged" || fail "package lacks metainfo"
 echo "package ok: $(basename "$deb"), Depends: $depends"
 
-# The programs are hardened as Debian's packages are and stripped of what no program needs.
+# The programs are stripped of what no program needs, and (in a hardened build) hardened as
+# Debian's packages are.
 unpacked=$scratch/unpacked
 dpkg-deb -x "$deb" "$unpacked"
 for program in usr/bin/vorlaxgui usr/libexec/vorlaxgui/vorlax; do
   elf="$unpacked/$program"
+  sections=$(readelf -SW "$elf")
+  for section in .comment .note .symtab .debug_info; do
+    ! grep -qF " $section " <<<"$sections" || fail "$program keeps the section $section"
+  done
+  [ "$hardened" = ON ] || continue
   readelf -h "$elf" | grep -q 'Type: *DYN' || fail "$program is not a position-independent executable"
   readelf -lW "$elf" | grep -q GNU_RELRO || fail "$program has no RELRO segment"
   readelf -dW "$elf" | grep -q 'FLAGS.*BIND_NOW\|FLAGS_1.*NOW' || fail "$program binds lazily"
   symbols=$(readelf --dyn-syms -W "$elf")
   grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
   grep -q '__[a-z]*_chk@' <<<"$symbols" || fail "$program has no fortified functions"
-  sections=$(readelf -SW "$elf")
-  for section in .comment .note .symtab .debug_info; do
-    ! grep -qF " $section " <<<"$sections" || fail "$program keeps the section $section"
-  done
 done
-echo "hardening ok"
+if [ "$hardened" = ON ]; then echo "hardening ok"; else echo "not a hardened build: stripping ok"; fi
 
 # lintian, as pedantic as it gets and with every tag shown, finds nothing that is not overridden
 # (each override in data/lintian-overrides has its reason). Machine code that reads as a
 # misspelt word comes and goes with the code: its override may find nothing to silence.
-if command -v lintian >/dev/null; then
+if command -v lintian >/dev/null && [ "$hardened" != ON ]; then
+  # A debug or sanitizer build's package lacks the hardening on purpose: errors and warnings.
+  lintian --pedantic --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
+    { cat "$scratch/lintian.log"; fail "lintian reports errors or warnings (or could not run)"; }
+  echo "lintian ok (errors and warnings only: not a hardened build)"
+elif command -v lintian >/dev/null; then
   lintian --pedantic -I "$deb" >"$scratch/lintian.log" 2>&1 ||
     { cat "$scratch/lintian.log"; fail "lintian could not check the package"; }
   tags=$(grep -E '^[EWIPXC]: ' "$scratch/lintian.log" |
