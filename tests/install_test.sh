@@ -190,18 +190,18 @@ done
 if [ "$hardened" = ON ]; then echo "hardening ok"; else echo "not a hardened build: stripping ok"; fi
 
 # lintian, as pedantic as it gets and with every tag shown, finds nothing that is not overridden
-# (each override in data/lintian-overrides has its reason). Machine code that reads as a
-# misspelt word comes and goes with the code: its override may find nothing to silence.
-if command -v lintian >/dev/null && [ "$hardened" != ON ]; then
-  # A debug or sanitizer build's package lacks the hardening on purpose: errors and warnings.
-  lintian --pedantic --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
-    { cat "$scratch/lintian.log"; fail "lintian reports errors or warnings (or could not run)"; }
-  echo "lintian ok (errors and warnings only: not a hardened build)"
-elif command -v lintian >/dev/null; then
-  lintian --pedantic -I "$deb" >"$scratch/lintian.log" 2>&1 ||
+# (each override in data/lintian-overrides has its reason); a build that is not hardened (debug,
+# sanitizers) lacks the hardening on purpose, and there only errors and warnings count. Machine
+# code that reads as a misspelt word comes and goes with the code and the build type: its
+# override may find nothing to silence.
+if command -v lintian >/dev/null; then
+  lintian --pedantic -I --fail-on none "$deb" >"$scratch/lintian.log" 2>&1 ||
     { cat "$scratch/lintian.log"; fail "lintian could not check the package"; }
-  tags=$(grep -E '^[EWIPXC]: ' "$scratch/lintian.log" |
-    grep -v '^I: vorlaxgui: unused-override spelling-error-in-binary wTH with ' || true)
+  counted='^[EWIPXC]: '
+  [ "$hardened" = ON ] || counted='^[EW]: '
+  tags=$(grep -E "$counted" "$scratch/lintian.log" |
+    grep -Ev '^[IW]: vorlaxgui: (unused|mismatched)-override spelling-error-in-binary wTH with ' ||
+    true)
   [ -z "$tags" ] || fail "lintian reports tags that are not overridden: $tags"
   echo "lintian ok"
 else
