@@ -56,13 +56,15 @@ TEST_F(FirstStartTest, ATypedToolFolderIsUsedOnceTheEntryLosesTheFocus) {
   PumpAndDispatch();
   EXPECT_TRUE(dialogs_.calls.empty());
   Lines lines = ConsoleLines();
-  ASSERT_GE(lines.size(), 7u);
-  lines.erase(lines.begin(), lines.end() - 7);
+  ASSERT_GE(lines.size(), 8u);
+  lines.erase(lines.begin(), lines.end() - 8);
+  // The run's echo of its command line comes before what the tool prints.
   EXPECT_EQ(lines, (Lines{"Not used, as it holds no vorlax: " + dir_ + "/empty/",
                           "vorlax is used from: " + dir_ + "/tool/",
                           "\"Sync GUI-DB with vorlax\" on the Settings tab fills the empty device "
                           "lists.",
-                          "tool ran: --blank --SOCKET 8", "", "", ""}));
+                          dir_ + "/tool/vorlax --blank --SOCKET 8", "tool ran: --blank --SOCKET 8",
+                          "", "", ""}));
 }
 
 }  // namespace
