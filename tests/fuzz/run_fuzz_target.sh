@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Runs one libFuzzer target for a bounded time (VORLAX_FUZZ_SECONDS, 60 by default) on its
-# corpus, which starts from the seed files and is kept in the build directory for the next
-# run. A finding fails the run; the input that caused it is kept under WORK_DIR/findings/.
-# Usage: run_fuzz_target.sh TARGET WORK_DIR SEED_DIR
+# corpus, which starts from the seeds (files, or directories of them) and is kept in the build
+# directory for the next run. A finding fails the run; the input that caused it is kept under
+# WORK_DIR/findings/.
+# Usage: run_fuzz_target.sh TARGET WORK_DIR SEED...
 set -euo pipefail
-target="${1:?usage: run_fuzz_target.sh TARGET WORK_DIR SEED_DIR}"
+target="${1:?usage: run_fuzz_target.sh TARGET WORK_DIR SEED...}"
 work="${2:?}"
-seeds="${3:?}"
+shift 2
+[ $# -gt 0 ] || { echo "run_fuzz_target.sh: no seeds" >&2; exit 2; }
 seconds="${VORLAX_FUZZ_SECONDS:-60}"
 name="$(basename "$target")"
 mkdir -p "$work/corpus" "$work/findings"
-cp "$seeds"/* "$work/corpus/"
+for seed in "$@"; do
+  if [ -d "$seed" ]; then cp "$seed"/* "$work/corpus/"; else cp "$seed" "$work/corpus/"; fi
+done
 echo "fuzzing $name for $seconds s (corpus $work/corpus)"
 status=0
 "$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \

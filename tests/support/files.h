@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // File helpers shared by every test program: reading a whole file back as it is on disk.
 #pragma once
-#include <exception>
 #include <fstream>
+#include <ios>
 #include <iterator>
 #include <string>
 
 namespace test_support {
 
-// The file's bytes, "" when it cannot be read. A read that fails after the open (a file of
-// /proc whose process ended meanwhile: ESRCH) makes the stream throw; that, too, gives "".
+// The file's bytes, "" when it cannot be read. Also when a read fails after the open: the
+// /proc file of a process that ends meanwhile (ESRCH), which std::filebuf throws for.
 inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   try {
-    std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::exception&) {
+  } catch (const std::ios_base::failure&) {
     return "";
   }
 }
