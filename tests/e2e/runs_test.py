@@ -225,8 +225,12 @@ def shell_gui(server, shell, directory, command, name):
                + "\n")
     pid = wait_until("the program to start from the shell",
                      lambda: read(pid_file) and int(read(pid_file)))
-    return session.attach(server, pid, os.path.join(OUT, name + ".err"), accessible=False,
-                          places_from=scout_places(server, directory))
+    gui = session.attach(server, pid, os.path.join(OUT, name + ".err"), accessible=False,
+                         places_from=scout_places(server, directory))
+    # The start-up probe is a run, which discards every press; the window is painted only
+    # after it.
+    wait_until("the window painted after the start-up probe", lambda: console_ink(gui) > 0)
+    return gui
 
 
 def until(shell, what, condition, timeout=30):
