@@ -46,6 +46,12 @@ class StateSavedWhenTheDisplayGoes {
   StateSavedWhenTheDisplayGoes(const StateSavedWhenTheDisplayGoes&) = delete;
   StateSavedWhenTheDisplayGoes& operator=(const StateSavedWhenTheDisplayGoes&) = delete;
 };
+// The main window was destroyed by something other than the program itself (another X client):
+// the end follows in order, as after a termination signal (a running tool's group is ended,
+// an open dialog is cancelled, both files are saved with what the window showed last), and the
+// exit status is 1.
+void MainWindowLost();
+bool WasMainWindowLost();
 // Releases the window with its widget table, the console with its picture, the display font
 // and the queued events.
 void ReleaseWindowState();

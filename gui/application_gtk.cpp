@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/config_folder.h"
+#include "app/messages.h"
 #include "app/glib_memory.h"
 #include "app/termination.h"
 #include "control/dispatch.h"
@@ -25,6 +26,14 @@ namespace {
 std::string SimulatorBesideProgram() {
   GCharPtr program(g_file_read_link("/proc/self/exe", nullptr));
   return program ? InstalledSimulatorFolder(program.get()) : std::string();
+}
+
+// GDK warns when another client destroys one of our windows; the program says itself what that
+// means (the main window: the orderly end with its own line; a dialog: cancelled), so the
+// toolkit's warning is not passed on. Every other message goes to GLib's default handler.
+void OnGdkMessage(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+  if (message && g_str_has_suffix(message, "unexpectedly destroyed")) return;
+  g_log_default_handler(domain, level, message, nullptr);
 }
 
 }  // namespace
@@ -64,6 +73,7 @@ int RunApplication(int argc, char** argv) {
     return 1;
   }
   EndInOrderWhenTheDisplayGoes();
+  g_log_set_handler("Gdk", G_LOG_LEVEL_WARNING, OnGdkMessage, nullptr);
   AppState state;
   StateSavedWhenTheDisplayGoes saved_when_the_display_goes(state);
   state.simulator_folder = SimulatorBesideProgram();
@@ -72,12 +82,19 @@ int RunApplication(int argc, char** argv) {
     return 1;
   }
   // The files of the command line, as a drop of them would be taken.
-  if (!request.file_uris.empty()) LoadDroppedFiles(MainWindowInterface(), state, request.file_uris);
+  if (!request.file_uris.empty() && !TerminationRequested())
+    LoadDroppedFiles(MainWindowInterface(), state, request.file_uris);
   EventLoop(state);
   // Once everything is saved the process ends: releasing each widget first would only cost
   // time (seconds for combo boxes of many thousand items), and the window goes with the
   // connection to the display.
-  return SaveAtExit(state) ? 0 : 1;
+  const bool saved = SaveAtExit(state);
+  if (WasMainWindowLost()) {
+    ProgramMessage(std::string("the main window was destroyed by another program") +
+                   (saved ? "; the settings and the device list were saved" : ""));
+    return 1;
+  }
+  return saved ? 0 : 1;
 }
 
 }  // namespace vorlax::gui

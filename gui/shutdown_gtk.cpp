@@ -4,12 +4,12 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/settings_widgets.h"
 #include "app/termination.h"
 #include "gui/application.h"
@@ -41,13 +41,15 @@ std::optional<SettingsFromWindow>& ShownSettings() {
 // The application state that the end when the display goes saves, while one is given.
 const AppState* state_saved_when_the_display_goes = nullptr;
 
-// Runs one save; a failure is one line on standard error naming the file and the reason.
+bool g_main_window_lost = false;
+
+// Runs one save; a failure is one message naming the file and the reason.
 template <typename Save>
 bool SaveOrReport(const char* file, Save save) {
   std::string error;
   if (save(&error)) return true;
-  std::fprintf(stderr, "vorlaxgui: %s could not be saved: %s\n", file,
-               error.empty() ? "unknown error" : error.c_str());
+  ProgramMessage(std::string(file) + " could not be saved: " +
+                 (error.empty() ? "unknown error" : error));
   return false;
 }
 
@@ -59,16 +61,23 @@ int OnDisplayLost(Display*) {
   static bool ending = false;
   if (ending) _exit(1);  // something below reached for the display after all
   ending = true;
+  SetMessageConsole(nullptr);  // standard error alone: the console cannot be drawn any more
   EndRunningToolNow();
   const bool saved =
       state_saved_when_the_display_goes && SaveShownSettings(*state_saved_when_the_display_goes);
-  std::fprintf(stderr, "vorlaxgui: the connection to the display was lost%s\n",
-               saved ? "; the settings and the device list were saved" : "");
-  std::fflush(stderr);
+  ProgramMessage(std::string("the connection to the display was lost") +
+                 (saved ? "; the settings and the device list were saved" : ""));
   _exit(1);
 }
 
 }  // namespace
+
+void MainWindowLost() {
+  g_main_window_lost = true;
+  RequestTermination();
+}
+
+bool WasMainWindowLost() { return g_main_window_lost; }
 
 void RememberStartDatabase(LoadedDatabase loaded) { Loaded() = std::move(loaded); }
 
@@ -127,6 +136,7 @@ void ResetProcessState() {
   ForgetHexViews();
   Loaded() = LoadedDatabase();
   ShownSettings().reset();
+  g_main_window_lost = false;
   SetTerminationRequested(false);
   SetDialogBackend(GtkDialogBackend());
 }

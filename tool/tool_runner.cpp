@@ -3,8 +3,6 @@
 #include <glib.h>
 #include <signal.h>
 
-#include <memory>
-
 #include "app/app_state.h"
 #include "app/glib_memory.h"
 #include "app/text.h"
@@ -21,30 +19,20 @@ namespace vorlax {
 const char* const kToolNotFoundText =
     "The Program 'vorlax' can not be found! Please check your Path!";
 
-const char* const kCloseAgainText =
-    "vorlax is still running: close the window again to stop it and quit.";
-
 std::string StoppedInBackgroundLine(int stop_signal) {
   const char* name = sigabbrev_np(stop_signal);
   return std::string("vorlax was stopped by SIG") + (name ? name : "?") +
          " with vorlaxGUI in the background: run ended.";
 }
 
-ReadingHooks ToolRunHooks(Window& window, bool keep_window_painted) {
+ReadingHooks ToolRunHooks(Window& window) {
   ReadingHooks hooks;
-  if (keep_window_painted) {
-    // The first close request of the run is discarded with a word on what a second one does;
-    // the second is the way out of a hung run, as a termination signal is.
-    auto close_requests = std::make_shared<int>(0);
-    hooks.pump = [&window, close_requests] {
-      const int taken = window.DiscardPendingEvents();
-      if (taken == 0 || TerminationRequested()) return;
-      if (*close_requests == 0) window.AppendLine(kCloseAgainText);
-      *close_requests += taken;
-      if (*close_requests >= 2) RequestTermination();
-    };
-    hooks.window_fd = window.WindowSystemFd();
-  }
+  // A close request during a run asks first, as a terminal does: a tool stopped half-way may
+  // leave the device half-written. Further requests while the question is open change nothing.
+  hooks.pump = [&window] {
+    if (window.DiscardPendingEvents() > 0 && !TerminationRequested()) window.AskToStopRun();
+  };
+  hooks.window_fd = window.WindowSystemFd();
   hooks.termination_requested = TerminationRequested;
   hooks.termination_fd = TerminationFd();
   hooks.stopped_in_background = [&window](int stop_signal) {
@@ -73,8 +61,8 @@ namespace {
 
 // Output in the chunks it arrives in, every non-empty error line on a line of its own; each
 // line taken as UTF-8 or ISO-8859-15.
-RunEnd EchoUntilEnd(Window& window, ChildProcess& child, bool keep_window_painted) {
-  ReadingHooks hooks = ToolRunHooks(window, keep_window_painted);
+RunEnd EchoUntilEnd(Window& window, ChildProcess& child) {
+  ReadingHooks hooks = ToolRunHooks(window);
   ToolTextDecoder output;
   auto append = [&window](std::string_view text) {
     if (!text.empty()) window.AppendText(text);
@@ -105,7 +93,7 @@ void RunTool(Window& window, const AppState& state, const CommandLine& params) {
   ToolStart start =
       StartToolOrReport(window, state, params, kCaptureOutput | kCaptureErrors, kToolNotFoundText);
   if (start.not_found) return;
-  if (start.child) EchoUntilEnd(window, *start.child, true);
+  if (start.child) EchoUntilEnd(window, *start.child);
   window.AppendLine("");
   window.AppendLine("");
 }
@@ -114,7 +102,7 @@ void ProbeTool(Window& window, const AppState& state) {
   ToolStart start =
       StartToolOrReport(window, state, CommandLine(), kCaptureOutput | kCaptureErrors, nullptr);
   if (start.child) {
-    EchoUntilEnd(window, *start.child, false);
+    EchoUntilEnd(window, *start.child);
   } else if (start.not_found) {
     window.AppendLine("vorlax not found!");
     for (const std::string& line : ToolNotFoundHints(state.simulator_folder))

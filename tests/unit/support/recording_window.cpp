@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/termination.h"
 #include "app/text.h"
 #include "app/widget_ids.h"
 #include "tool/tool_runner.h"
@@ -135,6 +136,16 @@ int RecordingWindow::DiscardPendingEvents() {
   const int count = close_requests.front();
   close_requests.pop_front();
   return count;
+}
+
+void RecordingWindow::AskToStopRun() {
+  if (stop_question_open) return;
+  calls.push_back("stop question");
+  if (stop_when_asked) {
+    RequestEndByUser();
+  } else {
+    stop_question_open = true;
+  }
 }
 
 void RecordingWindow::ShowMessage(const std::string& title, const HeldText& text) {

@@ -41,7 +41,7 @@ class RecordingWindow : public Window {
   std::vector<ChooserRequest> chooser_requests;
   // Every call that shows something or asks, in order: "message <title>: <text>",
   // "question <title>: <text>", "chooser <title>", "tab <label>", "remove tab <index>",
-  // "current tab <index>", "line <text>", "text <chunk>", "scroll console <position>".
+  // "current tab <index>", "line <text>", "text <chunk>", "scroll console <position>", "stop question".
   std::vector<std::string> calls;
   std::vector<std::string> messages_utf8;  // the text of every message box, as it shows it
   int pumps = 0;
@@ -49,6 +49,10 @@ class RecordingWindow : public Window {
   // Close requests that the next DiscardPendingEvents calls report, one number per call (none
   // when the list is empty).
   std::deque<int> close_requests;
+  // The question whether to stop a run and quit: asked ("stop question" in `calls`) and left
+  // open, unless `stop_when_asked` answers Stop at once.
+  bool stop_question_open = false;
+  bool stop_when_asked = false;
 
   // The console's lines without the open last line when it is empty.
   std::vector<std::string> ConsoleLines() const;
@@ -72,6 +76,7 @@ class RecordingWindow : public Window {
   void ScrollConsole(int position) override;
   int DiscardPendingEvents() override;
   int WindowSystemFd() override { return -1; }
+  void AskToStopRun() override;
   void ShowMessage(const std::string& title, const HeldText& text) override;
   bool AskYesNo(const std::string& title, const std::string& text) override;
   std::string ChooseSystemPath(const ChooserRequest& request) override;
