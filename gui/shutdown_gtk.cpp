@@ -11,6 +11,7 @@
 #include "app/app_state.h"
 #include "app/messages.h"
 #include "app/settings_widgets.h"
+#include "app/shown_path.h"
 #include "app/termination.h"
 #include "gui/application.h"
 #include "gui/console_view.h"
@@ -48,7 +49,7 @@ template <typename Save>
 bool SaveOrReport(const char* file, Save save) {
   std::string error;
   if (save(&error)) return true;
-  ProgramMessage(std::string(file) + " could not be saved: " +
+  ProgramMessage(ShownPath(file) + " could not be saved: " +
                  (error.empty() ? "unknown error" : error));
   return false;
 }
