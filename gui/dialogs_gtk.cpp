@@ -121,15 +121,17 @@ void SetMessageTitle(GtkWidget* dialog, const std::string& title) {
 }
 
 void RealMessage(const std::string& title, const HeldText& text) {
-  DialogPtr dialog = OwnDialog(gtk_message_dialog_new(
-      Parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", ExactUtf8(text).c_str()));
+  DialogPtr dialog =
+      OwnDialog(gtk_message_dialog_new(Parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                       GTK_BUTTONS_OK, "%s", ExactUtf8(text).c_str()));
   SetMessageTitle(dialog.get(), title);
   RunDialog(dialog.get(), GTK_RESPONSE_OK);
 }
 
 bool RealAskYesNo(const std::string& title, const std::string& text) {
-  DialogPtr dialog = OwnDialog(gtk_message_dialog_new(
-      Parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, "%s", ToUtf8(text).c_str()));
+  DialogPtr dialog =
+      OwnDialog(gtk_message_dialog_new(Parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
+                                       GTK_BUTTONS_YES_NO, "%s", ToUtf8(text).c_str()));
   SetMessageTitle(dialog.get(), title);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_YES);
   GtkWidget* yes = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_YES);
@@ -157,13 +159,12 @@ void RealAskToStopRun() {
   if (g_stop_question || TerminationRequested()) return;
   GtkWidget* dialog = gtk_message_dialog_new(Parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
                                              GTK_BUTTONS_NONE, "%s", kStopQuestionText);
-  gtk_message_dialog_format_secondary_text(
-      GTK_MESSAGE_DIALOG(dialog), "%s",
-      "Stopping it now may leave the device half-written.");
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
+                                           "Stopping it now may leave the device half-written.");
   SetMessageTitle(dialog, kStopQuestionTitle);
   gtk_dialog_add_button(GTK_DIALOG(dialog), kStopAnswer, kStopResponse);
-  GtkWidget* keep = gtk_dialog_add_button(GTK_DIALOG(dialog), kKeepRunningAnswer,
-                                          GTK_RESPONSE_CANCEL);
+  GtkWidget* keep =
+      gtk_dialog_add_button(GTK_DIALOG(dialog), kKeepRunningAnswer, GTK_RESPONSE_CANCEL);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
   g_signal_connect(dialog, "response", G_CALLBACK(OnStopAnswer), nullptr);
   g_signal_connect(dialog, "destroy", G_CALLBACK(OnStopQuestionDestroyed), nullptr);
@@ -186,9 +187,9 @@ std::string RealChoose(const ChooserRequest& request) {
   } else if (request.mode == ChooserMode::kFolder) {
     action = GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
   }
-  DialogPtr dialog = OwnDialog(gtk_file_chooser_dialog_new(
-      ToUtf8(request.title).c_str(), Parent(), action, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL,
-      accept, GTK_RESPONSE_ACCEPT, nullptr));
+  DialogPtr dialog = OwnDialog(
+      gtk_file_chooser_dialog_new(ToUtf8(request.title).c_str(), Parent(), action, GTK_STOCK_CANCEL,
+                                  GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT, nullptr));
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog.get());
   gtk_dialog_set_default_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_ACCEPT);
   // A file chosen to save into that exists already is replaced only once the user said so.

@@ -49,8 +49,8 @@ template <typename Save>
 bool SaveOrReport(const char* file, Save save) {
   std::string error;
   if (save(&error)) return true;
-  ProgramMessage(ShownPath(file) + " could not be saved: " +
-                 (error.empty() ? "unknown error" : error));
+  ProgramMessage(ShownPath(file) +
+                 " could not be saved: " + (error.empty() ? "unknown error" : error));
   return false;
 }
 

@@ -37,8 +37,7 @@ gboolean OnTerminationPipe(GIOChannel* channel, GIOCondition, gpointer) {
 // under the backup's name is named (on standard error and in the console) and never used.
 void RecoverCutShortSaves() {
   for (const char* file : {kSettingsFile, kDeviceDatabaseFile}) {
-    for (const std::string& note : RecoverIniWriteBack(file))
-      ProgramMessage(note);
+    for (const std::string& note : RecoverIniWriteBack(file)) ProgramMessage(note);
   }
 }
 

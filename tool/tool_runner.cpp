@@ -63,6 +63,9 @@ namespace {
 // line taken as UTF-8 or ISO-8859-15.
 RunEnd EchoUntilEnd(Window& window, ChildProcess& child) {
   ReadingHooks hooks = ToolRunHooks(window);
+  // An error line without a line feed is shown in pieces rather than kept whole, however much
+  // of it comes.
+  hooks.error_piece_limit = kErrorLinePiece;
   ToolTextDecoder output;
   auto append = [&window](std::string_view text) {
     if (!text.empty()) window.AppendText(text);

@@ -48,9 +48,14 @@ CommandLine TerminalCommand(const HeldText& tool_directory, const std::string& t
 // The console line for a tool stopped by job control that cannot be continued.
 std::string StoppedInBackgroundLine(int stop_signal);
 
-// The hooks of a captured run's reading loop: the window kept painted (events discarded), with the close rule of a run (a close request asks whether to stop the tool and
-// quit, Window::AskToStopRun), the termination request, and the line for a tool stopped in
-// the background.
+// An error line of the tool longer than this many bytes reaches the console (RunTool, ProbeTool)
+// in pieces of at most this size, each on lines of its own.
+inline constexpr size_t kErrorLinePiece = 4096;
+
+// The hooks of a captured run's reading loop: the window kept painted (events discarded), with the
+// close rule of a run (a close request asks whether to stop the tool and quit,
+// Window::AskToStopRun), the termination request, and the line for a tool stopped in the
+// background.
 ReadingHooks ToolRunHooks(Window& window);
 
 // A start of the tool for a captured run.

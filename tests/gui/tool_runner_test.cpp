@@ -422,8 +422,8 @@ TEST_F(ToolRunnerTest, StopInTheCloseQuestionEndsAHungRunOfEveryKind) {
          [&focus_kept_the_run] {
            GtkWidget* dialog = OpenStopQuestion();
            ASSERT_NE(dialog, nullptr);
-           focus_kept_the_run = gtk_window_get_focus(GTK_WINDOW(dialog)) ==
-                                StopQuestionButton(GTK_RESPONSE_CANCEL);
+           focus_kept_the_run =
+               gtk_window_get_focus(GTK_WINDOW(dialog)) == StopQuestionButton(GTK_RESPONSE_CANCEL);
            gtk_button_clicked(GTK_BUTTON(StopQuestionButton(1)));
          }},
     });

@@ -41,7 +41,8 @@ class RecordingWindow : public Window {
   std::vector<ChooserRequest> chooser_requests;
   // Every call that shows something or asks, in order: "message <title>: <text>",
   // "question <title>: <text>", "chooser <title>", "tab <label>", "remove tab <index>",
-  // "current tab <index>", "line <text>", "text <chunk>", "scroll console <position>", "stop question".
+  // "current tab <index>", "line <text>", "text <chunk>", "scroll console <position>", "stop
+  // question".
   std::vector<std::string> calls;
   std::vector<std::string> messages_utf8;  // the text of every message box, as it shows it
   int pumps = 0;

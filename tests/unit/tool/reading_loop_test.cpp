@@ -225,6 +225,26 @@ TEST_F(ReadingLoopTest, DescendantOutsideTheGroupKeepsTheRunOpen) {
   kill(outsider, SIGKILL);
 }
 
+// A process that the tool left behind holding only standard error does not keep the run open:
+// the run ends with the tool and its output, with everything the tool itself wrote on standard
+// error shown (a last line without a line feed too); what the holder writes later is not waited
+// for. It writes only once the run has ended, so a run that waited for it would be cut short by
+// the watchdog instead.
+TEST_F(ReadingLoopTest, ARunEndsWithTheToolAndItsOutputNotWaitingForStandardError) {
+  const std::string go = dir_ + "/go";
+  const std::string holder_file = dir_ + "/holder";
+  const std::string tool = Tool("echo out\necho err >&2\n(" + WaitForGo(go) +
+                                "echo late >&2) >/dev/null &\necho $! > '" + holder_file +
+                                "'\nprintf 'last words' >&2\nexit 0\n");
+  Collected result = Run(tool, true);
+  std::ofstream(go).close();
+  EXPECT_EQ(result.end, RunEnd::kEnded);
+  EXPECT_EQ(result.output, "out\n");
+  EXPECT_EQ(result.error_lines, (std::vector<std::string>{"err", "last words"}));
+  const int holder = atoi(ReadFile(holder_file).c_str());
+  if (holder > 0) kill(holder, SIGKILL);
+}
+
 // A descendant that stays in the group and writes later is still waited for.
 TEST_F(ReadingLoopTest, DescendantInTheGroupIsWaitedFor) {
   Collected result = Run(Tool("echo early\n(sleep 1; echo late) &\nexit 0\n"), true);
@@ -336,6 +356,50 @@ TEST(LineSplitterTest, LinesLongerThanTheLimitAreCutAndMarked) {
     splitter.Finish(take);
     EXPECT_EQ(lines, c.lines) << c.pieces[0];
   }
+}
+
+// In pieces, a long line is handed over a piece at a time as soon as the piece is there (never
+// more than a piece is kept), cut before a UTF-8 sequence that the limit would split.
+TEST(LineSplitterTest, LongLinesInPiecesAreHandedOverAsTheyCome) {
+  const struct {
+    std::vector<std::string> pieces;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{"abcdefgh\n"}, {"abcde", "fgh"}},
+      {{"abcde\n"}, {"abcde"}},
+      {{"ab", "cdefg", "hijkl", "m\nxy\n"}, {"abcde", "fghij", "klm", "xy"}},
+      {{"abcdefghij"}, {"abcde", "fghij"}},  // the last line without a line feed
+      {{"abcd\xC3\xA4x\n"}, {"abcd", "\xC3\xA4x"}},
+      {{"abc\xE2\x82", "\xAC", "def\n"},
+       {"abc",
+        "\xE2\x82\xAC"
+        "de",
+        "f"}},
+  };
+  for (const auto& c : cases) {
+    LineSplitter splitter(5, LineSplitter::LongLines::kInPieces);
+    std::vector<std::string> lines;
+    auto take = [&](std::string_view line) { lines.emplace_back(line); };
+    for (const std::string& piece : c.pieces) splitter.Take(piece, take);
+    splitter.Finish(take);
+    EXPECT_EQ(lines, c.lines) << c.pieces[0];
+  }
+  // Megabytes without a line feed: every piece is handed over while the text still comes.
+  LineSplitter splitter(4096, LineSplitter::LongLines::kInPieces);
+  size_t bytes = 0;
+  size_t largest = 0;
+  auto take = [&](std::string_view line) {
+    bytes += line.size();
+    largest = std::max(largest, line.size());
+  };
+  const std::string chunk(65536, 'x');
+  for (int i = 0; i < 64; ++i) {
+    splitter.Take(chunk, take);
+    EXPECT_GE(bytes + 4096, (i + 1) * chunk.size());  // at most a piece kept
+  }
+  splitter.Finish(take);
+  EXPECT_EQ(bytes, 64 * chunk.size());
+  EXPECT_EQ(largest, 4096u);
 }
 
 // Who holds the foreground of the terminal we run on, at the tool's start and once it runs.

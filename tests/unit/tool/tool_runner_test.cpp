@@ -65,13 +65,25 @@ TEST_F(ToolRunnerTest, ACloseRequestDuringARunAsksWhetherToStopIt) {
     bool stop;                        // the answer
     Lines lines;
   } cases[] = {
-      {"one close, kept running", "echo running\nsleep 1\necho done\n", {1}, false,
+      {"one close, kept running",
+       "echo running\nsleep 1\necho done\n",
+       {1},
+       false,
        {"running", "done", "", ""}},
-      {"a double click on the close button, kept running", "echo running\nsleep 1\necho done\n",
-       {2}, false, {"running", "done", "", ""}},
-      {"closes in several pumps, kept running", "echo running\nsleep 1\necho done\n",
-       {1, 0, 1, 1}, false, {"running", "done", "", ""}},
-      {"stopped, the tool never ends", "echo running\nexec sleep 300\n", {1}, true,
+      {"a double click on the close button, kept running",
+       "echo running\nsleep 1\necho done\n",
+       {2},
+       false,
+       {"running", "done", "", ""}},
+      {"closes in several pumps, kept running",
+       "echo running\nsleep 1\necho done\n",
+       {1, 0, 1, 1},
+       false,
+       {"running", "done", "", ""}},
+      {"stopped, the tool never ends",
+       "echo running\nexec sleep 300\n",
+       {1},
+       true,
        {"running", "", ""}},
   };
   for (const auto& c : cases) {
