@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The program: start-up, the event loop, and the orderly end.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "app/app_state.h"
 #include "storage/device_database.h"
 
@@ -28,11 +31,12 @@ void EventLoop(AppState& state);
 // pump of a tool run.
 void RememberShownSettings();
 // Saves the settings from the widgets, then the device list. False when a file could not be
-// saved; each failure is one line on standard error.
-bool SaveAtExit(const AppState& state);
+// saved; each failure is one message (ProgramMessage), also added to `failures` when given. A
+// file that the user may not write because of its permissions is left alone without a word.
+bool SaveAtExit(const AppState& state, std::vector<std::string>* failures = nullptr);
 // The same with the values last remembered, reading no widget (the settings file is left
 // alone when none were remembered yet).
-bool SaveShownSettings(const AppState& state);
+bool SaveShownSettings(const AppState& state, std::vector<std::string>* failures = nullptr);
 // When the connection to the display is lost, the running tool is ended and both files are
 // saved with what the window showed last and the application state of the one
 // StateSavedWhenTheDisplayGoes that lives then (nothing is saved without one);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/config_folder.h"
@@ -89,11 +90,20 @@ int RunApplication(int argc, char** argv) {
   // Once everything is saved the process ends: releasing each widget first would only cost
   // time (seconds for combo boxes of many thousand items), and the window goes with the
   // connection to the display.
-  const bool saved = SaveAtExit(state);
+  std::vector<std::string> failures;
+  const bool saved = SaveAtExit(state, &failures);
   if (WasMainWindowLost()) {
     ProgramMessage(std::string("the main window was destroyed by another program") +
                    (saved ? "; the settings and the device list were saved" : ""));
     return 1;
+  }
+  // The user closed the window (or chose to stop the tool and quit): a failed save is shown
+  // where they look before the end. After a termination signal, standard error alone.
+  if (!failures.empty() && (!TerminationRequested() || EndIsTheUsers())) {
+    SetTerminationRequested(false);  // the user's own request, answered by this end
+    std::string text;
+    for (const std::string& line : failures) text += (text.empty() ? "" : "\n") + line;
+    MainWindowInterface().ShowMessage("Error!", HoldSystem(text));
   }
   return saved ? 0 : 1;
 }

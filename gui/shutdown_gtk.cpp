@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/messages.h"
@@ -20,6 +21,7 @@
 #include "gui/events.h"
 #include "gui/main_window.h"
 #include "storage/device_database.h"
+#include "storage/ini_write_back.h"
 #include "storage/settings.h"
 #include "tool/reading_loop.h"
 
@@ -44,13 +46,18 @@ const AppState* state_saved_when_the_display_goes = nullptr;
 
 bool g_main_window_lost = false;
 
-// Runs one save; a failure is one message naming the file and the reason.
+// Runs one save; a failure is one message naming the file and the reason (also added to
+// `failures` when given). A file that the user may not write because of its permissions is left
+// as it is without a word, as if saved.
 template <typename Save>
-bool SaveOrReport(const char* file, Save save) {
+bool SaveOrReport(const char* file, Save save, std::vector<std::string>* failures) {
+  if (SaveRefusedByPermissions(file)) return true;
   std::string error;
   if (save(&error)) return true;
-  ProgramMessage(ShownPath(file) +
-                 " could not be saved: " + (error.empty() ? "unknown error" : error));
+  const std::string line =
+      ShownPath(file) + " could not be saved: " + (error.empty() ? "unknown error" : error);
+  ProgramMessage(line);
+  if (failures) failures->push_back(line);
   return false;
 }
 
@@ -99,27 +106,32 @@ void RememberShownSettings() {
   ShownSettings() = std::move(shown);
 }
 
-bool SaveAtExit(const AppState& state) {
+bool SaveAtExit(const AppState& state, std::vector<std::string>* failures) {
   // The settings from the widgets as the user left them; the window still exists.
   RememberShownSettings();
-  return SaveShownSettings(state);
+  return SaveShownSettings(state, failures);
 }
 
-bool SaveShownSettings(const AppState& state) {
+bool SaveShownSettings(const AppState& state, std::vector<std::string>* failures) {
   bool saved = true;
   if (const std::optional<SettingsFromWindow>& window = ShownSettings()) {
-    saved = SaveOrReport(kSettingsFile, [&](std::string* error) {
-      return SaveSettings(state.settings, *window, kSettingsFile, error);
-    });
+    saved = SaveOrReport(
+        kSettingsFile,
+        [&](std::string* error) {
+          return SaveSettings(state.settings, *window, kSettingsFile, error);
+        },
+        failures);
   }
   // The device list.
   if (DatabaseNeedsSaving(Loaded(), state.devices, kDeviceDatabaseFile)) {
-    saved = SaveOrReport(kDeviceDatabaseFile,
-                         [&state](std::string* error) {
-                           // In the encoding the file was read in.
-                           return SaveDeviceDatabase(state.devices, kDeviceDatabaseFile, error,
-                                                     Loaded().encoding);
-                         }) &&
+    saved = SaveOrReport(
+                kDeviceDatabaseFile,
+                [&state](std::string* error) {
+                  // In the encoding the file was read in.
+                  return SaveDeviceDatabase(state.devices, kDeviceDatabaseFile, error,
+                                            Loaded().encoding);
+                },
+                failures) &&
             saved;
   }
   return saved;

@@ -391,14 +391,19 @@ DetachedStartObserver& DetachedStartObserverSlot() {
   return observer;
 }
 
-bool SpawnDetached(const HeldText& program, const CommandLine& params, const HeldText& directory) {
+bool SpawnDetached(const HeldText& program, const CommandLine& params, const HeldText& directory,
+                   StartFailure& failure) {
   ExecPlan plan;
-  if (!PrepareStart(program, params, directory, plan)) return false;
+  if (!PrepareStart(program, params, directory, plan)) {
+    failure.not_found = true;
+    return false;
+  }
   GError* error = nullptr;
   // Without G_SPAWN_DO_NOT_REAP_CHILD GLib forks through an intermediate child that it
   // collects before returning: the program is orphaned at once and never becomes our zombie.
   if (!g_spawn_async_with_pipes(nullptr, plan.argv.data(), nullptr, G_SPAWN_CHILD_INHERITS_STDIN,
                                 ExecInChild, &plan, nullptr, nullptr, nullptr, nullptr, &error)) {
+    failure.reason = error ? FromUtf8Lossy(error->message) : SystemErrorText(EAGAIN);
     if (error) g_error_free(error);
     return false;
   }
@@ -438,8 +443,11 @@ bool ProcessGroupHasMembers(pid_t group) {
 
 }  // namespace
 
-bool StartDetached(const HeldText& program, const CommandLine& params, const HeldText& directory) {
-  const bool started = SpawnDetached(program, params, directory);
+bool StartDetached(const HeldText& program, const CommandLine& params, const HeldText& directory,
+                   StartFailure* failure) {
+  StartFailure why;
+  const bool started = SpawnDetached(program, params, directory, why);
+  if (failure) *failure = why;
   if (const DetachedStartObserver& observer = DetachedStartObserverSlot())
     observer(DetachedStart{program.text, params.Arguments(), directory.text, started});
   return started;

@@ -118,9 +118,26 @@ CommandLine TerminalCommand(const HeldText& tool_directory, const std::string& t
   return CommandLine("-hold -e ").AddWhole(ToolProgram(tool_directory)).Add(" " + tool_arguments);
 }
 
-void StartCalibration(const AppState& state) {
-  StartDetached("xterm", TerminalCommand(state.tool_directory, "-k "),
-                EffectiveToolDirectory(state.tool_directory));
+namespace {
+
+// A tool mode in a terminal window; a terminal that cannot be started says why in the console
+// (else the press would do nothing at all).
+void StartInTerminal(Window& window, const AppState& state, const CommandLine& params) {
+  StartFailure failure;
+  if (StartDetached("xterm", params, EffectiveToolDirectory(state.tool_directory), &failure))
+    return;
+  window.AppendLine(TerminalFailureLine(failure));
+}
+
+}  // namespace
+
+std::string TerminalFailureLine(const StartFailure& failure) {
+  return std::string("xterm could not be started: ") +
+         (failure.not_found ? "it was not found (is it installed?)" : failure.reason);
+}
+
+void StartCalibration(Window& window, AppState& state) {
+  StartInTerminal(window, state, TerminalCommand(state.tool_directory, "-k "));
 }
 
 void StartFirmwareUpdate(Window& window, AppState& state) {
@@ -128,8 +145,7 @@ void StartFirmwareUpdate(Window& window, AppState& state) {
                                    "Please select the HEX-File for the Brenner8 firmware!",
                                    state.settings.last_firmware);
   if (path.empty()) return;
-  StartDetached("xterm", TerminalCommand(state.tool_directory, "-f --IN ").AddQuoted(path),
-                EffectiveToolDirectory(state.tool_directory));
+  StartInTerminal(window, state, TerminalCommand(state.tool_directory, "-f --IN ").AddQuoted(path));
 }
 
 void SelectToolDirectory(Window& window, AppState& state) {

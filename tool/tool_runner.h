@@ -31,7 +31,10 @@ void RunTool(Window& window, const AppState& state, const CommandLine& params);
 // event discarded); "vorlax not found!" when it cannot be found, and where to set its folder or
 // find the installed simulator.
 void ProbeTool(Window& window, const AppState& state);
-void StartCalibration(const AppState& state);
+// "Calibrate Brenner8": the tool's calibration mode in a terminal. A terminal that cannot be
+// started gets a console line (TerminalFailureLine), as does the firmware update's.
+void StartCalibration(Window& window, AppState& state);
+std::string TerminalFailureLine(const StartFailure& failure);
 // "Update Brenner8 Firmware": a HEX file chosen (and remembered), then the tool's firmware
 // mode in a terminal.
 void StartFirmwareUpdate(Window& window, AppState& state);

@@ -4,8 +4,9 @@
 a double click on the close button during a run asks once whether to stop the tool (the
 default answer keeps it, Stop ends it and the program in order); the main window destroyed by
 another X client, idle and during a run, ends the program in order with what the window showed
-saved and exit status 1; a dialog destroyed so is cancelled, without a word; and the console is
-drawn while a slow tool answers the start-up probe.
+saved and exit status 1; a dialog destroyed so is cancelled, without a word; the console is
+drawn while a slow tool answers the start-up probe; and a save that fails at the end is shown in
+an "Error!" box when the user closed the window, on standard error alone at SIGTERM.
 
 Usage: closing_test.py PATH_TO_vorlaxgui
 """
@@ -130,12 +131,40 @@ def slow_probe(server):
     gui.wait_exit(0, "the close request")
 
 
+def failed_save(server):
+    """A save that fails when the user closes the window (vorlaxGUI.ini is a folder) is shown in
+    an "Error!" box naming the file and the reason, and in the console, before the program ends
+    with status 1; at SIGTERM the same failure goes to standard error alone."""
+    directory = os.path.join(runs.WORK, "failed-save")
+    os.makedirs(os.path.join(directory, "vorlaxGUI.ini"))
+    gui = start_gui(server, directory, "failed-save")
+    gui.close_request()
+    wait_until("the Error! box", lambda: gui.window_showing("Error!"))
+    console = gui.control("text", "Console", showing=False).text()
+    if "vorlaxGUI.ini could not be saved" not in console:
+        fail("the console does not name the failed save:", console)
+    if not alive(gui.pid):
+        fail("the program ended before the box was answered")
+    gui.shoot("failed-save")
+    gui.key("Return")
+    gui.wait_exit(1, "the Error! box was answered")
+    if not any("vorlaxGUI.ini could not be saved" in line for line in error_lines(gui)):
+        fail("standard error does not name the failed save:", *error_lines(gui))
+
+    gui = start_gui(server, directory, "failed-save-sigterm")
+    os.kill(gui.pid, 15)
+    gui.wait_exit(1, "SIGTERM")
+    if not any("vorlaxGUI.ini could not be saved" in line for line in error_lines(gui)):
+        fail("standard error does not name the failed save:", *error_lines(gui))
+
+
 def main():
     steps = [("a double close during a run asks once", lambda: double_close(shared)),
              ("the window destroyed while idle", lambda: destroyed_window(shared, False)),
              ("the window destroyed during a run", lambda: destroyed_window(shared, True)),
              ("a dialog destroyed by another client", lambda: destroyed_dialog(shared)),
-             ("the console is drawn during a slow start-up probe", lambda: slow_probe(shared))]
+             ("the console is drawn during a slow start-up probe", lambda: slow_probe(shared)),
+             ("a save that fails at the end is shown", lambda: failed_save(shared))]
     start = time.monotonic()
     runs.session = e2e.Session(runs.OUT)
     runs.WORK = runs.session.work

@@ -240,6 +240,12 @@ class Session:
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
         launcher_env = dict(os.environ)
         launcher_env.pop("DISPLAY", None)  # the bus is the session's, not one X server's
+        # The launcher puts the bus's socket in the user's runtime directory (~/.cache without
+        # XDG_RUNTIME_DIR), under one fixed name: sessions running at the same time would take
+        # each other's bus away. Each session gets a runtime directory of its own.
+        runtime = os.path.join(self.work, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        launcher_env["XDG_RUNTIME_DIR"] = runtime
         launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                     env=launcher_env,
                                     stdout=open(os.path.join(self.out, "at-spi-bus.log"), "w"),

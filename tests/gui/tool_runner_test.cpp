@@ -590,7 +590,7 @@ TEST_F(ToolRunnerTest, CalibrationRunsTheToolInATerminalInTheToolDirectory) {
   PathGuard path(FakeXtermPath());
   mkdir("sub", 0755);
   state_.tool_directory = "sub";  // relative: taken from our working directory
-  StartCalibration(state_);
+  StartCalibration(MainWindowInterface(), state_);
   EXPECT_EQ(WaitForXtermStarts(1), (Lines{RealPath(dir_ + "/sub") + "\n-hold\n-e\n" +
                                           RealPath(dir_) + "/sub/vorlax\n-k\n"}));
   EXPECT_EQ(dialogs_.calls.size(), 0u);
@@ -608,12 +608,28 @@ TEST_F(ToolRunnerTest, CalibrationRunsTheToolByTheSamePathAsEveryRun) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.directory);
     state_.tool_directory = c.directory;
-    StartCalibration(state_);
+    StartCalibration(MainWindowInterface(), state_);
     EXPECT_EQ(WaitForXtermStarts(1),
               (Lines{RealPath(dir_) + "\n-hold\n-e\n" + c.program + "\n-k\n"}));
     ASSERT_EQ(std::system(("rm -f '" + dir_ + "'/xterm.*.log").c_str()), 0);
     detached_.Clear();
   }
+}
+
+// Without a terminal program, both terminal modes say so in the console instead of doing
+// nothing at all.
+TEST_F(ToolRunnerTest, ATerminalThatCannotBeStartedSaysWhyInTheConsole) {
+  mkdir("empty", 0755);
+  PathGuard path(dir_ + "/empty");
+  StartCalibration(MainWindowInterface(), state_);
+  dialogs_.chosen.push_back("/data/fw.hex");
+  StartFirmwareUpdate(MainWindowInterface(), state_);
+  StartFailure missing;
+  missing.not_found = true;
+  EXPECT_EQ(ClosedConsoleLines(),
+            (Lines{TerminalFailureLine(missing), TerminalFailureLine(missing)}));
+  EXPECT_NE(TerminalFailureLine(missing).find("xterm"), std::string::npos);
+  EXPECT_EQ(MessageCount(), 0);
 }
 
 TEST_F(ToolRunnerTest, FirmwareFileOutsideLatin9IsRefused) {
