@@ -21,7 +21,10 @@ int LoadHexFile(Window& window, AppState& state);
 // the source file entry's text (the settings' last source), and is shown in its tab.
 void TakeSourceFile(Window& window, AppState& state, const std::string& path);
 // Files dropped onto the window: each readable local file is taken like a chosen one (so the
-// last becomes the source); for every other URI one console line says why it was not.
+// last becomes the source); for every other URI one console line says why it was not. The
+// window is kept painted every kLoadPumpIntervalMs meanwhile (its events are discarded); a close
+// request among them ends the load and asks for the user's orderly end (RequestEndByUser).
+inline constexpr int kLoadPumpIntervalMs = 100;
 void LoadDroppedFiles(Window& window, AppState& state, const std::vector<std::string>& uris);
 // Escape: removes the current tab when it is a HEX tab.
 void CloseCurrentHexTab(Window& window);

@@ -105,6 +105,7 @@ std::string RecordingWindow::TabLabel(int index) {
 void RecordingWindow::AppendFileTab(const std::string& label, const std::string& path) {
   tabs.push_back({label, path});
   calls.push_back("tab " + label);
+  if (on_tab) on_tab();
 }
 
 void RecordingWindow::RemoveTab(int index) {

@@ -47,6 +47,7 @@ class RecordingWindow : public Window {
   std::vector<std::string> messages_utf8;  // the text of every message box, as it shows it
   int pumps = 0;
   std::function<void()> on_pump;  // runs inside every DiscardPendingEvents
+  std::function<void()> on_tab;   // runs inside every AppendFileTab
   // Close requests that the next DiscardPendingEvents calls report, one number per call (none
   // when the list is empty).
   std::deque<int> close_requests;
