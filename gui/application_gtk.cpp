@@ -84,8 +84,8 @@ int RunApplication(int argc, char** argv) {
     return 1;
   }
   // The files of the command line, as a drop of them would be taken.
-  if (!request.file_uris.empty() && !TerminationRequested())
-    LoadDroppedFiles(MainWindowInterface(), state, request.file_uris);
+  // (After a termination request meanwhile, the last of them still becomes the source.)
+  if (!request.file_uris.empty()) LoadDroppedFiles(MainWindowInterface(), state, request.file_uris);
   EventLoop(state);
   // Once everything is saved the process ends: releasing each widget first would only cost
   // time (seconds for combo boxes of many thousand items), and the window goes with the

@@ -84,8 +84,9 @@ TEST_F(HexViewTest, DroppedFilesAreTakenInOrderAndOthersSaySoInTheConsole) {
   EXPECT_EQ(window_.ConsoleLines().size(), 1u);
 }
 
-// A load that takes its time keeps the window painted; a close request taken meanwhile ends it
-// (no file after it is loaded) and asks for the user's orderly end.
+// A load that takes its time keeps the window painted; a close request taken meanwhile asks for
+// the user's orderly end, and no tab is made after it, while the last file still becomes the
+// source.
 TEST_F(HexViewTest, ALongLoadOfDroppedFilesIsPaintedAndEndsOnACloseRequest) {
   std::vector<std::string> uris;
   for (int n = 0; n < 20; ++n)
@@ -104,6 +105,8 @@ TEST_F(HexViewTest, ALongLoadOfDroppedFilesIsPaintedAndEndsOnACloseRequest) {
   LoadDroppedFiles(closed, state_, uris);
   EXPECT_EQ(closed.pumps, 1);
   EXPECT_LT(Labels(closed).size(), 3u + uris.size());
+  EXPECT_EQ(closed.Text(kSourceFileEntry), uris.back().substr(7));
+  EXPECT_EQ(state_.settings.last_source, uris.back().substr(7));
   EXPECT_TRUE(TerminationRequested());
   EXPECT_TRUE(EndIsTheUsers());
   SetTerminationRequested(false);
