@@ -192,8 +192,7 @@ std::string RealChoose(const ChooserRequest& request) {
                                   GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT, nullptr));
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog.get());
   gtk_dialog_set_default_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_ACCEPT);
-  // A file chosen to save into that exists already is replaced only once the user said so.
-  gtk_file_chooser_set_do_overwrite_confirmation(chooser, request.mode == ChooserMode::kSave);
+  gtk_file_chooser_set_do_overwrite_confirmation(chooser, request.confirm_overwrite);
 
   std::vector<FileFilter> filters = ParseFilterList(request.filter_list);
   for (size_t i = 0; i < filters.size(); ++i) {

@@ -42,13 +42,30 @@ ReadingHooks ToolRunHooks(Window& window) {
   return hooks;
 }
 
+BusyPointer::BusyPointer(Window& window) : window_(&window) { window.ShowBusy(true); }
+
+BusyPointer::~BusyPointer() {
+  if (window_) window_->ShowBusy(false);
+}
+
 ToolStart StartToolOrReport(Window& window, const AppState& state, const CommandLine& params,
                             int options, const char* not_found_message) {
   StartFailure failure;
   ToolStart start;
-  start.child = StartProgram(ToolProgram(state.tool_directory), params,
-                             EffectiveToolDirectory(state.tool_directory), options, &failure);
-  if (start.child) return start;
+  const HeldText program = ToolProgram(state.tool_directory);
+  start.child = StartProgram(program, params, EffectiveToolDirectory(state.tool_directory), options,
+                             &failure);
+  // What was started comes before what it prints, at the end of the console, wherever the user
+  // had scrolled it (as a terminal does on a key): the verdict of the run stays in view. A
+  // tool that is not there ran nothing.
+  if (start.child || !failure.not_found) {
+    window.ShowConsoleEnd();
+    window.AppendLine(params.ShellLine(program.text));
+  }
+  if (start.child) {
+    start.busy.emplace(window);
+    return start;
+  }
   start.not_found = failure.not_found;
   if (!failure.not_found) {
     window.AppendLine("vorlax could not be started: " + failure.reason);
@@ -124,13 +141,15 @@ CommandLine TerminalCommand(const HeldText& tool_directory, const std::string& t
 
 namespace {
 
-// A tool mode in a terminal window; a terminal that cannot be started says why in the console
-// (else the press would do nothing at all).
+// A tool mode in a terminal, its command line echoed as every run's is; a terminal that cannot be
+// started says why in the console (else the press would do nothing at all).
 void StartInTerminal(Window& window, const AppState& state, const CommandLine& params) {
+  const char* const terminal = "xterm";
+  window.ShowConsoleEnd();
+  window.AppendLine(params.ShellLine(terminal));
   StartFailure failure;
-  if (StartDetached("xterm", params, EffectiveToolDirectory(state.tool_directory), &failure))
-    return;
-  window.AppendLine(TerminalFailureLine(failure));
+  if (!StartDetached(terminal, params, EffectiveToolDirectory(state.tool_directory), &failure))
+    window.AppendLine(TerminalFailureLine(failure));
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ def double_close(server):
     directory = work_dir("double-close", tool)
     gui = start_gui(server, directory, "double-close")
     pid = start_run(gui, tool)
-    wait_until("the tool's first line to be drawn", lambda: inked_rows(gui).startswith("XX"))
+    wait_until("the tool's first line to be drawn", lambda: inked_rows(gui).startswith("XXXX"))
     gui.close_request()
     time.sleep(0.2)
     gui.close_request()
@@ -75,7 +75,7 @@ def destroyed_window(server, during_a_run):
     gui = start_gui(server, directory, name)
     pid = start_run(gui, tool) if during_a_run else None
     if pid:
-        wait_until("the tool's line to be drawn", lambda: inked_rows(gui).startswith("XX"))
+        wait_until("the tool's line to be drawn", lambda: inked_rows(gui).startswith("XXXX"))
     server.run("xdotool", "windowclose", gui.window)
     gui.wait_exit(1, "the window was destroyed")
     if pid:
@@ -119,8 +119,9 @@ def slow_probe(server):
     os.chmod(os.path.join(tool_dir, "vorlax"), 0o755)
     directory = work_dir("slow-probe", tool_dir)
     gui = start_gui(server, directory, "slow-probe")
+    # The greeting, the probe's command line and its first line.
     wait_until("the greeting and the probe's line to be drawn",
-               lambda: inked_rows(gui).startswith("XX"))
+               lambda: inked_rows(gui).startswith("XXX"))
     pid = tool_pids(tool_dir)[0]
     if not alive(pid):
         fail("the probe ended before its line was seen")

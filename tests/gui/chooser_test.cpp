@@ -374,6 +374,7 @@ TEST_F(ChooserTest, AnExistingFileToReadIntoIsReplacedOnlyWhenTheUserSaysSo) {
     request.title = "Please select a File to read into!";
     request.filter_list = kHexFilterList;
     request.preset = file;
+    request.confirm_overwrite = true;  // as Read PIC asks for it
     const std::string chosen = ChoosePath(MainWindowInterface(), request);
     if (!script.ended) g_source_remove(source);
     EXPECT_TRUE(script.asked) << "no question before the file was replaced";

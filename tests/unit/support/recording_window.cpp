@@ -14,6 +14,7 @@
 #include "app/text.h"
 #include "app/widget_ids.h"
 #include "tool/tool_runner.h"
+#include "views/console_text.h"
 
 namespace vorlax::testing {
 
@@ -25,6 +26,17 @@ RecordingWindow::RecordingWindow() {
 
 bool RecordingWindow::IsCombo(int number) const {
   return number == kTypeCombo || number == kFamilyCombo || number == kSocketCombo;
+}
+
+std::string ToolEcho(const AppState& state, const std::string& params) {
+  return CommandLine(params).ShellLine(ToolProgram(state.tool_directory).text);
+}
+
+std::string ToolEchoOfLines(const AppState& state, const std::string& arguments) {
+  std::string line = ShellQuoted(ToolProgram(state.tool_directory).text);
+  std::istringstream lines(arguments);
+  for (std::string argument; std::getline(lines, argument);) line += " " + ShellQuoted(argument);
+  return line;
 }
 
 std::vector<std::string> RecordingWindow::ConsoleLines() const {
@@ -123,6 +135,16 @@ void RecordingWindow::AppendText(std::string_view text) {
 void RecordingWindow::AppendLine(std::string_view line) {
   console.AppendLine(line);
   calls.push_back("line " + std::string(line));
+}
+
+std::string RecordingWindow::ConsoleUtf8Text() {
+  ConsoleText text(console);
+  return ToUtf8(text.Text(0, text.CharacterCount()));
+}
+
+void RecordingWindow::ShowConsoleEnd() {
+  console.ScrollToEnd();
+  ++console_ends_shown;
 }
 
 void RecordingWindow::ScrollConsole(int position) {
