@@ -22,7 +22,8 @@ struct Settings {
   HeldText path_to_vorlax = ".";    // [vorlax] Path2vorlax
   int32_t display_hex_reading = 1;  // [Misc] DisplayHEX_Reading: 1 show a read file at once
   HeldText owner;                   // [Misc] Owner
-  HeldText font = "Monospace, 8";   // [Misc] Font: read, never written
+  int32_t auto_write = 0;  // [Misc] AutoWrite: 1 write the source to the PIC when it changes
+  HeldText font = "Monospace, 8";  // [Misc] Font: read, never written
 };
 
 // What is taken from the widgets when the program ends; indices are -1 without a selection.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/window.h"
 #include "storage/device_database.h"
 
 namespace vorlax::gui {
@@ -26,6 +27,9 @@ bool StartUp(AppState& state);
 void RememberStartDatabase(LoadedDatabase loaded);
 // The event loop: until a close request is taken (or termination is requested).
 void EventLoop(AppState& state);
+// Takes the file changes that settled (as many rounds as come while they are taken), then
+// watches the files followed now. The event loop calls it before it waits.
+void FollowFileChanges(Window& window, AppState& state);
 // Takes the values that the exit saves from the widgets (and the window position), so that
 // they are at hand when the display is gone: after every event the loop takes, and after every
 // pump of a tool run.
@@ -56,8 +60,8 @@ class StateSavedWhenTheDisplayGoes {
 // exit status is 1.
 void MainWindowLost();
 bool WasMainWindowLost();
-// Releases the window with its widget table, the console with its picture, the display font
-// and the queued events.
+// Releases the window with its widget table, the console with its picture, the display font,
+// the queued events and the file watches.
 void ReleaseWindowState();
 // Every process-wide value as before start-up: ReleaseWindowState, HEX views numbered from
 // the first again, a fresh start-up database, no termination request, the real dialogs (tests,

@@ -19,6 +19,7 @@
 #include "gui/dialogs.h"
 #include "gui/display_font.h"
 #include "gui/events.h"
+#include "gui/file_monitor.h"
 #include "gui/main_window.h"
 #include "storage/device_database.h"
 #include "storage/ini_write_back.h"
@@ -142,6 +143,7 @@ void ReleaseWindowState() {
   ReleaseConsole();
   ReleaseDisplayFont();
   ClearEventQueue();
+  StopWatchingFiles();
 }
 
 void ResetProcessState() {

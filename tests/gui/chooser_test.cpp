@@ -329,7 +329,7 @@ TEST_F(ChooserTest, AnExistingFileToReadIntoIsReplacedOnlyWhenTheUserSaysSo) {
     struct Script {
       std::string file;
       bool replace;
-      bool accepted = false;
+      int ticks_since_accept = -1;  // -1: not accepted yet
       bool asked = false;
       bool ended = false;  // the source is gone
       gint64 deadline = g_get_monotonic_time() + 60 * G_USEC_PER_SEC;
@@ -356,8 +356,12 @@ TEST_F(ChooserTest, AnExistingFileToReadIntoIsReplacedOnlyWhenTheUserSaysSo) {
             s->ended = true;
             return FALSE;
           }
-          if (!s->accepted && CurrentFolder(chooser) == s->file.substr(0, s->file.rfind('/'))) {
-            s->accepted = true;
+          // Accepted once the chooser shows the file; again after a while without a question (a
+          // slow chooser may not have taken the name in yet).
+          if (s->ticks_since_accept >= 0 && ++s->ticks_since_accept < 50) return TRUE;
+          if (CurrentFolder(chooser) == s->file.substr(0, s->file.rfind('/')) &&
+              ChosenFile(chooser) == s->file) {
+            s->ticks_since_accept = 0;
             // From an idle callback: the question may run its own loop inside the response.
             g_idle_add(
                 [](gpointer c) -> gboolean {
