@@ -110,6 +110,8 @@ class Bench:
         wait_until("the start-up probe", run_count_above(self.log, 0))
         wait_until("the probe's answer drawn",
                    lambda: "Brenner8 simulator" in console(self.program))
+        # The probe is drawn while it runs, and a press meanwhile is discarded as in every run.
+        wait_until("the start-up probe to end", lambda: not e2e.children(self.program.pid))
 
     def press(self, name):
         before = len(arguments(self.log))

@@ -426,8 +426,9 @@ def simulator_setup(bench, name):
 
 
 def discarded_input(bench):
-    """A click and a close request made while a slowed-down tool runs are discarded; the close
-    afterwards ends the program with status 0 and the files unchanged by the restart."""
+    """A click made while a slowed-down tool runs is discarded; a close request asks whether to
+    stop the run, and the default answer keeps it (the question outlives the run's end); the
+    close afterwards ends the program with status 0 and the files unchanged by the restart."""
     directory = simulator_setup(bench, "slow")
     program = bench.start(directory, "slow", env={"VORLAX_SIM_DELAY_MS": "300",
                                                   "VORLAX_SIM_EXTRA_LINES": "6"})
@@ -439,12 +440,18 @@ def discarded_input(bench):
     program.close_request()
     if bench.tool_idle():
         fail("the blank test ended before the click and the close request were made")
+    question = "Quit vorlaxGUI?"
+    wait_until("the question whether to stop the run", lambda: program.window_showing(question))
     wait_until("the blank test to end", bench.tool_idle)
-    settled(program)  # a wrongly kept click or close request would have been handled by now
+    if not program.window_showing(question):
+        fail("the question went with the run")
+    program.key("Return")  # the default answer keeps the run (over by now)
+    wait_until("the question to close", lambda: not program.window_showing(question))
+    settled(program)  # a wrongly kept click would have been handled by now
     if bench.arguments()[before:] != [["--blank", "--SOCKET", "18", "-F16"]]:
         fail("the runs with input discarded: %s" % bench.arguments()[before:])
     if not e2e.alive(program.pid) or bench.server.window_named(e2e.TITLE) is None:
-        fail("the close request made during the run was not discarded")
+        fail("the program ended although the question's answer kept the run")
     bench.close()
     settings = read_text(os.path.join(directory, "vorlaxGUI.ini"))
     database = read_text(os.path.join(directory, "picDB.ini"))
