@@ -7,14 +7,13 @@
 
 #include "app/device_entry.h"
 #include "app/settings_values.h"
-#include "app/text.h"
 
 namespace vorlax {
 
 struct AppState {
   Settings settings;
   DeviceList devices;
-  HeldText tool_directory = ".";
+  std::string tool_directory = ".";
   // Named in the console when the start-up probe finds no tool; "" when none is installed.
   std::string simulator_folder;
 };

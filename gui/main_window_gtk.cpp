@@ -82,7 +82,7 @@ const WidgetSpec kSettingsWidgetsAfterCheck[] = {
 };
 
 GtkWidget* MakeWidget(const WidgetSpec& row) {
-  std::string text = ToUtf8(row.text);
+  std::string text = row.text;
   switch (row.kind) {
     case WidgetKind::kFrame: {
       GtkWidget* frame = gtk_frame_new(text.c_str());
@@ -209,7 +209,7 @@ GtkWidget* OpenTopLevelWindow(const WindowSetup& setup) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   if (!window) return nullptr;
   std::string title = std::string("vorlaxGUI Vers.") + kVersionText;
-  gtk_window_set_title(GTK_WINDOW(window), ToUtf8(title).c_str());
+  gtk_window_set_title(GTK_WINDOW(window), DisplayForm(title).c_str());
   gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_NONE);
   gtk_window_move(GTK_WINDOW(window), setup.x, setup.y);
   gtk_widget_set_size_request(window, kWindowWidth, kWindowHeight);

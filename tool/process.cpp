@@ -182,8 +182,8 @@ int ForegroundTerminal() {
 }
 
 std::string SystemErrorText(int error_number) {
-  // g_strerror gives UTF-8; the program's text is 8-bit.
-  return FromUtf8Lossy(g_strerror(error_number));
+  // g_strerror gives UTF-8, as the program's text is.
+  return g_strerror(error_number);
 }
 
 // The lookup: the files an exec tries, in order (one for a text with "/", else one per PATH
@@ -200,13 +200,12 @@ bool LookUp(const std::string& system_program, std::vector<std::string>& files) 
   return false;
 }
 
-bool PrepareStart(const HeldText& program, const CommandLine& params, const HeldText& directory,
-                  ExecPlan& plan) {
-  const std::string system_program = ExactSystem(program);
-  if (!LookUp(system_program, plan.files)) return false;
-  plan.args.push_back(system_program);
-  for (const HeldText& arg : params.HeldArguments()) plan.args.push_back(ExactSystem(arg));
-  if (!directory.text.empty()) plan.directory = ExactSystem(directory);
+bool PrepareStart(const std::string& program, const CommandLine& params,
+                  const std::string& directory, ExecPlan& plan) {
+  if (!LookUp(program, plan.files)) return false;
+  plan.args.push_back(program);
+  for (std::string& arg : params.Arguments()) plan.args.push_back(std::move(arg));
+  if (!directory.empty()) plan.directory = directory;
   for (std::string& arg : plan.args) plan.argv.push_back(arg.data());
   plan.argv.push_back(nullptr);
   for (const std::string& file : plan.files) plan.file_list.push_back(file.c_str());
@@ -326,10 +325,10 @@ class ChildProcess {
 
 void ChildProcessDeleter::operator()(ChildProcess* child) const { delete child; }
 
-HeldText ToolExecutablePath(const HeldText& tool_directory) {
-  if (tool_directory.text.empty()) return "vorlax";
-  if (tool_directory.text.back() == '/') return Join(tool_directory, "vorlax");
-  return Join(tool_directory, "/vorlax");
+std::string ToolExecutablePath(const std::string& tool_directory) {
+  if (tool_directory.empty()) return "vorlax";
+  if (tool_directory.back() == '/') return tool_directory + "vorlax";
+  return tool_directory + "/vorlax";
 }
 
 namespace {
@@ -348,8 +347,8 @@ ChildHandle AdoptChild(pid_t pid, int output_fd, int error_fd, UniqueFd terminal
 
 }  // namespace
 
-ChildHandle StartProgram(const HeldText& program, const CommandLine& params,
-                         const HeldText& directory, int options, StartFailure* failure) {
+ChildHandle StartProgram(const std::string& program, const CommandLine& params,
+                         const std::string& directory, int options, StartFailure* failure) {
   auto fail = [failure](bool not_found, int error_number) -> ChildHandle {
     if (failure) {
       failure->not_found = not_found;
@@ -391,7 +390,8 @@ DetachedStartObserver& DetachedStartObserverSlot() {
   return observer;
 }
 
-bool SpawnDetached(const HeldText& program, const CommandLine& params, const HeldText& directory) {
+bool SpawnDetached(const std::string& program, const CommandLine& params,
+                   const std::string& directory) {
   ExecPlan plan;
   if (!PrepareStart(program, params, directory, plan)) return false;
   GError* error = nullptr;
@@ -438,10 +438,11 @@ bool ProcessGroupHasMembers(pid_t group) {
 
 }  // namespace
 
-bool StartDetached(const HeldText& program, const CommandLine& params, const HeldText& directory) {
+bool StartDetached(const std::string& program, const CommandLine& params,
+                   const std::string& directory) {
   const bool started = SpawnDetached(program, params, directory);
   if (const DetachedStartObserver& observer = DetachedStartObserverSlot())
-    observer(DetachedStart{program.text, params.Arguments(), directory.text, started});
+    observer(DetachedStart{program, params.Arguments(), directory, started});
   return started;
 }
 

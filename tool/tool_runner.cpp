@@ -72,7 +72,7 @@ ToolStart StartToolOrReport(Window& window, const AppState& state, const Command
 namespace {
 
 // Output in the chunks it arrives in, every non-empty error line on a line of its own; each
-// line taken as UTF-8 or ISO-8859-15.
+// line taken as UTF-8 when it is, else as ISO-8859-15.
 RunEnd EchoUntilEnd(Window& window, ChildProcess& child, bool keep_window_painted) {
   ReadingHooks hooks = ToolRunHooks(window, keep_window_painted);
   ToolTextDecoder output;
@@ -82,22 +82,21 @@ RunEnd EchoUntilEnd(Window& window, ChildProcess& child, bool keep_window_painte
   hooks.output_chunk = [&output, append](std::string_view chunk) { append(output.Take(chunk)); };
   hooks.output_ended = [&output, append] { append(output.Finish()); };
   hooks.error_line = [&window](std::string_view line) {
-    if (!line.empty()) window.AppendLine(ToolLineToText(line));
+    if (!line.empty()) window.AppendLine(OutsideTextToUtf8(line));
   };
   return ReadUntilEnd(child, hooks);
 }
 
 }  // namespace
 
-HeldText EffectiveToolDirectory(const HeldText& tool_directory) {
-  const std::string& text = tool_directory.text;
+std::string EffectiveToolDirectory(const std::string& tool_directory) {
+  const std::string& text = tool_directory;
   if (text.empty() || text == "." || g_path_is_absolute(text.c_str())) return tool_directory;
-  // Our working directory is in the system's encoding.
   GCharPtr cwd(g_get_current_dir());
-  return Join(Join(HoldSystem(cwd.get()), "/"), tool_directory);
+  return std::string(cwd.get()) + "/" + tool_directory;
 }
 
-HeldText ToolProgram(const HeldText& tool_directory) {
+std::string ToolProgram(const std::string& tool_directory) {
   return ToolExecutablePath(EffectiveToolDirectory(tool_directory));
 }
 
@@ -122,7 +121,7 @@ void ProbeTool(Window& window, const AppState& state) {
   }
 }
 
-CommandLine TerminalCommand(const HeldText& tool_directory, const std::string& tool_arguments) {
+CommandLine TerminalCommand(const std::string& tool_directory, const std::string& tool_arguments) {
   // The same executable as every other run: a tool found on PATH has no "./" before it.
   return CommandLine("-hold -e ").AddWhole(ToolProgram(tool_directory)).Add(" " + tool_arguments);
 }
@@ -146,19 +145,12 @@ void SelectToolDirectory(Window& window, AppState& state) {
   request.mode = ChooserMode::kFolder;
   request.title = "Please select the path to vorlax!";
   // A folder preset ends in "/", so the chooser opens the folder itself.
-  const HeldText& directory = state.tool_directory;
-  if (!directory.text.empty())
-    request.preset = directory.text.back() == '/' ? directory : Join(directory, "/");
+  const std::string& directory = state.tool_directory;
+  if (!directory.empty()) request.preset = directory.back() == '/' ? directory : directory + "/";
   std::string folder = ChoosePath(window, request);
   if (folder.empty()) return;
   window.SetText(kToolPathEntry, folder);
   state.tool_directory = folder;
-}
-
-void CheckTypedToolDirectory(Window& window, const AppState& state) {
-  HeldText typed;
-  if (!TypedText(window, kToolPathEntry, "path", state.tool_directory, typed))
-    window.SetText(kToolPathEntry, state.tool_directory.text);
 }
 
 }  // namespace vorlax

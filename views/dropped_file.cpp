@@ -24,17 +24,14 @@ DroppedFile Refused(const std::string& shown, const std::string& why) {
   return result;
 }
 
-// The URI as a person reads it: escapes undone, in the program's text.
+// The URI as a person reads it: escapes undone.
 std::string ShownUri(const std::string& uri) {
   GCharPtr plain(g_uri_unescape_string(uri.c_str(), nullptr));
-  if (!plain || !g_utf8_validate(plain.get(), -1, nullptr)) return uri;
-  return FromUtf8Lossy(plain.get());
+  if (!plain || !g_utf8_validate(plain.get(), -1, nullptr)) return DisplayForm(uri);
+  return plain.get();
 }
 
-std::string ShownPath(const std::string& system_path) {
-  GCharPtr display(g_filename_display_name(system_path.c_str()));
-  return FromUtf8Lossy(display.get());
-}
+std::string ShownPath(const std::string& system_path) { return DisplayForm(system_path); }
 
 DroppedFile Unreadable(const std::string& path, int error_number) {
   return Refused(ShownPath(path),
@@ -69,8 +66,7 @@ DroppedFile CheckDroppedUri(const std::string& uri) {
   if (!UniqueFd(open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)).valid())
     return Unreadable(path, errno);
   DroppedFile result;
-  if (!FromSystem(path, result.path))
-    return Refused(ShownPath(path), "the name holds characters this program cannot handle");
+  result.path = path;
   return result;
 }
 

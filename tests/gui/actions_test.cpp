@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "../support/detached_starts.h"
+#include "../support/named_files.h"
 #include "app/app_state.h"
+#include "app/text.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
 #include "gui/console_view.h"
@@ -322,43 +324,28 @@ void TypeInto(int entry, const std::string& utf8) {
   gtk_entry_set_text(GTK_ENTRY(WidgetHandle(entry)), utf8.c_str());
 }
 
-TEST_F(ActionTest, ATypedSourcePathOutsideTheProgramsTextIsRefusedLikeTheChoosersByName) {
+// Names in several scripts typed into the real entry, and one whose bytes are no UTF-8 given
+// by the settings (the entry shows its display form): the tool gets each name's bytes.
+TEST_F(ActionTest, ASourcePathInAnyScriptReachesTheToolWithItsBytes) {
   Select("PIC16", "PIC16F628", "18 Pin", false, "");
-  const std::string typed = dir_ + "/\xD0\xB6\xD1\x83\xD0\xBA.hex";  // ends in a Cyrillic name
-  for (int button : {kWriteButton, kCompareButton}) {
-    SCOPED_TRACE(button);
-    dialogs_.calls.clear();
-    TypeInto(kSourceFileEntry, typed);
-    Press(button);
-    EXPECT_FALSE(ToolRan());
-    ASSERT_EQ(dialogs_.Count(DialogCall::kMessage), 1);
-    EXPECT_EQ(dialogs_.calls[0].title, "Error!");
-    EXPECT_EQ(dialogs_.calls[0].utf8,
-              "The path \"" + typed +
-                  "\" holds characters that this program cannot handle. Please choose another "
-                  "one!");
+  for (const test_support::NamedFile& named : test_support::NamesInScripts()) {
+    SCOPED_TRACE(named.what);
+    const std::string path = dir_ + named.name;
+    if (IsUtf8(path)) {
+      TypeInto(kSourceFileEntry, path);
+    } else {
+      state_.settings.last_source = path;
+      SetText(kSourceFileEntry, path);
+    }
+    for (int button : {kWriteButton, kCompareButton}) {
+      SCOPED_TRACE(button);
+      unlink((dir_ + "/args.txt").c_str());
+      Press(button);
+      ASSERT_TRUE(ToolRan());
+      EXPECT_EQ(ToolArguments().back(), path);
+    }
   }
-  // The same name within the program's text (typed in UTF-8) reaches the tool.
-  TypeInto(kSourceFileEntry, dir_ + "/j\xC3\xBCrgen.hex");
-  Press(kWriteButton);
-  ASSERT_TRUE(ToolRan());
-  EXPECT_EQ(ToolArguments().back(), dir_ + "/j\xC3\xBCrgen.hex");
-}
-
-TEST_F(ActionTest, AToolDirectoryTypedOutsideTheProgramsTextIsRefusedWhenTheEntryLosesFocus) {
-  SetText(kToolPathEntry, state_.tool_directory.text);
-  TypeInto(kToolPathEntry, "/opt/\xCE\xA9/");
-  ClearEventQueue();
-  // The entry loses the keyboard focus, as GTK tells it.
-  GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
-  focus->focus_change.window = static_cast<GdkWindow*>(g_object_ref(MainWindow()->window));
-  focus->focus_change.in = FALSE;
-  gtk_widget_event(WidgetHandle(kToolPathEntry), focus);
-  gdk_event_free(focus);
-  PumpAndDispatch();
-  ASSERT_EQ(dialogs_.Count(DialogCall::kMessage), 1);
-  EXPECT_EQ(dialogs_.calls[0].utf8.rfind("The path \"/opt/\xCE\xA9/\" holds characters", 0), 0u);
-  EXPECT_EQ(GetText(kToolPathEntry), state_.tool_directory.text);
+  EXPECT_EQ(dialogs_.Count(DialogCall::kMessage), 0);
 }
 
 }  // namespace

@@ -195,8 +195,7 @@ TEST_F(ChooserTest, OpenedFileAndChosenFolderBecomeRecent) {
   EXPECT_TRUE(IsRecent(folder));
 }
 
-TEST_F(ChooserTest, APresetHeldWithItsExactBytesOpensWhereItSays) {
-  // A folder and a file whose names the program's text holds only as "?".
+TEST_F(ChooserTest, APresetInAnotherScriptOpensWhereItSays) {
   const std::string folder = dir_ + "/\xE6\x97\xA5\xE6\x9C\xAC";
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
   WriteFile("\xE6\x97\xA5\xE6\x9C\xAC/a.hex", ":00000001FF\n");
@@ -204,13 +203,12 @@ TEST_F(ChooserTest, APresetHeldWithItsExactBytesOpensWhereItSays) {
   open.mode = ChooserMode::kOpen;
   open.title = "Please select HEX-File!";
   open.filter_list = kHexFilterList;
-  open.preset = HoldUtf8(folder + "/a.hex");
-  ASSERT_TRUE(open.preset.Lossy());
+  open.preset = folder + "/a.hex";
   EXPECT_EQ(Choose(open, AtFolder(folder, GTK_RESPONSE_CANCEL)), "");
   ChooserRequest pick;
   pick.mode = ChooserMode::kFolder;
   pick.title = "Please select the path to vorlax!";
-  pick.preset = HoldUtf8(folder + "/");
+  pick.preset = folder + "/";
   EXPECT_EQ(Choose(pick, AtFolder(folder, GTK_RESPONSE_CANCEL)), "");
 }
 

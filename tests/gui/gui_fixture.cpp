@@ -29,12 +29,12 @@ namespace vorlax::gui::testing {
 
 DialogBackend ScriptedDialogs::Backend() {
   DialogBackend backend;
-  backend.message = [this](const std::string& title, const HeldText& text) {
-    calls.push_back({DialogCall::kMessage, title, text.text, ExactUtf8(text), {}});
+  backend.message = [this](const std::string& title, const std::string& text) {
+    calls.push_back({DialogCall::kMessage, title, text, {}});
     if (while_open) while_open();
   };
   backend.ask_yes_no = [this](const std::string& title, const std::string& text) {
-    calls.push_back({DialogCall::kQuestion, title, text, ToUtf8(text), {}});
+    calls.push_back({DialogCall::kQuestion, title, text, {}});
     if (while_open) while_open();
     if (answers.empty()) return false;
     bool answer = answers.front();
@@ -42,7 +42,7 @@ DialogBackend ScriptedDialogs::Backend() {
     return answer;
   };
   backend.choose = [this](const ChooserRequest& request) {
-    calls.push_back({DialogCall::kChooser, request.title, "", "", request});
+    calls.push_back({DialogCall::kChooser, request.title, "", request});
     if (while_open) while_open();
     if (chosen.empty()) return std::string();
     std::string path = chosen.front();

@@ -135,15 +135,6 @@ TEST_F(DispatchTest, TheFamilyListFillsTheTypesWhenItChanges) {
   EXPECT_EQ(window_.widgets[kTypeCombo].items, Lines{"PIC16F628"});
 }
 
-TEST_F(DispatchTest, ATypedToolDirectoryIsCheckedWhenTheEntryLosesTheFocus) {
-  window_.Type(kToolPathEntry, "/tmp/\xe2\x86\x92");  // an arrow: no ISO-8859-15 character
-  EXPECT_TRUE(Dispatch(window_, state_, WidgetEvent(kToolPathEntry, kEventFocusGained)));
-  EXPECT_TRUE(window_.Calls("message").empty());
-  EXPECT_TRUE(Dispatch(window_, state_, WidgetEvent(kToolPathEntry, kEventFocusLost)));
-  EXPECT_EQ(window_.Calls("message Error!").size(), 1u);
-  EXPECT_EQ(window_.Text(kToolPathEntry), state_.tool_directory.text);
-}
-
 TEST_F(DispatchTest, TheConsoleFollowsItsScrollBar) {
   window_.SetState(kConsoleScrollbar, 7);
   EXPECT_TRUE(Dispatch(window_, state_, WidgetEvent(kConsoleScrollbar)));

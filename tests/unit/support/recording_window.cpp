@@ -47,20 +47,12 @@ std::string RecordingWindow::Text(int number) {
   return combo.items[combo.state];
 }
 
-void RecordingWindow::Type(int number, const std::string& utf8) {
-  widgets[number].text = FromUtf8Lossy(utf8);
-  widgets[number].typed_utf8 = utf8;
-}
-
-std::string RecordingWindow::Utf8Text(int number) {
-  if (!IsCombo(number) && !widgets[number].typed_utf8.empty()) return widgets[number].typed_utf8;
-  return ToUtf8(Text(number));
-}
+void RecordingWindow::Type(int number, const std::string& utf8) { widgets[number].text = utf8; }
 
 void RecordingWindow::SetText(int number, const std::string& text) {
   if (!IsCombo(number)) {
-    widgets[number].text = text;
-    widgets[number].typed_utf8.clear();
+    // As a toolkit entry shows it: UTF-8, a file name whose bytes are none in its display form.
+    widgets[number].text = DisplayForm(text);
     return;
   }
   Widget& combo = widgets[number];
@@ -137,9 +129,8 @@ int RecordingWindow::DiscardPendingEvents() {
   return count;
 }
 
-void RecordingWindow::ShowMessage(const std::string& title, const HeldText& text) {
-  calls.push_back("message " + title + ": " + text.text);
-  messages_utf8.push_back(ExactUtf8(text));
+void RecordingWindow::ShowMessage(const std::string& title, const std::string& text) {
+  calls.push_back("message " + title + ": " + text);
 }
 
 bool RecordingWindow::AskYesNo(const std::string& title, const std::string& text) {
