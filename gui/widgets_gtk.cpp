@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "app/shown_path.h"
 #include "app/text.h"
 #include "app/widget_ids.h"
 #include "gui/display_font.h"
@@ -441,7 +442,7 @@ void AppendFileLines(int number, const std::string& path, size_t limit) {
     case ReadResult::kMissing:
       break;
     case ReadResult::kUnreadable:
-      AppendViewLine(number, "\"" + DisplayForm(path) + "\" could not be read: " + error);
+      AppendViewLine(number, "\"" + ShownPath(path) + "\" could not be read: " + error);
       break;
   }
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "app/glib_memory.h"
+#include "app/shown_path.h"
 #include "app/text.h"
 #include "storage/unique_fd.h"
 
@@ -30,8 +31,6 @@ std::string ShownUri(const std::string& uri) {
   if (!plain || !g_utf8_validate(plain.get(), -1, nullptr)) return DisplayForm(uri);
   return plain.get();
 }
-
-std::string ShownPath(const std::string& system_path) { return DisplayForm(system_path); }
 
 DroppedFile Unreadable(const std::string& path, int error_number) {
   return Refused(ShownPath(path),
