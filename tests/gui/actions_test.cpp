@@ -12,6 +12,7 @@
 #include "../support/detached_starts.h"
 #include "../support/named_files.h"
 #include "app/app_state.h"
+#include "app/glib_memory.h"
 #include "app/text.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
@@ -255,6 +256,32 @@ TEST_F(ActionTest, ReadRunsToolHandsFileToOwnerAndShowsIt) {
   EXPECT_EQ(GetState(kMainPanel), 3);
   EXPECT_EQ(ConsoleLinesHolding("keeps its owner"), 0);
   EXPECT_TRUE(dialogs_.Count(DialogCall::kMessage) == 0);
+}
+
+// A device read into a folder of any name, under a name of any script: the tool gets the path's
+// bytes, and the file it wrote opens in its tab, labelled with its name.
+TEST_F(ActionTest, AFileReadIntoAFolderOfAnyNameOpensInItsTab) {
+  // This tool writes the file it is given after --OUT.
+  WriteScript("vorlax", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir_ +
+                            "/args.txt'\nwhile [ $# -gt 1 ]; do [ \"$1\" = --OUT ] && "
+                            "printf ':00000001FF\\n' > \"$2\"; shift; done\n");
+  Select("PIC16", "PIC16F628", "18 Pin", false, "");
+  SetState(kShowAfterReadCheck, 1);
+  for (const test_support::NamedFile& named : test_support::NamesInScripts()) {
+    SCOPED_TRACE(named.what);
+    const std::string target =
+        dir_ + "/\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B" + named.name;
+    GCharPtr folder(g_path_get_dirname(target.c_str()));
+    ASSERT_EQ(g_mkdir_with_parents(folder.get(), 0755), 0);
+    dialogs_.chosen = {target};
+    Press(kReadButton);
+    EXPECT_EQ(ToolArguments().back(), target);
+    GCharPtr base(g_path_get_basename(target.c_str()));
+    EXPECT_EQ(TabLabel(TabCount() - 1), DisplayForm(base.get()));
+    EXPECT_EQ(ViewText(kFirstHexEditor + HexViewsOpened() - 1), ":00000001FF");
+    EXPECT_EQ(state_.settings.last_write_hex, target);
+  }
+  EXPECT_EQ(dialogs_.Count(DialogCall::kMessage), 0);
 }
 
 TEST_F(ActionTest, ReadWithoutOwnerStartsNoChownAndShowAfterReadOffKeepsTab) {
