@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <exception>
 #include <string>
 #include <thread>
 
@@ -31,7 +32,12 @@ inline int CountZombieChildren() {
   if (!proc) return -1;
   while (dirent* entry = readdir(proc)) {
     if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
-    const std::string stat = ReadFile(std::string("/proc/") + entry->d_name + "/stat");
+    std::string stat;
+    try {
+      stat = ReadFile(std::string("/proc/") + entry->d_name + "/stat");
+    } catch (const std::exception&) {
+      continue;  // the process ended between the listing and the read: no zombie any more
+    }
     const size_t paren = stat.rfind(')');
     if (paren == std::string::npos) continue;
     char state = 0;
