@@ -46,12 +46,6 @@ void AppendLatin9Byte(unsigned char byte, std::string& out) {
   out.append(buffer, static_cast<size_t>(g_unichar_to_utf8(Latin9Character(byte), buffer)));
 }
 
-bool IsAscii(std::string_view bytes) {
-  for (char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 constexpr gunichar kCut = static_cast<gunichar>(-2);
 constexpr gunichar kMalformed = static_cast<gunichar>(-1);
 
@@ -79,6 +73,12 @@ size_t AppendRepaired(std::string_view utf8, std::string& out, bool hold_tail) {
 }
 
 }  // namespace
+
+bool IsAscii(std::string_view bytes) {
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
 
 std::string Latin9ToUtf8(std::string_view latin9) {
   // ASCII is the same in both: most texts (device names, families) are copied as they are.

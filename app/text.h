@@ -15,6 +15,8 @@ std::string Latin9ToUtf8(std::string_view latin9);
 // or holds a character that ISO-8859-15 lacks.
 bool Utf8ToLatin9(std::string_view utf8, std::string& out);
 
+// True when `bytes` are ASCII only: the same in every charset the program meets.
+bool IsAscii(std::string_view bytes);
 // True when `bytes` are valid UTF-8 as a whole (zero bytes included).
 bool IsUtf8(std::string_view bytes);
 // True when `bytes` hold at least one non-ASCII character and are valid UTF-8 as a whole: the

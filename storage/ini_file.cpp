@@ -257,7 +257,7 @@ bool WalkIniFileKeys(const std::string& path, const IniKeyVisitor& visit,
   std::string key_text;
   std::string value_text;
   auto as_text = [&encoding](std::string_view stored, std::string& converted) {
-    if (encoding != IniEncoding::kLatin9) return stored;
+    if (encoding != IniEncoding::kLatin9 || IsAscii(stored)) return stored;
     converted = Latin9ToUtf8(stored);
     return std::string_view(converted);
   };
@@ -328,7 +328,7 @@ bool IniFile::CreateIni(const std::string& path, IniEncoding encoding) {
 }
 
 bool IniFile::LookUpForm(const std::string& text, std::string& stored) const {
-  if (encoding_ != IniEncoding::kLatin9) {
+  if (encoding_ != IniEncoding::kLatin9 || IsAscii(text)) {
     stored = text;
     return true;
   }
@@ -336,7 +336,7 @@ bool IniFile::LookUpForm(const std::string& text, std::string& stored) const {
 }
 
 void IniFile::MakeRoomFor(const std::string& text) {
-  if (encoding_ == IniEncoding::kUtf8WithMark) return;
+  if (encoding_ == IniEncoding::kUtf8WithMark || IsAscii(text)) return;
   if (!IsUtf8(text)) {
     // Only the mark makes a file that holds bytes that are no UTF-8 read back as UTF-8.
     ConvertToUtf8(IniEncoding::kUtf8WithMark);
