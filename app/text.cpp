@@ -3,6 +3,7 @@
 // encoding outside.
 #include "app/text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -75,8 +76,14 @@ size_t AppendRepaired(std::string_view utf8, std::string& out, bool hold_tail) {
 }  // namespace
 
 bool IsAscii(std::string_view bytes) {
-  for (char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  // Eight bytes at a time: every chunk of tool output is looked at.
+  size_t i = 0;
+  for (uint64_t word = 0; i + sizeof word <= bytes.size(); i += sizeof word) {
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    if (word & UINT64_C(0x8080808080808080)) return false;
+  }
+  for (; i < bytes.size(); ++i)
+    if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
   return true;
 }
 
@@ -121,11 +128,12 @@ bool Utf8ToLatin9(std::string_view utf8, std::string& out) {
 }
 
 bool IsUtf8(std::string_view bytes) {
-  // Eight bytes at a time while they are all ASCII (a database of a megabyte is read at start).
+  // The ASCII start quickly (a database of a megabyte is read at start).
   size_t i = 0;
-  for (uint64_t word = 0; i + sizeof word <= bytes.size(); i += sizeof word) {
-    std::memcpy(&word, bytes.data() + i, sizeof word);
-    if (word & UINT64_C(0x8080808080808080)) break;
+  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) {
+    const size_t run = std::min<size_t>(bytes.size() - i, 4096);
+    if (!IsAscii(bytes.substr(i, run))) break;
+    i += run;
   }
   while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
   if (i == bytes.size()) return true;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/text.h"
+
 namespace vorlax {
 
 size_t ConsoleContinuations(unsigned char byte) {
@@ -57,26 +59,39 @@ void ConsoleLog::AppendText(std::string_view text) {
     size_t j = i;
     bool line_break = false;
     bool line_full = false;
-    while (j < n) {
-      const unsigned char byte = bytes[j];
-      if (byte == '\n') {
-        line_break = true;
-        break;
-      }
-      if (open_continuations_ > 0 && IsContinuation(byte)) {
-        --open_continuations_;
-      } else {
-        if (open_characters_ == kConsoleLineWidth) {  // its last character was cut short
+    const size_t room = kConsoleLineWidth - open_characters_;
+    const size_t span = std::min(room, n - i);
+    const void* newline = std::memchr(text.data() + i, '\n', span);
+    const size_t before_newline =
+        newline ? static_cast<const char*>(newline) - (text.data() + i) : span;
+    if (open_continuations_ == 0 && IsAscii(text.substr(i, before_newline))) {
+      // Most output: one byte a character, the line's end found at once.
+      j = i + before_newline;
+      open_characters_ += before_newline;
+      line_break = newline != nullptr;
+      line_full = !line_break && open_characters_ == kConsoleLineWidth;
+    } else {
+      while (j < n) {
+        const unsigned char byte = bytes[j];
+        if (byte == '\n') {
+          line_break = true;
+          break;
+        }
+        if (open_continuations_ > 0 && IsContinuation(byte)) {
+          --open_continuations_;
+        } else {
+          if (open_characters_ == kConsoleLineWidth) {  // its last character was cut short
+            line_full = true;
+            break;
+          }
+          open_continuations_ = ConsoleContinuations(byte);
+          ++open_characters_;
+        }
+        ++j;
+        if (open_characters_ == kConsoleLineWidth && open_continuations_ == 0) {
           line_full = true;
           break;
         }
-        open_continuations_ = ConsoleContinuations(byte);
-        ++open_characters_;
-      }
-      ++j;
-      if (open_characters_ == kConsoleLineWidth && open_continuations_ == 0) {
-        line_full = true;
-        break;
       }
     }
     const size_t take = j - i;
