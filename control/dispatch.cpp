@@ -28,6 +28,11 @@ void OnAutodetectButton(Window& window, AppState& state, const AppEvent&) {
   window.DiscardPendingEvents();
 }
 
+// A tool directory typed by hand is checked when the entry loses the focus.
+void OnToolPathEvent(Window& window, AppState& state, const AppEvent& event) {
+  if (event.type == kEventFocusLost) CheckTypedToolDirectory(window, state);
+}
+
 // The console shows the lines from where its scroll bar stands.
 void OnConsoleScrollbar(Window& window, AppState&, const AppEvent&) {
   window.ScrollConsole(window.State(kConsoleScrollbar));
@@ -61,6 +66,7 @@ const std::map<int, Handler>& HandlerTable() {
       {kRemoveCpButton, Press<RemoveCp>},
       {kRunButton, Press<RunPic>},
       {kSelectPathButton, Press<SelectToolDirectory>},
+      {kToolPathEntry, OnToolPathEvent},
       {kConsoleScrollbar, OnConsoleScrollbar},
   };
   return table;

@@ -18,6 +18,9 @@ namespace vorlax {
 // "/opt/x/" gives "/opt/x/vorlax", "/opt/x" gives "/opt/x/vorlax".
 std::string ToolExecutablePath(const std::string& tool_directory);
 
+// Whether `program` passes the lookup of StartProgram (below), from our working directory.
+bool ProgramFound(const std::string& program);
+
 enum StartOption : int {
   kCaptureOutput = 1,
   kCaptureErrors = 2,

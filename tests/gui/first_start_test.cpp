@@ -20,6 +20,7 @@ TEST_F(FirstStartTest, WithoutAToolTheConsoleNamesTheSettingAndTheInstalledSimul
   StartProgram();
   EXPECT_EQ(ConsoleLines(),
             (Lines{"Searching for vorlax ...", "vorlax not found!",
+                   "vorlax was looked for in: " + dir_ + "/",
                    "Set the folder that holds vorlax with \"Select\" on the Settings tab.",
                    "To try the program without a programmer, select the simulator's folder:",
                    "/usr/libexec/vorlaxgui/", ""}));
@@ -29,6 +30,7 @@ TEST_F(FirstStartTest, WithoutAnInstalledSimulatorOnlyTheSettingIsNamed) {
   StartProgram();
   EXPECT_EQ(ConsoleLines(),
             (Lines{"Searching for vorlax ...", "vorlax not found!",
+                   "vorlax was looked for in: " + dir_ + "/",
                    "Set the folder that holds vorlax with \"Select\" on the Settings tab.", ""}));
 }
 

@@ -135,6 +135,16 @@ TEST_F(DispatchTest, TheFamilyListFillsTheTypesWhenItChanges) {
   EXPECT_EQ(window_.widgets[kTypeCombo].items, Lines{"PIC16F628"});
 }
 
+TEST_F(DispatchTest, ATypedToolDirectoryIsCheckedWhenTheEntryLosesTheFocus) {
+  const std::string typed = "/tmp/\xe2\x86\x92 \xD0\x9F\xD1\x80/";  // an arrow and Cyrillic
+  window_.Type(kToolPathEntry, typed);
+  EXPECT_TRUE(Dispatch(window_, state_, WidgetEvent(kToolPathEntry, kEventFocusGained)));
+  EXPECT_TRUE(window_.ConsoleLines().empty());
+  EXPECT_TRUE(Dispatch(window_, state_, WidgetEvent(kToolPathEntry, kEventFocusLost)));
+  EXPECT_EQ(window_.ConsoleLines(), (Lines{"Not used, as it holds no vorlax: " + typed}));
+  EXPECT_TRUE(window_.Calls("message").empty());
+}
+
 TEST_F(DispatchTest, TheConsoleFollowsItsScrollBar) {
   window_.SetState(kConsoleScrollbar, 7);
   EXPECT_TRUE(Dispatch(window_, state_, WidgetEvent(kConsoleScrollbar)));
