@@ -240,6 +240,11 @@ class Session:
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
         launcher_env = dict(os.environ)
         launcher_env.pop("DISPLAY", None)  # the bus is the session's, not one X server's
+        # The launcher puts the bus's socket in the runtime folder, under a name of its own that
+        # another session's launcher would take over: each session has a runtime folder.
+        runtime = os.path.join(self.work, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        launcher_env["XDG_RUNTIME_DIR"] = runtime
         launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                     env=launcher_env,
                                     stdout=open(os.path.join(self.out, "at-spi-bus.log"), "w"),
@@ -259,6 +264,21 @@ class Session:
                                       Gio.DBusCallFlags.NO_AUTO_START, 2000, None)
             return reply.unpack()[0]
         a11y = wait_until("the AT-SPI bus", a11y_address)
+
+        def registry_answers():
+            # The registry is started on the bus when first asked for; on a loaded machine that
+            # takes a while, and pyatspi gives up at once when it does not answer.
+            bus = Gio.DBusConnection.new_for_address_sync(
+                a11y, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+                | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+            try:
+                bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
+                              "org.freedesktop.DBus.Peer", "Ping", None, None,
+                              Gio.DBusCallFlags.NONE, 10000, None)
+            finally:
+                bus.close_sync(None)
+            return True
+        wait_until("the AT-SPI registry to answer", registry_answers)
         os.environ["AT_SPI_BUS_ADDRESS"] = a11y
         import pyatspi  # only now: it connects to the bus just started
         self.registry = pyatspi.Registry

@@ -78,6 +78,24 @@ def setup(work, number, folder, name):
     return run, project, path
 
 
+def type_name(program, text):
+    """Types the text into the source entry. xdotool types a character that the keyboard map
+    lacks by mapping it to a spare key for a moment, which a loaded X server can miss: a text
+    typed wrong is typed again, more slowly (the entry must show it whole in the end)."""
+    for delay in ("60", "150", "400"):
+        program.click(*SOURCE)
+        program.key("ctrl+a")
+        program.xdotool("type", "--delay", delay, text)
+        try:
+            wait_until("the typed name in the source entry",
+                       lambda: program.control(*SOURCE).text() == text, timeout=10)
+            return
+        except e2e.Failure:
+            continue
+    fail("the source entry does not show the typed name %r" % text,
+         "it shows %r" % program.control(*SOURCE).text())
+
+
 def press_write_and_check(program, log, path, how):
     before = len(logged_arguments(log))
     program.click(*WRITE)
@@ -118,10 +136,7 @@ def one_way(session, server, number, what, folder, name, how):
         other = os.path.join(project, b"typed " + name)
         with open(other, "wb") as f:
             f.write(HEX)
-        program.type_into(*SOURCE, shown(other))
-        wait_until("the typed name in the source entry",
-                   lambda: program.control(*SOURCE).text() == shown(other),
-                   detail=lambda: "it shows %r" % program.control(*SOURCE).text())
+        type_name(program, shown(other))
         press_write_and_check(program, log, other, "typed")
         path = other
     program.close_request()
