@@ -41,6 +41,15 @@ class Window {
   virtual void AppendLine(std::string_view line) = 0;
   // Shows the console's lines from the scroll position `position` on (its scroll bar's value).
   virtual void ScrollConsole(int position) = 0;
+  // Shows the console's last lines, wherever the user had scrolled it.
+  virtual void ShowConsoleEnd() = 0;
+  // The console's text as UTF-8: its lines joined by line breaks, as readers get it.
+  virtual std::string ConsoleUtf8Text() = 0;
+  // The clipboard gets the UTF-8 text.
+  virtual void SetClipboardText(const std::string& utf8) = 0;
+
+  // The pointer over the window says that a tool runs (true) or is the normal one again.
+  virtual void ShowBusy(bool busy) = 0;
 
   // Keeps the window painted during a tool run: does the pending window work and discards
   // every event it brings. Returns how many of them were close requests.

@@ -158,6 +158,16 @@ void ShowConsoleFrom(int position) {
   Redraw();
 }
 
+std::string ConsoleUtf8Text() {
+  ConsoleText text(Console());
+  return text.Text(0, text.CharacterCount());
+}
+
+void ShowConsoleEnd() {
+  Console().ScrollToEnd();
+  Redraw();
+}
+
 GdkPixbuf* ConsolePicture() {
   FlushConsole();
   return g_picture;

@@ -63,7 +63,9 @@ std::vector<std::string> Items(int number);
 // Tabs of the main panel.
 int TabCount();
 std::string TabLabel(int index);
-int AppendTab(const std::string& label);  // returns the new tab's index
+// Returns the new tab's index. With `mnemonic`, "_" marks the letter that Alt switches to it
+// by (a file name's "_" is its own, so HEX tabs have none).
+int AppendTab(const std::string& label, bool mnemonic = false);
 void RemoveTab(int index);
 GtkWidget* TabPage(int index);
 

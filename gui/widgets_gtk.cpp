@@ -172,6 +172,8 @@ std::string LabelOf(GtkWidget* widget) {
   const gchar* text = nullptr;
   if (GTK_IS_FRAME(widget))
     text = gtk_frame_get_label(GTK_FRAME(widget));
+  else if (GTK_IS_BUTTON(widget) && GTK_IS_LABEL(gtk_bin_get_child(GTK_BIN(widget))))
+    text = gtk_label_get_text(GTK_LABEL(gtk_bin_get_child(GTK_BIN(widget))));  // without "_"
   else if (GTK_IS_BUTTON(widget))
     text = gtk_button_get_label(GTK_BUTTON(widget));
   else if (GTK_IS_LABEL(widget))
@@ -391,12 +393,14 @@ std::string TabLabel(int index) {
   return text ? std::string(text) : std::string();
 }
 
-int AppendTab(const std::string& label) {
+int AppendTab(const std::string& label, bool mnemonic) {
   GtkNotebook* panel = Panel();
   if (!panel) return -1;
   GtkWidget* page = gtk_fixed_new();
   gtk_widget_show(page);
-  GtkWidget* tab_label = gtk_label_new(DisplayForm(label).c_str());
+  const std::string utf8 = DisplayForm(label);
+  GtkWidget* tab_label =
+      mnemonic ? gtk_label_new_with_mnemonic(utf8.c_str()) : gtk_label_new(utf8.c_str());
   return gtk_notebook_append_page(panel, page, tab_label);
 }
 

@@ -45,6 +45,14 @@ class ToolkitWindow : public Window {
   void AppendText(std::string_view text) override { gui::AppendText(text); }
   void AppendLine(std::string_view line) override { gui::AppendLine(line); }
   void ScrollConsole(int position) override { ShowConsoleFrom(position); }
+  void ShowConsoleEnd() override { gui::ShowConsoleEnd(); }
+  std::string ConsoleUtf8Text() override { return gui::ConsoleUtf8Text(); }
+  void SetClipboardText(const std::string& utf8) override {
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), utf8.data(),
+                           static_cast<gint>(utf8.size()));
+  }
+
+  void ShowBusy(bool busy) override { ShowBusyPointer(busy); }
 
   int DiscardPendingEvents() override {
     // Only work of the toolkit (input among it) can change what the widgets show.

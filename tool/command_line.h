@@ -16,6 +16,11 @@ std::vector<std::string> SplitArguments(const std::string& params);
 // piece appears between double quotes in the text and is always exactly one argument, whatever it
 // holds (double quotes and blanks included); a whole piece appears unquoted and is one argument.
 // For strings whose quoted values hold no double quote, Arguments() == SplitArguments(Text()).
+// An argument as a POSIX shell reads it back: as it is when it is not empty and holds only
+// characters that no shell takes specially, else between single quotes (a single quote within
+// as '\'').
+std::string ShellQuoted(const std::string& argument);
+
 class CommandLine {
  public:
   CommandLine() = default;
@@ -27,6 +32,9 @@ class CommandLine {
 
   const std::string& Text() const { return text_; }
   std::vector<std::string> Arguments() const;
+  // The program and these arguments as a line to paste into a shell: each one ShellQuoted,
+  // separated by blanks.
+  std::string ShellLine(const std::string& program) const;
 
  private:
   enum class Kind { kLiteral, kQuoted, kWhole };

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The first start of an installed program that finds no tool: the console says where the
 // tool's folder is set and where the installed simulator is, in lines that fit it whole.
+#include <gtk/gtk.h>
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/widget_ids.h"
 #include "gui/console_view.h"
+#include "gui/widgets.h"
 #include "gui_fixture.h"
 
 namespace vorlax::gui::testing {
@@ -32,6 +37,32 @@ TEST_F(FirstStartTest, WithoutAnInstalledSimulatorOnlyTheSettingIsNamed) {
             (Lines{"Searching for vorlax ...", "vorlax not found!",
                    "vorlax was looked for in: " + dir_ + "/",
                    "Set the folder that holds vorlax with \"Select\" on the Settings tab.", ""}));
+}
+
+// The tool's folder typed into the real entry counts as soon as the entry loses the focus: the
+// console says so, and the next press of a button runs it; no restart is needed.
+TEST_F(FirstStartTest, ATypedToolFolderIsUsedOnceTheEntryLosesTheFocus) {
+  StartProgram();
+  ASSERT_EQ(mkdir((dir_ + "/tool").c_str(), 0755), 0);
+  WriteFile("tool/vorlax", "#!/bin/sh\necho \"tool ran: $*\"\n", 0755);
+  gtk_entry_set_text(GTK_ENTRY(WidgetHandle(kToolPathEntry)), (dir_ + "/empty/").c_str());
+  LoseFocus(kToolPathEntry);
+  PumpAndDispatch();
+  gtk_entry_set_text(GTK_ENTRY(WidgetHandle(kToolPathEntry)), (dir_ + "/tool").c_str());
+  LoseFocus(kToolPathEntry);
+  PumpAndDispatch();
+  EXPECT_EQ(state_.tool_directory, dir_ + "/tool");
+  gtk_button_clicked(GTK_BUTTON(WidgetHandle(kBlankButton)));
+  PumpAndDispatch();
+  EXPECT_TRUE(dialogs_.calls.empty());
+  Lines lines = ConsoleLines();
+  ASSERT_GE(lines.size(), 7u);
+  lines.erase(lines.begin(), lines.end() - 7);
+  EXPECT_EQ(lines, (Lines{"Not used, as it holds no vorlax: " + dir_ + "/empty/",
+                          "vorlax is used from: " + dir_ + "/tool/",
+                          "\"Sync GUI-DB with vorlax\" on the Settings tab fills the empty device "
+                          "lists.",
+                          "tool ran: --blank --SOCKET 8", "", "", ""}));
 }
 
 }  // namespace

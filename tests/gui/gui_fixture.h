@@ -41,6 +41,9 @@ void PressKey(unsigned keyval);
 // when it next takes events.
 void PutKeyPress(unsigned keyval);
 
+// The widget of that number loses the keyboard focus, as GTK tells it.
+void LoseFocus(int number);
+
 // How many dark pixels the X server shows in `window` (a GdkWindow): its drawn text.
 int DarkPixels(void* window);
 
@@ -78,6 +81,10 @@ class GuiTest : public ::testing::Test {
   void ProcessToolkitWork();
   // The full orderly end.
   void ShutDownProgram();
+  // The console line that echoes a start of this test's tool with `params`.
+  std::string ToolEcho(const std::string& params = "") const;
+  // The same for the arguments as the tool got them.
+  std::string ToolEchoOfArguments(const std::vector<std::string>& arguments) const;
 
   // The three kinds of tool run on the real window with this test's state: a device operation
   // (" --erase "), the database sync and the autodetection.

@@ -20,6 +20,7 @@ namespace {
 using Lines = std::vector<std::string>;
 using testing::RecordingWindow;
 using testing::ScratchDirectory;
+using testing::ToolEcho;
 
 AppEvent WidgetEvent(int number, int type = kEventPlain) {
   AppEvent event;
@@ -103,7 +104,13 @@ TEST_F(DispatchTest, EachActionButtonRunsItsOperation) {
     window_.calls.clear();
     EXPECT_TRUE(Dispatch(window_, state_, WidgetEvent(c.button)));
     EXPECT_EQ(dir_.Read("first.txt"), std::string(c.option) + "\n");
-    EXPECT_EQ(window_.calls, (Lines{"text tool ran\n", "line ", "line "}));
+    // The command line of the operation (its arguments are the actions' tests'), the output and
+    // the two empty lines that close the run.
+    ASSERT_FALSE(window_.calls.empty());
+    EXPECT_EQ(window_.calls[0].rfind("line " + ToolEcho(state_, c.option) + " ", 0), 0u)
+        << window_.calls[0];
+    EXPECT_EQ(Lines(window_.calls.begin() + 1, window_.calls.end()),
+              (Lines{"text tool ran\n", "line ", "line "}));
   }
 }
 

@@ -13,6 +13,7 @@
 #include "app/text.h"
 #include "app/widget_ids.h"
 #include "tool/tool_runner.h"
+#include "views/console_text.h"
 
 namespace vorlax::testing {
 
@@ -24,6 +25,17 @@ RecordingWindow::RecordingWindow() {
 
 bool RecordingWindow::IsCombo(int number) const {
   return number == kTypeCombo || number == kFamilyCombo || number == kSocketCombo;
+}
+
+std::string ToolEcho(const AppState& state, const std::string& params) {
+  return CommandLine(params).ShellLine(ToolProgram(state.tool_directory));
+}
+
+std::string ToolEchoOfLines(const AppState& state, const std::string& arguments) {
+  std::string line = ShellQuoted(ToolProgram(state.tool_directory));
+  std::istringstream lines(arguments);
+  for (std::string argument; std::getline(lines, argument);) line += " " + ShellQuoted(argument);
+  return line;
 }
 
 std::vector<std::string> RecordingWindow::ConsoleLines() const {
@@ -113,6 +125,16 @@ void RecordingWindow::AppendText(std::string_view text) {
 void RecordingWindow::AppendLine(std::string_view line) {
   console.AppendLine(line);
   calls.push_back("line " + std::string(line));
+}
+
+std::string RecordingWindow::ConsoleUtf8Text() {
+  ConsoleText text(console);
+  return text.Text(0, text.CharacterCount());
+}
+
+void RecordingWindow::ShowConsoleEnd() {
+  console.ScrollToEnd();
+  ++console_ends_shown;
 }
 
 void RecordingWindow::ScrollConsole(int position) {

@@ -43,6 +43,9 @@ class RecordingWindow : public Window {
   // "current tab <index>", "line <text>", "text <chunk>", "scroll console <position>".
   std::vector<std::string> calls;
   int pumps = 0;
+  int console_ends_shown = 0;     // ShowConsoleEnd calls (not among `calls`)
+  std::vector<bool> busy;         // ShowBusy calls, in order (not among `calls`)
+  std::string clipboard;          // what SetClipboardText put there
   std::function<void()> on_pump;  // runs inside every DiscardPendingEvents
   // Close requests that the next DiscardPendingEvents calls report, one number per call (none
   // when the list is empty).
@@ -67,6 +70,10 @@ class RecordingWindow : public Window {
   void AppendText(std::string_view text) override;
   void AppendLine(std::string_view line) override;
   void ScrollConsole(int position) override;
+  void ShowConsoleEnd() override;
+  void ShowBusy(bool on) override { busy.push_back(on); }
+  std::string ConsoleUtf8Text() override;
+  void SetClipboardText(const std::string& utf8) override { clipboard = utf8; }
   int DiscardPendingEvents() override;
   int WindowSystemFd() override { return -1; }
   void ShowMessage(const std::string& title, const std::string& text) override;
@@ -78,6 +85,11 @@ class RecordingWindow : public Window {
 };
 
 // A scratch directory that the test runs in, with a scripted tool; removed at the end.
+// The console line that echoes a start of the state's tool with `params`.
+std::string ToolEcho(const AppState& state, const std::string& params = "");
+// The same for arguments one per line, each ended by a line feed (as a tool logs them).
+std::string ToolEchoOfLines(const AppState& state, const std::string& arguments);
+
 class ScratchDirectory {
  public:
   ScratchDirectory();
