@@ -9,17 +9,18 @@
 namespace vorlax {
 
 struct Settings {
-  int32_t xpos = 100;                 // [Window] Xpos
-  int32_t ypos = 100;                 // [Window] Ypos
-  std::string last_source;            // [LastHEX] LastSource
-  std::string last_firmware;          // [LastHEX] LastFirmw
-  std::string last_write_hex;         // [LastHEX] LastWriteHEX
-  int32_t last_pic = 0;               // [LastPIC] LastPIC: index in the type combo
-  int32_t last_pic_family = 0;        // [LastPIC] LastPICFamily: index in the family combo
-  int32_t last_pic_socket = 0;        // [LastPIC] LastPICSOCKET: index in the socket combo
-  std::string path_to_vorlax = ".";   // [vorlax] Path2vorlax
-  int32_t display_hex_reading = 1;    // [Misc] DisplayHEX_Reading: 1 show a read file at once
-  std::string owner;                  // [Misc] Owner
+  int32_t xpos = 100;                // [Window] Xpos
+  int32_t ypos = 100;                // [Window] Ypos
+  std::string last_source;           // [LastHEX] LastSource
+  std::string last_firmware;         // [LastHEX] LastFirmw
+  std::string last_write_hex;        // [LastHEX] LastWriteHEX
+  int32_t last_pic = 0;              // [LastPIC] LastPIC: index in the type combo
+  int32_t last_pic_family = 0;       // [LastPIC] LastPICFamily: index in the family combo
+  int32_t last_pic_socket = 0;       // [LastPIC] LastPICSOCKET: index in the socket combo
+  std::string path_to_vorlax = ".";  // [vorlax] Path2vorlax
+  int32_t display_hex_reading = 1;   // [Misc] DisplayHEX_Reading: 1 show a read file at once
+  std::string owner;                 // [Misc] Owner
+  int32_t auto_write = 0;  // [Misc] AutoWrite: 1 write the source to the PIC when it changes
   std::string font = "Monospace, 8";  // [Misc] Font: read, never written
 };
 

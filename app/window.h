@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/chooser_request.h"
+#include "app/line_span.h"
 #include "app/text.h"
 
 namespace vorlax {
@@ -34,6 +35,12 @@ class Window {
   virtual std::string TabLabel(int index) = 0;
   // Appends a tab with a read-only view of the file's lines (not made current).
   virtual void AppendFileTab(const std::string& label, const std::string& path) = 0;
+  // The file a tab made by AppendFileTab shows; "" for the other tabs.
+  virtual std::string TabFile(int index) = 0;
+  // Reads the file of such a tab into its view again, in place (the tab keeps its place).
+  virtual void ReloadFileTab(int index) = 0;
+  // Marks lines of such a tab's view (faulty records), replacing the marks it had.
+  virtual void MarkTabLines(int index, const std::vector<LineSpan>& lines) = 0;
   virtual void RemoveTab(int index) = 0;
 
   // The console.

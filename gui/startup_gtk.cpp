@@ -10,6 +10,7 @@
 #include "app/settings_widgets.h"
 #include "app/termination.h"
 #include "app/window.h"
+#include "control/file_changes.h"
 #include "gui/application.h"
 #include "gui/display_font.h"
 #include "gui/events.h"
@@ -65,6 +66,7 @@ bool StartUp(AppState& state) {
   const Settings& settings = state.settings;
   LoadDisplayFontOf(settings);
   state.tool_directory = settings.path_to_vorlax;
+  if (settings.auto_write) state.auto_write = true;
   // Kept to see at exit whether the list needs writing at all.
   RememberStartDatabase(LoadAndRecordDeviceDatabase(state.devices, kDeviceDatabaseFile));
 
@@ -80,6 +82,7 @@ bool StartUp(AppState& state) {
   window.DiscardPendingEvents();
   window.AppendLine("Searching for vorlax ...");
   ProbeTool(window, state);
+  if (state.auto_write) window.AppendLine(kAutoWriteOnLine);
   return true;
 }
 

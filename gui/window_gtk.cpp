@@ -38,7 +38,18 @@ class ToolkitWindow : public Window {
     int tab = AppendTab(label);
     CreateTextView(number, tab, 10, 10, 500, 450);
     NameForReaders(number, label);  // readers hear which file the view shows
+    SetTabFile(tab, path, number);
     AppendFileLines(number, path, kHexReadLimit);
+  }
+  std::string TabFile(int index) override { return gui::TabFile(index); }
+  void ReloadFileTab(int index) override {
+    const int number = TabView(index);
+    if (number < 0) return;
+    ReloadViewFile(number, gui::TabFile(index), kHexReadLimit);
+  }
+  void MarkTabLines(int index, const std::vector<LineSpan>& lines) override {
+    const int number = TabView(index);
+    if (number >= 0) MarkViewLines(number, lines);
   }
   void RemoveTab(int index) override { gui::RemoveTab(index); }
 

@@ -22,6 +22,9 @@ struct SettingKey {
   int32_t Settings::*integer;
   std::string Settings::*text;
   bool written_at_exit;
+  // Written only when it differs from its default or the file has it already: a key that came
+  // after the others leaves files without it as they are.
+  bool written_when_set = false;
 };
 
 const SettingKey kSettingKeys[] = {
@@ -36,6 +39,7 @@ const SettingKey kSettingKeys[] = {
     {"vorlax", "Path2vorlax", nullptr, &Settings::path_to_vorlax, true},
     {"Misc", "DisplayHEX_Reading", &Settings::display_hex_reading, nullptr, true},
     {"Misc", "Owner", nullptr, &Settings::owner, true},
+    {"Misc", "AutoWrite", &Settings::auto_write, nullptr, true, true},
     {"Misc", "Font", nullptr, &Settings::font, false},
 };
 
@@ -72,9 +76,14 @@ bool SaveSettings(const Settings& in_memory, const SettingsFromWindow& window,
     if (error) *error = ini.LastWriteError();
     return false;
   }
+  const Settings defaults;
   for (const SettingKey& k : kSettingKeys) {
     if (!k.written_at_exit) continue;
     ini.SelectGroup(k.group);
+    // No value holds a line feed: this default means the file has no such key.
+    if (k.written_when_set && k.integer && values.*k.integer == defaults.*k.integer &&
+        ini.ReadText(k.key, "\n") == "\n")
+      continue;
     if (k.integer) {
       ini.WriteInteger(k.key, values.*k.integer);
     } else {

@@ -46,6 +46,10 @@ void LoseFocus(int number);
 
 // How many dark pixels the X server shows in `window` (a GdkWindow): its drawn text.
 int DarkPixels(void* window);
+// How many pixels of the rows `y` to `y + height` (-1: to the bottom) of `window` (a GdkWindow)
+// the X server shows in a wanted colour; -1 when the rows are not all in the window.
+int PixelsWhere(void* window, int y, int height,
+                const std::function<bool(int red, int green, int blue)>& wanted);
 
 // The console's lines, all of them; and without the open last line when it is empty.
 std::vector<std::string> ConsoleLines();

@@ -635,9 +635,11 @@ TEST_F(ToolRunnerTest, TheConsoleDrawsEveryScriptTheToolPrints) {
   RunTool(MainWindowInterface(), state_, CommandLine(" --read "));
   for (const auto& l : lines)
     AppendLine(std::string(static_cast<size_t>(g_utf8_strlen(l.line.c_str(), -1)), '?'));
+  SettleLikeTheEventLoop(state_);
   GdkPixbuf* shown = ShownConsolePicture();
   ASSERT_NE(shown, nullptr);
   const std::string empty = RowPixels(shown, 11);
+  SCOPED_TRACE("rows with ink: " + InkedRows(shown));
   for (size_t i = 0; i < std::size(lines); ++i) {
     SCOPED_TRACE(lines[i].what);
     // Below the run's command line.

@@ -175,7 +175,11 @@ TEST_F(DispatchTest, DroppedFilesOpenInTabsOfTheirOwn) {
   EXPECT_TRUE(Dispatch(window_, state_, drop));
   EXPECT_EQ(window_.Calls("tab"), Lines{"tab one.hex"});
   EXPECT_EQ(window_.Text(kSourceFileEntry), file);
-  EXPECT_EQ(window_.ConsoleLines().size(), 1u) << "the missing file is named in the console";
+  // The file taken is checked; the missing one is named.
+  const Lines lines = window_.ConsoleLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "one.hex fills no addresses (0 data bytes)");
+  EXPECT_NE(lines[1].find("gone.hex"), std::string::npos) << lines[1];
 }
 
 // The handlers work on the state they are handed, and on no other: the devices listed come from

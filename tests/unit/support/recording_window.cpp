@@ -18,7 +18,7 @@
 namespace vorlax::testing {
 
 RecordingWindow::RecordingWindow() {
-  tabs = {{"Burning", ""}, {"Settings", ""}, {"Info", ""}};
+  tabs = {{"Burning", "", {}}, {"Settings", "", {}}, {"Info", "", {}}};
   for (int combo : {kTypeCombo, kFamilyCombo, kSocketCombo}) widgets[combo].state = -1;
   widgets[kSocketCombo].items = {"8 Pin", "14 Pin", "18 Pin", "28 Pin", "40 Pin", "ICSP"};
 }
@@ -106,8 +106,23 @@ std::string RecordingWindow::TabLabel(int index) {
 }
 
 void RecordingWindow::AppendFileTab(const std::string& label, const std::string& path) {
-  tabs.push_back({label, path});
+  tabs.push_back({label, path, {}});
   calls.push_back("tab " + label);
+}
+
+std::string RecordingWindow::TabFile(int index) {
+  return index >= 0 && index < TabCount() ? tabs[index].path : "";
+}
+
+void RecordingWindow::ReloadFileTab(int index) {
+  if (index < 0 || index >= TabCount()) return;
+  calls.push_back("reload tab " + std::to_string(index));
+}
+
+void RecordingWindow::MarkTabLines(int index, const std::vector<LineSpan>& lines) {
+  if (index < 0 || index >= TabCount()) return;
+  tabs[index].marked = lines;
+  calls.push_back("mark tab " + std::to_string(index));
 }
 
 void RecordingWindow::RemoveTab(int index) {

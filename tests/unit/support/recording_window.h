@@ -24,7 +24,8 @@ class RecordingWindow : public Window {
   };
   struct Tab {
     std::string label;
-    std::string path;  // the file a HEX tab shows
+    std::string path;                   // the file a HEX tab shows
+    std::vector<LineSpan> marked = {};  // its marked lines
   };
 
   // The window as it is built: the fixed tabs, the socket items, the combos empty.
@@ -40,6 +41,7 @@ class RecordingWindow : public Window {
   std::vector<ChooserRequest> chooser_requests;
   // Every call that shows something or asks, in order: "message <title>: <text>",
   // "question <title>: <text>", "chooser <title>", "tab <label>", "remove tab <index>",
+  // "reload tab <index>", "mark tab <index>",
   // "current tab <index>", "line <text>", "text <chunk>", "scroll console <position>".
   std::vector<std::string> calls;
   int pumps = 0;
@@ -66,6 +68,9 @@ class RecordingWindow : public Window {
   int TabCount() override;
   std::string TabLabel(int index) override;
   void AppendFileTab(const std::string& label, const std::string& path) override;
+  std::string TabFile(int index) override;
+  void ReloadFileTab(int index) override;
+  void MarkTabLines(int index, const std::vector<LineSpan>& lines) override;
   void RemoveTab(int index) override;
   void AppendText(std::string_view text) override;
   void AppendLine(std::string_view line) override;
