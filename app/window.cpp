@@ -26,6 +26,9 @@ std::string ChooseHexFile(Window& window, ChooserMode mode, const std::string& t
   request.preset = remembered;
   request.filter_list = kHexFilterList;
   request.active_filter = active_filter;
+  // A HEX file chosen to save into (a device read into it) replaces one only when the user
+  // says so.
+  request.confirm_overwrite = mode == ChooserMode::kSave;
   std::string path = ChoosePath(window, request);
   if (!path.empty()) remembered = path;
   return path;

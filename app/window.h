@@ -63,6 +63,11 @@ class Window {
   virtual int DiscardPendingEvents() = 0;
   // The window system connection's descriptor (readable when there is window work), or -1.
   virtual int WindowSystemFd() = 0;
+  // After a close request during a tool run: asks whether to stop the tool and quit, without
+  // waiting for the answer (the run goes on meanwhile, and the question may outlive it). The
+  // answer that stops calls RequestEndByUser (app/termination.h); the default answer keeps the
+  // run going. While the question is open, a further call changes nothing.
+  virtual void AskToStopRun() = 0;
 
   // Modal dialogs.
   virtual void ShowMessage(const std::string& title, const std::string& text) = 0;
@@ -82,7 +87,8 @@ std::string EntryValue(Window& window, int number, const std::string& given);
 std::string ChoosePath(Window& window, const ChooserRequest& request);
 
 // A HEX file chooser (open or save) that starts at `remembered` and, when a file is chosen,
-// keeps it there for the next time. Returns the path, "" when cancelled.
+// keeps it there for the next time; in save mode it asks before an existing file is replaced.
+// Returns the path, "" when cancelled.
 std::string ChooseHexFile(Window& window, ChooserMode mode, const std::string& title,
                           std::string& remembered, int active_filter = 0);
 

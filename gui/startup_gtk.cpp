@@ -3,10 +3,10 @@
 // probe of the tool; and the termination signals as close requests.
 #include <glib.h>
 
-#include <cstdio>
 #include <string>
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/settings_widgets.h"
 #include "app/termination.h"
 #include "app/window.h"
@@ -35,11 +35,10 @@ gboolean OnTerminationPipe(GIOChannel* channel, GIOCondition, gpointer) {
 }
 
 // A save that a kill cut short is undone before either file is read; anything else lying there
-// under the backup's name is named on standard error and never used.
+// under the backup's name is named (on standard error and in the console) and never used.
 void RecoverCutShortSaves() {
   for (const char* file : {kSettingsFile, kDeviceDatabaseFile}) {
-    for (const std::string& note : RecoverIniWriteBack(file))
-      std::fprintf(stderr, "vorlaxgui: %s\n", note.c_str());
+    for (const std::string& note : RecoverIniWriteBack(file)) ProgramMessage(note);
   }
 }
 

@@ -54,8 +54,9 @@ ChildHandle StartProgram(const std::string& program, const CommandLine& params,
                          StartFailure* failure = nullptr);
 
 // Starts a program that the front end never waits for and that never lingers as its child.
+// False when the lookup fails or no process can be made; `failure` says which.
 bool StartDetached(const std::string& program, const CommandLine& params,
-                   const std::string& directory);
+                   const std::string& directory, StartFailure* failure = nullptr);
 
 // A detached start as it was asked for: what a test sees without waiting for the program.
 struct DetachedStart {

@@ -277,7 +277,11 @@ TEST_F(ActionTest, AFileReadIntoAFolderOfAnyNameOpensInItsTab) {
     Press(kReadButton);
     EXPECT_EQ(ToolArguments().back(), target);
     GCharPtr base(g_path_get_basename(target.c_str()));
-    EXPECT_EQ(TabLabel(TabCount() - 1), DisplayForm(base.get()));
+    EXPECT_EQ(TabLabel(TabCount() - 1), base.get());
+    GtkNotebook* panel = GTK_NOTEBOOK(WidgetHandle(kMainPanel));
+    EXPECT_STREQ(
+        gtk_notebook_get_tab_label_text(panel, gtk_notebook_get_nth_page(panel, TabCount() - 1)),
+        DisplayForm(base.get()).c_str());
     EXPECT_EQ(ViewText(kFirstHexEditor + HexViewsOpened() - 1), ":00000001FF");
     EXPECT_EQ(state_.settings.last_write_hex, target);
   }

@@ -65,6 +65,12 @@ Lines TabLabels() {
   return labels;
 }
 
+// The label's text as the tab shows it.
+const char* ShownTabLabel(int index) {
+  GtkNotebook* panel = GTK_NOTEBOOK(WidgetHandle(kMainPanel));
+  return gtk_notebook_get_tab_label_text(panel, gtk_notebook_get_nth_page(panel, index));
+}
+
 int LastHexView() { return kInfoEditor + HexViewsOpened(); }
 
 class DropTest : public GuiTest {
@@ -112,7 +118,8 @@ TEST_F(DropTest, AFileOfAnyNameIsLoaded) {
     WriteFile(named.name.substr(1), ":00000001FF\n");
     DropAndDispatch({UriOf(path)});
     GCharPtr base(g_path_get_basename(path.c_str()));
-    EXPECT_EQ(TabLabels().back(), DisplayForm(base.get()));
+    EXPECT_EQ(TabLabels().back(), base.get());
+    EXPECT_STREQ(ShownTabLabel(TabCount() - 1), DisplayForm(base.get()).c_str());
     EXPECT_EQ(ViewText(LastHexView()), ":00000001FF");
     EXPECT_EQ(GetText(kSourceFileEntry), DisplayForm(path));
     EXPECT_EQ(state_.settings.last_source, path);

@@ -132,6 +132,7 @@ TEST_F(ActionsTest, ReadChoosesRemembersRunsHandsOverShowsAndSwitchesInThatOrder
 
   ASSERT_EQ(window_.chooser_requests.size(), 1u);
   EXPECT_EQ(window_.chooser_requests[0].mode, ChooserMode::kSave);
+  EXPECT_TRUE(window_.chooser_requests[0].confirm_overwrite);  // an existing file: asked first
   EXPECT_EQ(window_.chooser_requests[0].preset, "/before.hex");
   EXPECT_EQ(window_.chooser_requests[0].active_filter, 1);
   ASSERT_FALSE(remembered_during_run.empty());
