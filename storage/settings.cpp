@@ -20,7 +20,7 @@ struct SettingKey {
   const char* group;
   const char* key;
   int32_t Settings::*integer;
-  HeldText Settings::*text;
+  std::string Settings::*text;
   bool written_at_exit;
   // Written only when it differs from its default or the file has it already: a key that came
   // after the others leaves files without it as they are.
@@ -54,7 +54,7 @@ Settings LoadSettings(const std::string& path) {
     if (k.integer) {
       settings.*k.integer = ini.ReadInteger(k.key, settings.*k.integer);
     } else {
-      settings.*k.text = ini.ReadHeldText(k.key, settings.*k.text);
+      settings.*k.text = ini.ReadText(k.key, settings.*k.text);
     }
   }
   ini.CloseIni();
@@ -87,7 +87,7 @@ bool SaveSettings(const Settings& in_memory, const SettingsFromWindow& window,
     if (k.integer) {
       ini.WriteInteger(k.key, values.*k.integer);
     } else {
-      ini.WriteHeldText(k.key, values.*k.text);
+      ini.WriteText(k.key, values.*k.text);
     }
   }
   const bool saved = ini.CloseIni();

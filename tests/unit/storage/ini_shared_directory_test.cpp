@@ -37,7 +37,7 @@ std::string SettingsNaming(const std::string& tool_directory, size_t filler) {
 // What a start does before it reads the settings: the recovery, then the load.
 std::string StartAndLoad(const std::string& path) {
   RecoverIniWriteBack(path);
-  return LoadSettings(path).path_to_vorlax.text;
+  return LoadSettings(path).path_to_vorlax;
 }
 
 // Sets the tool directory in the settings file, as an exit after changing it does.
