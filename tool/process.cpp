@@ -208,6 +208,13 @@ void TakeBackAbandonedTerminal() {
 // group of its own), from the parents in /proc.
 bool GroupDescendsFromUs(pid_t group);
 
+// A job-control stop signal (SIGTSTP, SIGTTIN, SIGTTOU) pending for `pid` and not acted on, from
+// /proc; 0 when there is none.
+int PendingJobControlStop(pid_t pid);
+
+// Whether a member of `group` other than `leader` is stopped, from /proc.
+bool GroupMemberStopped(pid_t group, pid_t leader);
+
 // The controlling terminal, opened, when our process group holds its foreground; else -1.
 int ForegroundTerminal() {
   int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
@@ -318,12 +325,18 @@ class ChildProcess {
     return true;
   }
 
-  // The signal of a stop not taken yet, or 0.
+  // The signal of a stop not taken yet, or 0. Job control stops the whole group, and the child
+  // may be unable to stop with it: a shell that started a program with vfork waits, and cannot
+  // stop, until that program has executed, which it never does when it was stopped before (so
+  // dash and posix_spawn start programs). Only a stopped member then tells of the stop, and the
+  // child holds the stop signal pending: that is taken as the child's stop.
   int TakeStop() {
     if (ended) return 0;
     siginfo_t stop = {};
     if (waitid(P_PID, static_cast<id_t>(pid), &stop, WSTOPPED | WNOHANG) != 0) return 0;
-    return stop.si_pid == 0 ? 0 : stop.si_status;
+    if (stop.si_pid != 0) return stop.si_status;
+    const int pending = PendingJobControlStop(pid);
+    return pending != 0 && GroupMemberStopped(pid, pid) ? pending : 0;
   }
 
   // Gives the child's group the foreground of `tty` (ours, opened), as a shell does: we stay
@@ -465,14 +478,16 @@ OutputBuffer* StreamBuffer(const ChildProcess& child, Stream stream) {
   return stream == Stream::kOutput ? child.output.get() : child.errors.get();
 }
 
-// Whether any process other than a collected leader is in process group `group`: a scan of
-// /proc, as no system call answers it without sending a signal.
-bool ProcessGroupHasMembers(pid_t group) {
+// Whether a process in process group `group` other than `except` is there (a collected leader
+// is not), and stopped by a signal when `stopped` is set: a scan of /proc, as no system call
+// answers it without sending a signal. Without /proc it answers `unknown`.
+bool GroupMemberFound(pid_t group, bool stopped, pid_t except, bool unknown) {
   GDir* proc = g_dir_open("/proc", 0, nullptr);
-  if (!proc) return true;  // cannot tell: assume someone is there
+  if (!proc) return unknown;
   bool found = false;
   while (const gchar* name = g_dir_read_name(proc)) {
     if (name[0] < '0' || name[0] > '9') continue;
+    if (except > 0 && atoi(name) == except) continue;
     std::string path = std::string("/proc/") + name + "/stat";
     gchar* stat = nullptr;
     if (!g_file_get_contents(path.c_str(), &stat, nullptr, nullptr)) continue;
@@ -482,7 +497,7 @@ bool ProcessGroupHasMembers(pid_t group) {
     int parent = 0;
     int process_group = 0;
     if (paren && sscanf(paren + 1, " %c %d %d", &state, &parent, &process_group) == 3 &&
-        process_group == group) {
+        process_group == group && (!stopped || state == 'T')) {
       found = true;
     }
     g_free(stat);
@@ -490,6 +505,32 @@ bool ProcessGroupHasMembers(pid_t group) {
   }
   g_dir_close(proc);
   return found;
+}
+
+// Whether any process other than a collected leader is in process group `group`.
+bool ProcessGroupHasMembers(pid_t group) {
+  return GroupMemberFound(group, false, 0, true);  // cannot tell: assume someone is there
+}
+
+bool GroupMemberStopped(pid_t group, pid_t leader) {
+  return GroupMemberFound(group, true, leader, false);
+}
+
+int PendingJobControlStop(pid_t pid) {
+  std::string path = "/proc/" + std::to_string(pid) + "/status";
+  gchar* status = nullptr;
+  if (!g_file_get_contents(path.c_str(), &status, nullptr, nullptr)) return 0;
+  // The signals pending for the thread and for the process, as hexadecimal masks.
+  unsigned long long pending = 0;
+  for (const char* field : {"\nSigPnd:", "\nShdPnd:"}) {
+    const char* at = strstr(status, field);
+    if (at) pending |= g_ascii_strtoull(at + strlen(field), nullptr, 16);
+  }
+  g_free(status);
+  for (int stop_signal : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+    if (pending & (1ULL << (stop_signal - 1))) return stop_signal;
+  }
+  return 0;
 }
 
 }  // namespace

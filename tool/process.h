@@ -82,8 +82,9 @@ bool StreamAtEnd(const ChildProcess& child, Stream stream);
 // Becomes readable once the child has ended; -1 once it has been collected, or where the
 // system has no process descriptors (then the SIGCHLD notice of tool/child_signals.h tells).
 int ExitFd(const ChildProcess& child);
-// The signal that stopped the child (job control, SIGSTOP) since the last call, or 0. Never
-// waits.
+// The signal that stopped the child (job control, SIGSTOP) since the last call, or 0; also a
+// job-control stop signal the child holds pending, unable to act on it, while a member of its
+// group is stopped (it waits for a program it started with vfork). Never waits.
 int TakeStopSignal(ChildProcess& child);
 // Continues the child's stopped process group as a shell's "fg" does: when our group holds the
 // terminal's foreground (or has handed it to the child's group), the child's group gets it,
