@@ -23,6 +23,9 @@ struct Settings {
   int32_t display_hex_reading = 1;  // [Misc] DisplayHEX_Reading: 1 show a read file at once
   HeldText owner;                   // [Misc] Owner
   HeldText font = "Monospace, 8";   // [Misc] Font: read, never written
+  // The file could have been written by another user: Path2vorlax and Owner were not taken
+  // from it, and are not written over while the window leaves them empty.
+  bool from_untrusted_file = false;
 };
 
 // What is taken from the widgets when the program ends; indices are -1 without a selection.

@@ -3,7 +3,10 @@
 // hold, folder results, and the HEX chooser that remembers its file.
 #include "app/window.h"
 
+#include <cstdio>
+
 #include "app/file_filters.h"
+#include "app/ini_line.h"
 #include "app/glib_memory.h"
 #include "app/text.h"
 
@@ -16,6 +19,17 @@ void RefuseText(Window& window, const std::string& what, const std::string& utf8
   window.ShowMessage("Error!", Join(Join("The " + what + " \"", named),
                                     "\" holds characters that this program cannot handle. "
                                     "Please choose another one!"));
+}
+
+void RefuseLineBreak(Window& window, const std::string& what, const std::string& display) {
+  window.ShowMessage("Error!", Join(Join("The " + what + " \"", HoldUtf8(display)),
+                                    "\" holds a line break, which this program cannot keep. "
+                                    "Please choose another one!"));
+}
+
+void ProgramMessage(Window& window, const std::string& line) {
+  std::fprintf(stderr, "vorlaxgui: %s\n", line.c_str());
+  window.AppendLine(line);
 }
 
 bool TypedText(Window& window, int number, const std::string& what, const HeldText& given,
@@ -32,6 +46,11 @@ bool TypedText(Window& window, int number, const std::string& what, const HeldTe
 std::string ChoosePath(Window& window, const ChooserRequest& request) {
   std::string system_path = window.ChooseSystemPath(request);
   if (system_path.empty()) return "";
+  if (!FitsOneIniLine(system_path)) {
+    GCharPtr display(g_filename_display_name(system_path.c_str()));
+    RefuseLineBreak(window, "path", display.get());
+    return "";
+  }
   std::string path;
   if (!FromSystem(system_path, path)) {
     GCharPtr display(g_filename_display_name(system_path.c_str()));

@@ -65,6 +65,14 @@ HeldText HeldEntryText(Window& window, int number);
 // the user wrote it (UTF-8).
 void RefuseText(Window& window, const std::string& what, const std::string& utf8);
 
+// The "Error!" box for a name that holds a line break (CR or LF) or a zero byte, which no
+// settings line could keep: `display` is the name as the user sees it (UTF-8).
+void RefuseLineBreak(Window& window, const std::string& what, const std::string& display);
+
+// A message of the program's own for the user: one line on standard error ("vorlaxgui: " and
+// the line) and the same line in the console.
+void ProgramMessage(Window& window, const std::string& line);
+
 // An entry's text for use, or false after the refusal box when the user typed characters that
 // the program's text cannot hold. While the entry shows `given` unchanged, that value (with its
 // exact bytes) is the one used.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/config_folder.h"
+#include "storage/config_folder.h"
 #include "app/glib_memory.h"
 #include "app/termination.h"
 #include "control/dispatch.h"

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/settings_widgets.h"
@@ -16,6 +17,7 @@
 #include "gui/main_window.h"
 #include "selection/selection.h"
 #include "storage/device_database.h"
+#include "storage/file_trust.h"
 #include "storage/ini_write_back.h"
 #include "storage/settings.h"
 #include "tool/tool_runner.h"
@@ -62,7 +64,14 @@ void WatchTermination() {
 bool StartUp(AppState& state) {
   state.devices.clear();
   RecoverCutShortSaves();
-  state.settings = LoadSettings(kSettingsFile);
+  // Told once the console is there.
+  std::vector<std::string> refusals;
+  // The settings file's refusal comes with what the user must do (LoadSettings).
+  const std::string database_link = ForeignLinkLine(kDeviceDatabaseFile);
+  if (!database_link.empty()) refusals.push_back(database_link + ": it is not used.");
+  std::string distrust;
+  state.settings = LoadSettings(kSettingsFile, &distrust);
+  if (!distrust.empty()) refusals.push_back(distrust);
   const Settings& settings = state.settings;
   LoadDisplayFontOf(settings);
   state.tool_directory = settings.path_to_vorlax;
@@ -79,6 +88,7 @@ bool StartUp(AppState& state) {
                    settings.last_pic_socket);
   // The restore's change events are the program's own, not the user's: no handler gets them.
   window.DiscardPendingEvents();
+  for (const std::string& line : refusals) ProgramMessage(window, line);
   window.AppendLine("Searching for vorlax ...");
   ProbeTool(window, state);
   return true;

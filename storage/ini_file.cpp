@@ -312,6 +312,10 @@ bool IniFile::OpenIni(const std::string& path) {
   return true;
 }
 
+bool IniFile::OpenedFile(struct stat& st) const {
+  return fd_.valid() && !creation_.active() && ::fstat(fd_.get(), &st) == 0;
+}
+
 bool IniFile::CreateIni(const std::string& path, IniEncoding encoding) {
   CloseIni();
   path_ = path;

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The one-line rule of INI names and values.
+#include "app/ini_line.h"
+
+namespace vorlax {
+
+bool FitsOneIniLine(std::string_view text) {
+  return text.find_first_of(std::string_view("\n\r\0", 3)) == std::string_view::npos;
+}
+
+}  // namespace vorlax
