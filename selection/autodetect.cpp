@@ -8,6 +8,7 @@
 #include "app/window.h"
 #include "selection/autodetect_rules.h"
 #include "selection/selection.h"
+#include "selection/selection_rules.h"
 #include "storage/device_listing.h"
 #include "tool/device_arguments.h"
 #include "tool/process.h"
@@ -23,8 +24,9 @@ const char* const kUnknownDeviceText =
 
 void TakeOverDevice(Window& window, const AppState& state, const std::string& reported_name) {
   window.SetText(kFamilyCombo, AutodetectFamily(reported_name));
-  FillTypeCombo(window, state, window.Text(kFamilyCombo));
-  window.SetText(kTypeCombo, AutodetectTypeText(reported_name));
+  const std::string family = window.Text(kFamilyCombo);
+  FillTypeCombo(window, state, family);
+  window.SetText(kTypeCombo, AutodetectTypeText(reported_name, TypeItems(state.devices, family)));
 }
 
 }  // namespace

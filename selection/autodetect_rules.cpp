@@ -3,6 +3,8 @@
 // type taken over from a detected name.
 #include "selection/autodetect_rules.h"
 
+#include <algorithm>
+
 #include "storage/device_database.h"
 #include "storage/device_listing.h"
 #include "tool/device_arguments.h"
@@ -49,8 +51,10 @@ std::string AutodetectFamily(const std::string& name) {
   return ListingFamily(TrimBlanks(name));
 }
 
-std::string AutodetectTypeText(const std::string& name) {
+std::string AutodetectTypeText(const std::string& name, const std::vector<std::string>& types) {
   std::string trimmed = TrimBlanks(name);
+  // PIC16F628 and PIC16F628A are two devices: the name itself wins when it is listed.
+  if (std::find(types.begin(), types.end(), trimmed) != types.end()) return trimmed;
   if (!trimmed.empty() && trimmed.back() == 'A') trimmed.pop_back();
   return trimmed;
 }

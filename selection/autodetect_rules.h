@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tool/command_line.h"
 
@@ -34,9 +35,9 @@ std::string DetectionQuestion(const std::string& name, const std::string& revisi
 // family that the database synchronisation gives a listing line of that name.
 std::string AutodetectFamily(const std::string& name);
 
-// The type a detected name selects: the name without leading and trailing blanks and without
-// a final "A".
-std::string AutodetectTypeText(const std::string& name);
+// The type a detected name selects among `types` (the type box's items): the name without
+// leading and trailing blanks when `types` holds it, else that name without a final "A".
+std::string AutodetectTypeText(const std::string& name, const std::vector<std::string>& types);
 
 // " --auto " + SocketArgument(socket_text) + " " + family_flag. An empty switch leaves the
 // trailing blank; no socket leaves "--SOCKET " followed by that blank.

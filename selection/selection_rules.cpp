@@ -2,16 +2,18 @@
 // Family and type lists from the device database and the socket proposed by a type's pin count.
 #include "selection/selection_rules.h"
 
+#include <string_view>
+#include <unordered_set>
+
 namespace vorlax {
 
 std::vector<std::string> FamilyItems(const DeviceList& devices) {
   std::vector<std::string> items;
-  const std::string* previous = nullptr;  // nullptr stands for the initial ""
+  std::unordered_set<std::string_view> listed;
   for (const DeviceEntry& entry : devices) {
-    const bool same = previous ? entry.family == *previous : entry.family.empty();
-    if (same) continue;
-    items.push_back(entry.family);
-    previous = &entry.family;
+    // Devices without a family ahead of every family add no item.
+    if (entry.family.empty() && items.empty()) continue;
+    if (listed.insert(entry.family).second) items.push_back(entry.family);
   }
   return items;
 }

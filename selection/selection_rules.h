@@ -10,9 +10,10 @@
 
 namespace vorlax {
 
-// The family box's items: the families in list order, consecutive repeats merged. The
-// comparison starts from "", so leading devices without a family add no item, while an empty
-// family after a non-empty one adds an empty item. Nothing is sorted.
+// The family box's items: each family once, in the order of its first device (a family whose
+// devices are not adjacent is still listed once). Devices without a family ahead of every
+// family add no item; an empty family after a non-empty one adds one empty item. Nothing is
+// sorted.
 std::vector<std::string> FamilyItems(const DeviceList& devices);
 
 // The type box's items: the names of the devices of `family` (exact match) in list order,

@@ -389,8 +389,9 @@ awk -F '\t' '
           for (j = 1; j <= count[i]; ++j) print key[i, j] " = " value[i, j] } }' \
   "$WORK/devices.tsv" >"$WORK/expected-picDB.ini"
 
-family_items() {  # the items of FamilyCombo: consecutive repeats merged
-  awk -F '\t' '$3 != previous { print $3; previous = $3 }' "$WORK/devices.tsv"
+family_items() {  # the items of FamilyCombo: each family once, where its first device is
+  awk -F '\t' '$3 == "" && !listed { next }
+    !($3 in seen) { seen[$3]; print $3; listed = 1 }' "$WORK/devices.tsv"
 }
 family_index() { family_items | awk -v f="$1" '$0 == f { print NR - 1; exit }'; }
 type_index() {  # family name: index of the name among the types of the family
@@ -580,8 +581,9 @@ close_gui
   printf '[Misc]\nOwner = owner\nDisplayHEX_Reading = 1\n'
   printf '[Window]\nXpos = 100\nYpos = 100\n'
   printf '[LastHEX]\nLastSource = %s\nLastFirmw = \nLastWriteHEX = %s\n' "$SOURCE" "$READ_TARGET"
+  # The detected PIC16F628A itself, not the PIC16F628 beside it in the list.
   printf '[LastPIC]\nLastPIC = %s\nLastPICFamily = %s\nLastPICSOCKET = 2\n' \
-    "$F628_INDEX" "$PIC16_INDEX"
+    "$F628A_INDEX" "$PIC16_INDEX"
 } >"$WORK/expected-bench.ini"
 expect_file "$B/vorlaxGUI.ini" "$WORK/expected-bench.ini" "vorlaxGUI.ini after the simulator run"
 expect_file "$B/picDB.ini" "$WORK/expected-picDB.ini" "picDB.ini after the sync"

@@ -112,8 +112,8 @@ TEST_F(AutodetectTest, YesTakesOverFamilyAndTypeButNeverTheSocket) {
     Lines types;         // what the type combo lists afterwards
   } cases[] = {
       {"PIC16F628A", "PIC16", "PIC16F628", {"PIC16F628", "PIC16F877A"}},
-      // The database keeps the final "A": not found.
-      {"PIC16F877A", "PIC16", "", {"PIC16F628", "PIC16F877A"}},
+      // The database keeps the final "A": the name itself.
+      {"PIC16F877A", "PIC16", "PIC16F877A", {"PIC16F628", "PIC16F877A"}},
       {"PIC18F4550", "PIC18", "PIC18F4550", {"PIC18F4550"}},
       {"PIC18F45K20", "PIC18FxxKxx", "PIC18F45K20", {"PIC18F45K20"}},
       {"dsPIC30F4013", "dsPIC30", "dsPIC30F4013", {"dsPIC30F4013"}},
@@ -150,6 +150,23 @@ TEST_F(AutodetectTest, TheFamilySwitchFollowsADetectedPic24) {
   dialogs_.answers = {false};
   Press();
   EXPECT_EQ(Arguments(), (Lines{"--auto", "--SOCKET", "28", "-F24"}));
+}
+
+// With both PIC16F628 and PIC16F628A listed (as in the simulator's listing), the reported
+// PIC16F628A is the one selected, whatever the order of the two.
+TEST_F(AutodetectTest, YesSelectsTheReportedNameWhenTheListHoldsIt) {
+  for (const DeviceList& devices :
+       {DeviceList{{"PIC16F628", 18, "PIC16"}, {"PIC16F628A", 18, "PIC16"}},
+        DeviceList{{"PIC16F628A", 18, "PIC16"}, {"PIC16F628", 18, "PIC16"}}}) {
+    state_.devices = devices;
+    FillFamilyCombo(MainWindowInterface(), state_);
+    Select("", "", "18 Pin");
+    Tool("echo 'detected Type: PIC16F628A Rev: 0x1'\n");
+    dialogs_.answers = {true};
+    Press();
+    EXPECT_EQ(GetText(kFamilyCombo), "PIC16");
+    EXPECT_EQ(GetText(kTypeCombo), "PIC16F628A");
+  }
 }
 
 TEST_F(AutodetectTest, NoChangesNothing) {

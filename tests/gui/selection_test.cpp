@@ -31,7 +31,7 @@ DeviceList Sample() {
           {"PIC18F8722", 80, "PIC18"}};
 }
 
-TEST_F(SelectionTest, FamilyItemsMergeOnlyConsecutiveRepeats) {
+TEST_F(SelectionTest, FamilyItemsListEachFamilyOnce) {
   BuildWindowOnly();
   const struct {
     const char* name;
@@ -40,7 +40,7 @@ TEST_F(SelectionTest, FamilyItemsMergeOnlyConsecutiveRepeats) {
   } cases[] = {
       {"A A B A",
        {{"a1", 8, "A"}, {"a2", 8, "A"}, {"b1", 8, "B"}, {"a3", 8, "A"}},
-       {"A", "B", "A"}},
+       {"A", "B"}},
       {"empty first, empty later",
        {{"x1", 8, ""}, {"x2", 8, ""}, {"a1", 8, "A"}, {"x3", 8, ""}, {"b1", 8, "B"}},
        {"A", "", "B"}},

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -175,6 +176,13 @@ TEST_F(SyncTest, SimulatorListingGivesFamiliesWithSwitches) {
       EXPECT_NE(FamilyFlag(entry.family), "") << entry.name << " in " << entry.family;
     }
   }
+  // Its PIC18 devices are not adjacent (PIC18L parts stand between them), yet the family list
+  // names each family once.
+  RefillAfterSync(MainWindowInterface(), state_);
+  const Lines families = Items(kFamilyCombo);
+  for (const std::string& family : families)
+    EXPECT_EQ(std::count(families.begin(), families.end(), family), 1) << family;
+  EXPECT_EQ(std::count(families.begin(), families.end(), "PIC18"), 1);
 }
 
 TEST_F(SyncTest, ToolThatCannotStartLeavesListAndConsole) {

@@ -89,7 +89,7 @@ TEST_F(TypeFillTest, RefillsShowTheDeviceListAsItIsNow) {
   FillTypeCombo(MainWindowInterface(), state_, "PIC16");
   EXPECT_EQ(Items(kTypeCombo), (Names{"P3", "P1"}));
   RefillAfterSync(MainWindowInterface(), state_);
-  EXPECT_EQ(Items(kFamilyCombo), (Names{"PIC16", "PIC12", "PIC16"}));
+  EXPECT_EQ(Items(kFamilyCombo), (Names{"PIC16", "PIC12"}));
   EXPECT_EQ(GetText(kFamilyCombo), "PIC16");
   EXPECT_EQ(Items(kTypeCombo), (Names{"P3", "P1"}));
   EXPECT_EQ(GetState(kTypeCombo), -1);

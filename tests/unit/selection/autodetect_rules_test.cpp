@@ -89,8 +89,31 @@ TEST(AutodetectRulesTest, FamilyAndTypeOfADetectedName) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(AutodetectFamily(c.name), c.family) << c.name;
-    EXPECT_EQ(AutodetectTypeText(c.name), c.type) << c.name;
+    EXPECT_EQ(AutodetectTypeText(c.name, {}), c.type) << c.name;
   }
+}
+
+// The reported name itself is taken when the type list holds it; the name without its final
+// "A" only when it does not.
+TEST(AutodetectRulesTest, TheListedNameWinsOverTheNameWithoutItsA) {
+  using Names = std::vector<std::string>;
+  const struct {
+    const char* name;
+    Names types;
+    const char* type;
+  } cases[] = {
+      {"PIC16F628A", {"PIC16F628", "PIC16F628A"}, "PIC16F628A"},
+      {"PIC16F628A", {"PIC16F628A", "PIC16F628"}, "PIC16F628A"},
+      {"PIC16F628A", {"PIC16F628"}, "PIC16F628"},
+      {"PIC16F628A", {"PIC16F84A"}, "PIC16F628"},  // neither listed: the rule's text
+      {" PIC16F877A ", {"PIC16F877A"}, "PIC16F877A"},
+      {"PIC16F628", {"PIC16F628", "PIC16F628A"}, "PIC16F628"},
+      {"PIC16F628A", {"pic16f628a", "PIC16F628"}, "PIC16F628"},  // case matters
+      {"", {""}, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(AutodetectTypeText(c.name, c.types), c.type)
+        << c.name << " in " << testing::PrintToString(c.types);
 }
 
 // A detected device selects the family that the synchronisation files its listing line under,
@@ -115,7 +138,7 @@ TEST(AutodetectRulesTest, DetectedFamilyIsTheListingFamily) {
 TEST(AutodetectRulesTest, EmptyThirdFieldSelectsNothing) {
   const std::string name = ReportedName("detected Type:  ");
   EXPECT_EQ(AutodetectFamily(name), "");
-  EXPECT_EQ(AutodetectTypeText(name), "");
+  EXPECT_EQ(AutodetectTypeText(name, {}), "");
 }
 
 TEST(AutodetectRulesTest, Command) {

@@ -20,17 +20,19 @@ DeviceList Families(const Items& families) {
   return devices;
 }
 
-TEST(FamilyItemsTest, MergesOnlyConsecutiveRepeats) {
+TEST(FamilyItemsTest, ListsEachFamilyOnceInTheOrderOfItsFirstDevice) {
   const struct {
     Items families;
     Items items;
   } cases[] = {
       {{}, {}},
-      {{"A", "A", "B", "A"}, {"A", "B", "A"}},
+      {{"A", "A", "B", "A"}, {"A", "B"}},
+      {{"PIC16", "PIC18", "PIC18L", "PIC18", "PIC16", "PIC24"}, {"PIC16", "PIC18", "PIC18L", "PIC24"}},
       {{"", "", "A"}, {"A"}},
       {{"A", "", "", "B"}, {"A", "", "B"}},
+      {{"", "A", "", "B", ""}, {"A", "", "B"}},
       {{""}, {}},
-      {{"PIC16", "pic16", "PIC16"}, {"PIC16", "pic16", "PIC16"}},
+      {{"PIC16", "pic16", "PIC16"}, {"PIC16", "pic16"}},  // case matters
       {{"B", "A"}, {"B", "A"}},
   };
   for (const auto& c : cases) {
