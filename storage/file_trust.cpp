@@ -117,6 +117,30 @@ std::string ForeignLinkLine(const std::string& path) {
   return foreign ? path + " is a link of " + UserName(foreign_owner) + "'s" : "";
 }
 
+std::string NotOursToHandOver(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? "it is not there" : std::strerror(errno);
+  if (S_ISLNK(st.st_mode)) return "it is a link";
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  if (st.st_uid != ::geteuid()) return "it belongs to " + UserName(st.st_uid);
+  return "";
+}
+
+UniqueFd OpenRegularFile(const std::string& path, int flags, std::string& error, bool& missing) {
+  UniqueFd at = OpenPathTrustingLinks(path, error, missing);
+  if (!at.valid()) return at;
+  struct stat st {};
+  if (::fstat(at.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+    return UniqueFd();
+  }
+  // The file the walk found, reopened: a name swapped for a FIFO or another user's link since
+  // the check changes nothing.
+  UniqueFd fd = ReopenPath(at.get(), flags | O_NONBLOCK | O_NOCTTY);
+  if (!fd.valid()) error = std::strerror(errno);
+  return fd;
+}
+
 UniqueFd ReopenPath(int path_fd, int flags) {
   const std::string name = "/proc/self/fd/" + std::to_string(path_fd);
   return UniqueFd(::open(name.c_str(), flags | O_CLOEXEC));

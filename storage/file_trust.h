@@ -43,6 +43,15 @@ UniqueFd OpenPathTrustingLinks(const std::string& path, std::string& error, bool
 // of <user>'s".
 std::string ForeignLinkLine(const std::string& path);
 
+// Opens `path` only when it names a regular file, reached through no link of another user's: a
+// FIFO or a device is never opened, so nothing can block here or wake a device. `missing`
+// tells that nothing is there.
+UniqueFd OpenRegularFile(const std::string& path, int flags, std::string& error, bool& missing);
+
+// Why the file at `path` is not one that a run of ours wrote and that may be handed to
+// another owner: it is missing, a link, not a regular file, or not ours. "" when it may.
+std::string NotOursToHandOver(const std::string& path);
+
 // Reopens the path descriptor `path_fd` with `flags` (the file it names, not whatever its
 // name leads to now).
 UniqueFd ReopenPath(int path_fd, int flags);

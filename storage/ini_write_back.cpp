@@ -368,21 +368,6 @@ bool TakeNumber(std::string_view& in, std::string_view word, char after,
 
 }  // namespace
 
-UniqueFd OpenRegularFile(const std::string& path, int flags, std::string& error, bool& missing) {
-  UniqueFd at = OpenPathTrustingLinks(path, error, missing);
-  if (!at.valid()) return at;
-  struct stat st {};
-  if (::fstat(at.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = "not a regular file";
-    return UniqueFd();
-  }
-  // The file the walk found, reopened: a name swapped for a FIFO or another user's link since
-  // the check changes nothing.
-  UniqueFd fd = ReopenPath(at.get(), flags | O_NONBLOCK | O_NOCTTY);
-  if (!fd.valid()) error = ErrorText(errno);
-  return fd;
-}
-
 bool SaveIniContent(int fd, const std::string& path, const std::string& content,
                     std::string& error) {
   struct stat old {};
