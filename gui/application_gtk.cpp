@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "storage/config_folder.h"
 #include "app/glib_memory.h"
+#include "app/shown_path.h"
 #include "app/termination.h"
 #include "control/dispatch.h"
 #include "gui/application.h"
@@ -45,7 +46,7 @@ int RunApplication(int argc, char** argv) {
   // Before anything is read or written: every file of the program is then in that folder.
   std::string error;
   if (request.use_config_folder && !EnterFolder(ConfigFolder(), &error)) {
-    std::fprintf(stderr, "vorlaxgui: cannot work in %s: %s\n", ConfigFolder().c_str(),
+    std::fprintf(stderr, "vorlaxgui: cannot work in %s: %s\n", ShownPath(ConfigFolder()).c_str(),
                  error.c_str());
     return 1;
   }

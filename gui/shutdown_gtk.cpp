@@ -11,6 +11,7 @@
 
 #include "app/app_state.h"
 #include "app/settings_widgets.h"
+#include "app/shown_path.h"
 #include "app/termination.h"
 #include "gui/application.h"
 #include "gui/console_view.h"
@@ -46,7 +47,7 @@ template <typename Save>
 bool SaveOrReport(const char* file, Save save) {
   std::string error;
   if (save(&error)) return true;
-  std::fprintf(stderr, "vorlaxgui: %s could not be saved: %s\n", file,
+  std::fprintf(stderr, "vorlaxgui: %s could not be saved: %s\n", ShownPath(file).c_str(),
                error.empty() ? "unknown error" : error.c_str());
   return false;
 }

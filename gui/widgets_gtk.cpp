@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "app/shown_path.h"
 #include "app/text.h"
 #include "app/widget_ids.h"
 #include "gui/display_font.h"
@@ -447,7 +448,7 @@ void AppendFileLines(int number, const std::string& path, size_t limit) {
     case ReadResult::kMissing:
       break;
     case ReadResult::kUnreadable:
-      AppendViewLine(number, "\"" + path + "\" could not be read: " + error);
+      AppendViewLine(number, "\"" + ShownPath(ToSystem(path)) + "\" could not be read: " + error);
       break;
   }
 }

@@ -4,9 +4,9 @@
 # missing, so that a second run does nothing. Uses sudo when not root.
 set -euo pipefail
 packages=(g++ cmake make pkg-config libgtk2.0-dev libgtest-dev xvfb xauth xterm xdotool
-          x11-utils fonts-dejavu-core clang desktop-file-utils python3 bc appstream dpkg-dev
-          groff-base lintian shared-mime-info libglib2.0-bin dbus at-spi2-core libatk-adaptor
-          libgail18 python3-pyatspi)
+          x11-utils fonts-dejavu-core clang clang-format-14 desktop-file-utils python3 bc
+          appstream dpkg-dev groff-base lintian shared-mime-info libglib2.0-bin dbus at-spi2-core
+          libatk-adaptor libgail18 python3-pyatspi)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

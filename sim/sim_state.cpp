@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -383,7 +384,10 @@ void RemoveStaleTemporaries(const std::string& state_path) {
 bool LocateStateFile(std::string& path, std::string& error) {
   struct stat here;
   if (::lstat(kStateFileName, &here) == 0) {
-    path = kStateFileName;
+    // By its full path, as every other place of the state file is named in messages.
+    std::error_code failed;
+    const std::filesystem::path absolute = std::filesystem::absolute(kStateFileName, failed);
+    path = failed ? kStateFileName : absolute.string();
     return true;
   }
   const std::string base = UserStateDirectory();

@@ -15,9 +15,16 @@
 
 namespace vorlax {
 
-std::string ConfigFolder() {
-  GCharPtr folder(g_build_filename(g_get_user_config_dir(), "vorlaxgui", nullptr));
+std::string ConfigFolderFor(const char* xdg_config_home, const std::string& home) {
+  // Not g_get_user_config_dir(): it takes a relative value as it is.
+  GCharPtr folder(xdg_config_home && g_path_is_absolute(xdg_config_home)
+                      ? g_build_filename(xdg_config_home, "vorlaxgui", nullptr)
+                      : g_build_filename(home.c_str(), ".config", "vorlaxgui", nullptr));
   return std::string(folder.get()) + "/";
+}
+
+std::string ConfigFolder() {
+  return ConfigFolderFor(g_getenv("XDG_CONFIG_HOME"), g_get_home_dir());
 }
 
 namespace {

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/shown_path.h"
+
 namespace vorlax {
 
 std::string UserName(uid_t uid) {
@@ -114,12 +116,13 @@ std::string ForeignLinkLine(const std::string& path) {
   bool foreign = false;
   uid_t foreign_owner = 0;
   OpenPathTrustingLinks(path, error, missing, nullptr, &foreign, &foreign_owner);
-  return foreign ? path + " is a link of " + UserName(foreign_owner) + "'s" : "";
+  return foreign ? ShownPath(path) + " is a link of " + UserName(foreign_owner) + "'s" : "";
 }
 
 std::string NotOursToHandOver(const std::string& path) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? "it is not there" : std::strerror(errno);
+  if (::lstat(path.c_str(), &st) != 0)
+    return errno == ENOENT ? "it is not there" : std::strerror(errno);
   if (S_ISLNK(st.st_mode)) return "it is a link";
   if (!S_ISREG(st.st_mode)) return "it is not a regular file";
   if (st.st_uid != ::geteuid()) return "it belongs to " + UserName(st.st_uid);

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/shown_path.h"
 #include "storage/bounded_read.h"
 #include "storage/file_trust.h"
 #include "storage/ini_file.h"
@@ -511,7 +512,12 @@ void RecoverBackup(const std::string& dir, const std::string& base,
   const std::string name = BackupName(dir, base);
   struct stat st {};
   if (::lstat(name.c_str(), &st) != 0) return;
-  auto leave = [&](const std::string& why) { notes.push_back(name + " left alone: " + why); };
+  const std::string path = dir + "/" + base;
+  const std::string shown_backup = ShownPath(name);
+  const std::string shown_file = ShownPath(path);
+  auto leave = [&](const std::string& why) {
+    notes.push_back(shown_backup + " left alone: " + why);
+  };
   if (!S_ISREG(st.st_mode)) return leave("not a regular file");
   UniqueFd copy(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (!copy.valid()) return leave(ErrorText(errno));
@@ -524,13 +530,12 @@ void RecoverBackup(const std::string& dir, const std::string& base,
     if (ours) {
       RemoveIfStill(name, st);
       SyncDirectory(dir);
-      if (!why.empty()) notes.push_back(name + " removed: " + why);
+      if (!why.empty()) notes.push_back(shown_backup + " removed: " + why);
     } else {
       leave(why.empty() ? "another user's, no longer needed" : "another user's; " + why);
     }
   };
 
-  const std::string path = dir + "/" + base;
   std::string error;
   bool missing = false;
   UniqueFd file = OpenRegularFile(path, O_RDWR, error, missing);
@@ -538,10 +543,10 @@ void RecoverBackup(const std::string& dir, const std::string& base,
   if (!writable) file = OpenRegularFile(path, O_RDONLY, error, missing);
   struct stat file_st {};
   if (!file.valid() || ::fstat(file.get(), &file_st) != 0) {
-    return missing ? finish(base + " is not there") : leave(base + ": " + error);
+    return missing ? finish(shown_file + " is not there") : leave(shown_file + ": " + error);
   }
   if (!MayHaveWritten(st.st_uid, file_st)) {
-    return leave("its owner may not write " + base);
+    return leave("its owner may not write " + shown_file);
   }
   std::string bytes;
   bool complete = false;
@@ -552,22 +557,23 @@ void RecoverBackup(const std::string& dir, const std::string& base,
   }
   if (backup.name != base) return finish("it was made for another file");
   if (backup.device != file_st.st_dev || backup.inode != file_st.st_ino) {
-    return finish(base + " was replaced since");
+    return finish(shown_file + " was replaced since");
   }
   std::string current;
   if (!ReadUpTo(file.get(), kIniReadLimit, current, complete) || !complete ||
       !IsInterruptedRewrite(current, backup.old_content, backup.new_content)) {
-    return finish(base + " was saved since");
+    return finish(shown_file + " was saved since");
   }
   // The file as the cut-short write left it. The new content, when it is all there, is the
   // newest complete one; any other state gets the old content back, as a save would write it:
   // where that replaces the file, a backup that we may not remove names a file that is gone.
   if (current != backup.new_content && current != backup.old_content) {
-    if (!writable) return leave(base + " cannot be written: " + error);
+    if (!writable) return leave(shown_file + " cannot be written: " + error);
     if (!SaveIniContent(file.get(), path, backup.old_content, error)) {
-      return leave(base + " could not be put back: " + error);
+      return leave(shown_file + " could not be put back: " + error);
     }
-    notes.push_back(path + ": the content before a cut-short save was put back from " + name);
+    notes.push_back(shown_file + ": the content before a cut-short save was put back from " +
+                    shown_backup);
   }
   finish("");
 }
@@ -586,9 +592,9 @@ void RemoveTemporaries(const std::string& dir, const std::string& base,
     struct stat st {};
     if (::lstat(name.c_str(), &st) != 0) continue;
     if (!S_ISREG(st.st_mode)) {
-      notes.push_back(name + " left alone: not a regular file");
+      notes.push_back(ShownPath(name) + " left alone: not a regular file");
     } else if (st.st_uid != ::geteuid()) {
-      notes.push_back(name + " left alone: another user's");
+      notes.push_back(ShownPath(name) + " left alone: another user's");
     } else {
       ::unlink(name.c_str());
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/settings_widgets.h"
+#include "app/shown_path.h"
 #include "storage/file_trust.h"
 #include "storage/ini_file.h"
 #include "storage/read_number.h"
@@ -54,7 +55,9 @@ Settings LoadSettings(const std::string& path, std::string* distrust) {
   const std::string link = ForeignLinkLine(path);
   struct stat st {};
   const std::string reason = ini.OpenedFile(st) ? DistrustReason(st) : "";
-  const std::string refusal = !link.empty() ? link : !reason.empty() ? path + " " + reason : "";
+  const std::string refusal = !link.empty()     ? link
+                              : !reason.empty() ? ShownPath(path) + " " + reason
+                                                : "";
   const bool untrusted = !refusal.empty();
   if (untrusted) {
     // No tool folder: the default "." would run a tool that the same user put beside the file.

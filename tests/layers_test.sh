@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # The layer check passes on the source tree, and fails on copies of it with an include of a
 # folder above, a library declared to use one above, an include of a folder not declared, and
-# a link group, an include of the toolkit layer from a folder library and a toolkit file outside
-# it; a file of the toolkit layer may include any folder.
+# a link group, an include of the toolkit layer from a folder library, a toolkit file outside
+# it, and a toolkit or window-system header in a folder library or the stand-in tool; a file of
+# the toolkit layer may include any folder and the toolkit's headers, and a folder library GLib.
 # Usage: layers_test.sh SOURCE_DIR
 set -euo pipefail
 root="$(cd "${1:?usage: layers_test.sh SOURCE_DIR}" && pwd)"
@@ -18,7 +19,7 @@ copy() {  # a fresh copy of the files the check reads
   rm -rf "$work/tree"
   mkdir -p "$work/tree"
   cp "$root/CMakeLists.txt" "$work/tree/"
-  for folder in app storage views tool selection control gui; do
+  for folder in app storage views tool selection control gui sim; do
     mkdir -p "$work/tree/$folder"
     cp "$root/$folder"/*.h "$root/$folder"/*.cpp "$work/tree/$folder/"
   done
@@ -74,6 +75,33 @@ expect fail "a toolkit file in a folder library" "views/events_gtk.cpp uses the 
 copy
 printf '#include "selection/selection.h"\n' >> "$work/tree/gui/widgets_gtk.cpp"
 expect pass "an include in a file of the toolkit layer" "no cycle"
+
+# The toolkit's and the window system's headers: file | included | refused (1) or not (0).
+toolkit_cases=(
+  "storage/ini_file.cpp|<gtk/gtk.h>|1"
+  "app/window.h|<X11/Xlib.h>|1"
+  "tool/process.cpp|<cairo.h>|1"
+  "views/console_log.cpp|<pango/pango.h>|1"
+  "control/dispatch.cpp|<atk/atk.h>|1"
+  "selection/selection.h|<gdk/gdkx.h>|1"
+  "tool/reading_loop.cpp|<gdk-pixbuf/gdk-pixbuf.h>|1"
+  "storage/settings.cpp|\"gtk/gtk.h\"|1"
+  "sim/main.cpp|<X11/Xutil.h>|1"
+  "gui/widgets_gtk.cpp|<gtk/gtk.h>|0"
+  "gui/console_view_gtk.cpp|<cairo.h>|0"
+  "storage/ini_file.cpp|<glib.h>|0"
+)
+for row in "${toolkit_cases[@]}"; do
+  IFS='|' read -r file included refused <<<"$row"
+  copy
+  printf '  #  include %s\n' "$included" >> "$work/tree/$file"
+  if [ "$refused" = 1 ]; then
+    expect fail "$included in $file" \
+      "$file:$(wc -l < "$work/tree/$file") includes $included: only gui/ and bench/ use the toolkit's headers"
+  else
+    expect pass "$included in $file" "no cycle"
+  fi
+done
 
 [ "$failures" -eq 0 ] || exit 1
 echo "the layer check holds and catches each kind of break"

@@ -116,38 +116,45 @@ pid=""
 
 # --config-folder on a new account: the folder is made (private), every file of the program
 # lands there and none where it was started; the FILE arguments, relative ones too, name the
-# files where it was started, and the last one that can be opened is the source file.
-home=$(mktemp -d)
-start=$dir/start
-mkdir "$start"
-printf ':00000001FF\n' >"$start/first.hex"
-printf ':00000001FF\n' >"$start/second.hex"
-(cd "$start" && exec env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$home" "$program" \
-  --config-folder first.hex missing.hex "file://$start/second.hex" </dev/null >/dev/null \
-  2>"$streams/err") &
-pid=$!
-config=$home/.config/vorlaxgui
-for _ in $(seq 1 600); do
-  [ -f "$config/vorlaxGUI.ini" ] && break   # not yet: written at the end
-  # Its own window: other programs under test share the display and the title.
-  DISPLAY=$display xdotool search --all --pid "$pid" --name '^vorlaxGUI Vers' >/dev/null 2>&1 &&
-    break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
+# files where it was started, and the last one that can be opened is the source file. A relative
+# XDG_CONFIG_HOME is ignored, as the XDG base directory rules ask: the folder is the one under
+# the home folder, not one under wherever the program was started.
+for xdg in unset relative; do
+  home=$(mktemp -d)
+  start=$dir/start-$xdg
+  mkdir "$start"
+  printf ':00000001FF\n' >"$start/first.hex"
+  printf ':00000001FF\n' >"$start/second.hex"
+  if [ "$xdg" = unset ]; then xdg_env=(-u XDG_CONFIG_HOME); else xdg_env=(XDG_CONFIG_HOME=config); fi
+  (cd "$start" && exec env -u XDG_DATA_HOME "${xdg_env[@]}" HOME="$home" "$program" \
+    --config-folder first.hex missing.hex "file://$start/second.hex" </dev/null >/dev/null \
+    2>"$streams/err") &
+  pid=$!
+  config=$home/.config/vorlaxgui
+  for _ in $(seq 1 600); do
+    [ -f "$config/vorlaxGUI.ini" ] && break   # not yet: written at the end
+    # Its own window: other programs under test share the display and the title.
+    DISPLAY=$display xdotool search --all --pid "$pid" --name '^vorlaxGUI Vers' >/dev/null 2>&1 &&
+      break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null ||
+    fail "--config-folder ($xdg XDG_CONFIG_HOME): the program ended at once: $(cat "$streams/err")"
+  kill -TERM "$pid"
+  wait "$pid"
+  status=$?
+  pid=""
+  err=$(cat "$streams/err")
+  what="--config-folder ($xdg XDG_CONFIG_HOME)"
+  [ "$status" -eq 0 ] || fail "$what: status $status after SIGTERM ($err)"
+  [ -z "$err" ] || fail "$what wrote to standard error: $err"
+  [ "$(stat -c %a "$config")" = 700 ] || fail "$config has mode $(stat -c %a "$config")"
+  [ -f "$config/vorlaxGUI.ini" ] || fail "$what: no settings in $config"
+  [ "$(ls -A "$start" | sort | tr '\n' ' ')" = "first.hex second.hex " ] ||
+    fail "$what: files were written where it was started: $(ls -A "$start")"
+  grep -qxF "LastSource = $start/second.hex" "$config/vorlaxGUI.ini" ||
+    fail "$what: the last FILE is not the source: $(grep LastSource "$config/vorlaxGUI.ini")"
+  rm -rf "$home"
 done
-kill -0 "$pid" 2>/dev/null || fail "--config-folder: the program ended at once: $(cat "$streams/err")"
-kill -TERM "$pid"
-wait "$pid"
-status=$?
-pid=""
-err=$(cat "$streams/err")
-[ "$status" -eq 0 ] || fail "--config-folder: status $status after SIGTERM ($err)"
-[ -z "$err" ] || fail "--config-folder wrote to standard error: $err"
-[ "$(stat -c %a "$config")" = 700 ] || fail "$config has mode $(stat -c %a "$config")"
-[ -f "$config/vorlaxGUI.ini" ] || fail "--config-folder: no settings in $config"
-[ "$(ls -A "$start" | sort | tr '\n' ' ')" = "first.hex second.hex " ] ||
-  fail "--config-folder: files were written where it was started: $(ls -A "$start")"
-grep -qxF "LastSource = $start/second.hex" "$config/vorlaxGUI.ini" ||
-  fail "--config-folder: the last FILE is not the source: $(grep LastSource "$config/vorlaxGUI.ini")"
-rm -rf "$home"
 echo "command line ok"

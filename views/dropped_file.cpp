@@ -12,6 +12,7 @@
 
 #include "app/glib_memory.h"
 #include "app/ini_line.h"
+#include "app/shown_path.h"
 #include "app/text.h"
 #include "storage/unique_fd.h"
 
@@ -30,11 +31,6 @@ std::string ShownUri(const std::string& uri) {
   GCharPtr plain(g_uri_unescape_string(uri.c_str(), nullptr));
   if (!plain || !g_utf8_validate(plain.get(), -1, nullptr)) return uri;
   return FromUtf8Lossy(plain.get());
-}
-
-std::string ShownPath(const std::string& system_path) {
-  GCharPtr display(g_filename_display_name(system_path.c_str()));
-  return FromUtf8Lossy(display.get());
 }
 
 DroppedFile Unreadable(const std::string& path, int error_number) {

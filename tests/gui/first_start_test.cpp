@@ -51,8 +51,9 @@ TEST_F(FirstStartTest, AnotherUsersSettingsFileChoosesNoTool) {
   StartProgram();
   const Lines lines = ConsoleLines();
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "vorlaxGUI.ini belongs to nobody: set the tool folder with \"Select\".");
-  EXPECT_EQ(lines[1], "Searching for vorlax ...");
+  EXPECT_EQ(lines[0] + lines[1],
+            dir_ + "/vorlaxGUI.ini belongs to nobody: set the tool folder with \"Select\".");
+  EXPECT_EQ(lines[2], "Searching for vorlax ...");
   EXPECT_EQ(access(ran.c_str(), F_OK), -1) << "the planted tool ran";
   EXPECT_EQ(MainWindowInterface().Text(kToolPathEntry), "");
   EXPECT_EQ(MainWindowInterface().Text(kOwnerEntry), "");

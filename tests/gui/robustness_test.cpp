@@ -406,7 +406,10 @@ TEST_F(RobustnessTest, NonRegularFilesInPlaceOfTheThreeFiles) {
     StartProgram();
     EXPECT_EQ(GetText(kToolPathEntry), ".") << kind;
     EXPECT_EQ(ItemCount(kFamilyCombo), 0) << kind;
-    EXPECT_NE(ViewText(kInfoEditor).find("not a regular file"), std::string::npos) << kind;
+    EXPECT_NE(ViewText(kInfoEditor)
+                  .find("\"" + dir_ + "/info.txt\" could not be read: not a regular file"),
+              std::string::npos)
+        << kind << ": " << ViewText(kInfoEditor);
     // As after a sync: the list has to be saved, and cannot be.
     state_.devices.push_back(DeviceEntry{"PIC16F84A", 18, "PIC16"});
     ::testing::internal::CaptureStderr();
@@ -535,10 +538,14 @@ TEST_F(FullDiskTest, FailedSaveIsReportedPerFile) {
   EXPECT_FALSE(ShutDown(state_));
   shut_down_ = true;
   const std::string report = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(report.find("vorlaxgui: vorlaxGUI.ini could not be saved: No space left on device\n"),
+  // Each named by its full path, as every message names files.
+  const std::string disk = dir_ + "/disk/";
+  EXPECT_NE(report.find("vorlaxgui: " + disk +
+                        "vorlaxGUI.ini could not be saved: No space left on device\n"),
             std::string::npos)
       << report;
-  EXPECT_NE(report.find("vorlaxgui: picDB.ini could not be saved: "), std::string::npos) << report;
+  EXPECT_NE(report.find("vorlaxgui: " + disk + "picDB.ini could not be saved: "), std::string::npos)
+      << report;
   EXPECT_EQ(ReadFile("vorlaxGUI.ini"), settings);
 }
 

@@ -38,9 +38,7 @@ TEST_F(SelectionTest, FamilyItemsListEachFamilyOnce) {
     DeviceList devices;
     Names items;
   } cases[] = {
-      {"A A B A",
-       {{"a1", 8, "A"}, {"a2", 8, "A"}, {"b1", 8, "B"}, {"a3", 8, "A"}},
-       {"A", "B"}},
+      {"A A B A", {{"a1", 8, "A"}, {"a2", 8, "A"}, {"b1", 8, "B"}, {"a3", 8, "A"}}, {"A", "B"}},
       {"empty first, empty later",
        {{"x1", 8, ""}, {"x2", 8, ""}, {"a1", 8, "A"}, {"x3", 8, ""}, {"b1", 8, "B"}},
        {"A", "", "B"}},

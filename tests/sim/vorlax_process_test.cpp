@@ -346,10 +346,13 @@ TEST_F(VorlaxProcess, StateFileThatIsNoRegularFileOrCutOffIsBadInput) {
   struct Case {
     const char* what;
     std::function<void()> make;
-    const char* message;
+    std::string message;
   } cases[] = {
-      {"FIFO", [&] { ASSERT_EQ(mkfifo(state.c_str(), 0644), 0); }, "not a regular file"},
-      {"directory", [&] { std::filesystem::create_directory(state); }, "not a regular file"},
+      // Named by its full path, though found in the working directory.
+      {"FIFO", [&] { ASSERT_EQ(mkfifo(state.c_str(), 0644), 0); },
+       "state file '" + state + "' is not a regular file"},
+      {"directory", [&] { std::filesystem::create_directory(state); },
+       "state file '" + state + "' is not a regular file"},
       {"cut off", [&] { WriteFile(state, "[socket 18]\ndevice = PIC16F628A\nprotected = n"); },
        "line 3: cut off"},
   };

@@ -27,7 +27,8 @@ TEST(FamilyItemsTest, ListsEachFamilyOnceInTheOrderOfItsFirstDevice) {
   } cases[] = {
       {{}, {}},
       {{"A", "A", "B", "A"}, {"A", "B"}},
-      {{"PIC16", "PIC18", "PIC18L", "PIC18", "PIC16", "PIC24"}, {"PIC16", "PIC18", "PIC18L", "PIC24"}},
+      {{"PIC16", "PIC18", "PIC18L", "PIC18", "PIC16", "PIC24"},
+       {"PIC16", "PIC18", "PIC18L", "PIC24"}},
       {{"", "", "A"}, {"A"}},
       {{"A", "", "", "B"}, {"A", "", "B"}},
       {{"", "A", "", "B", ""}, {"A", "", "B"}},

@@ -22,7 +22,24 @@ std::string CurrentDirectory() {
 }
 
 TEST(ConfigFolderTest, IsTheProgramsFolderUnderTheConfigurationDirectory) {
-  EXPECT_EQ(ConfigFolder(), std::string(g_get_user_config_dir()) + "/vorlaxgui/");
+  struct Case {
+    const char* xdg_config_home;  // nullptr: unset
+    const char* folder;
+  } cases[] = {
+      {nullptr, "/home/u/.config/vorlaxgui/"},
+      {"/srv/conf", "/srv/conf/vorlaxgui/"},
+      {"/srv/conf/", "/srv/conf/vorlaxgui/"},
+      // The XDG base directory rules: a value that is not absolute is ignored.
+      {"", "/home/u/.config/vorlaxgui/"},
+      {"conf", "/home/u/.config/vorlaxgui/"},
+      {"./conf", "/home/u/.config/vorlaxgui/"},
+      {"~/conf", "/home/u/.config/vorlaxgui/"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ConfigFolderFor(c.xdg_config_home, "/home/u"), c.folder)
+        << (c.xdg_config_home ? c.xdg_config_home : "(unset)");
+  }
+  EXPECT_EQ(ConfigFolder(), ConfigFolderFor(g_getenv("XDG_CONFIG_HOME"), g_get_home_dir()));
 }
 
 TEST(ConfigFolderTest, AMissingFolderIsMadePrivateWithItsParentsAndEntered) {

@@ -256,6 +256,43 @@ TEST_F(IniWriteBackTest, StartPutsBackTheOldContentOfAnInterruptedRewrite) {
   EXPECT_NE(notes[0].find("put back"), std::string::npos) << notes[0];
 }
 
+// Whatever the start finds, its notes name the files one way: by their full paths, also for a
+// relative name and a file that is gone.
+TEST_F(IniWriteBackTest, StartNotesNameEveryFileByItsFullPath) {
+  char previous[4096];
+  ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+  const std::string file = dir_.File("picDB.ini");
+  const std::string backup = dir_.File(".picDB.ini.backup");
+  struct Case {
+    const char* label;
+    bool file_there;
+    const char* expected;  // FILE and BACKUP for the full paths
+  } cases[] = {
+      {"the file is gone", false, "BACKUP removed: FILE is not there"},
+      {"the file was replaced", true, "BACKUP removed: FILE was replaced since"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile(file, "[PIC16]\nPIC16F84A = 18\n");
+    IniBackup planted = BackupFor(file, "old", "new");
+    planted.inode += 1;
+    PlantBackup(dir_, "picDB.ini", planted);
+    if (!c.file_there) {
+      ASSERT_EQ(::unlink(file.c_str()), 0);
+    }
+    std::string expected = c.expected;
+    expected.replace(expected.find("BACKUP"), 6, backup);
+    expected.replace(expected.find("FILE"), 4, file);
+    EXPECT_EQ(RecoverIniWriteBack("picDB.ini"), std::vector<std::string>{expected});
+  }
+  ASSERT_EQ(::mkdir(dir_.File(".picDB.ini.Dir123").c_str(), 0755), 0);
+  EXPECT_EQ(
+      RecoverIniWriteBack("./picDB.ini"),
+      std::vector<std::string>{dir_.File(".picDB.ini.Dir123") + " left alone: not a regular file"});
+  ASSERT_EQ(::chdir(previous), 0);
+}
+
 // A write-back killed at any moment, followed by a start: the file holds the old or the new
 // content as a whole, and nothing of ours is left beside it.
 TEST_F(IniWriteBackTest, KillDuringWriteBackThenStartLeavesOldOrNewContent) {

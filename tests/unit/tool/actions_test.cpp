@@ -266,15 +266,19 @@ TEST_F(ActionsTest, OnlyARegularFileOfOursIsHandedOver) {
     const char* why;
     bool needs_root;
   } cases[] = {
-      {"a link of ours to a file of ours", [&](const std::string& target) {
+      {"a link of ours to a file of ours",
+       [&](const std::string& target) {
          dir_.Write("elsewhere.hex", "");
          ASSERT_EQ(symlink((dir_.path() + "/elsewhere.hex").c_str(), target.c_str()), 0);
-       }, "it is a link", false},
-      {"a file of another user's", [&](const std::string& target) {
+       },
+       "it is a link", false},
+      {"a file of another user's",
+       [&](const std::string& target) {
          dir_.Write("t2.hex", "");
          ASSERT_EQ(chown(target.c_str(), test_support::kNobody, test_support::kNogroup), 0);
          ASSERT_EQ(chmod(target.c_str(), 0666), 0);
-       }, "it belongs to nobody", true},
+       },
+       "it belongs to nobody", true},
   };
   int n = 0;
   for (const auto& c : cases) {
