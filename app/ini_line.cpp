@@ -8,4 +8,11 @@ bool FitsOneIniLine(std::string_view text) {
   return text.find_first_of(std::string_view("\n\r\0", 3)) == std::string_view::npos;
 }
 
+std::string OnOneLine(std::string_view text) {
+  std::string line(text);
+  for (char& c : line)
+    if (c == '\n' || c == '\r' || c == '\0') c = '?';
+  return line;
+}
+
 }  // namespace vorlax

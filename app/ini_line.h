@@ -2,6 +2,7 @@
 // The rule for a text that is kept as a name or value in the program's INI files: it must stay
 // on its one line, so that nothing pasted or chosen can start a group or key of its own.
 #pragma once
+#include <string>
 #include <string_view>
 
 namespace vorlax {
@@ -9,5 +10,8 @@ namespace vorlax {
 // A value that can be stored in one INI line: no line feed, no carriage return (either ends a
 // line for the reader) and no zero byte (no file name or argument holds one).
 bool FitsOneIniLine(std::string_view text);
+
+// `text` on one line for a message: each line feed, carriage return and zero byte shown as "?".
+std::string OnOneLine(std::string_view text);
 
 }  // namespace vorlax

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 
+#include "app/ini_line.h"
 #include "app/text.h"
 #include "storage/bounded_read.h"
 #include "storage/ini_write_back.h"
@@ -418,6 +419,11 @@ HeldText IniFile::ReadHeldText(const std::string& key, const HeldText& default_v
 
 void IniFile::StoreValue(const std::string& key, const std::string& value) {
   if (state_ == State::kClosed) return;
+  // Nothing written may start a line of its own (a group or key the next start would read):
+  // such a write is refused, and the file keeps what it held.
+  if (!FitsOneIniLine(key) || !FitsOneIniLine(value) ||
+      (has_pending_group_ && !FitsOneIniLine(pending_group_)))
+    return;
   if (has_pending_group_) {
     Iter header = entries_.insert(entries_.end(),
                                   IniEntry{IniEntry::Kind::kGroup, std::move(pending_group_), {}});

@@ -55,7 +55,8 @@ DroppedFile CheckDroppedUri(const std::string& uri) {
     return Refused(ShownUri(uri), "not a file on this computer");
   const std::string path = system_path.get();
   // A "%0A" in the URI, or a line break in a name given on the command line.
-  if (!FitsOneIniLine(path)) return Refused(ShownPath(path), "the name holds a line break");
+  if (!FitsOneIniLine(path))
+    return Refused(OnOneLine(ShownPath(path)), "the name holds a line break");
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return Refused(ShownPath(path), "no such file");

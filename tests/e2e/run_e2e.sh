@@ -508,8 +508,8 @@ wait_until 20 "the read run to end" tool_idle
 check_new_args "$before" "[\"--read\",\"--SOCKET\",\"18\",\"-F16\",\"--OUT\",\"$READ_TARGET\"]" "Read PIC"
 wait_until 10 "chown to be called" test -s "$CHOWN_LOG"
 sleep 0.3
-[ "$(cat "$CHOWN_LOG")" = "[\"owner:owner\",\"$READ_TARGET\"]" ] ||
-  fail "chown received" "  $(cat "$CHOWN_LOG")" "expected" "  [\"owner:owner\",\"$READ_TARGET\"]"
+[ "$(cat "$CHOWN_LOG")" = "[\"-h\",\"owner:owner\",\"$READ_TARGET\"]" ] ||
+  fail "chown received" "  $(cat "$CHOWN_LOG")" "expected" "  [\"-h\",\"owner:owner\",\"$READ_TARGET\"]"
 [ -s "$READ_TARGET" ] || fail "the simulator wrote no file at $READ_TARGET"
 # The words written from source.hex (0x3000, 0x2800) come back first.
 head -n 1 "$READ_TARGET" | grep -q '^:1000000000300028' ||

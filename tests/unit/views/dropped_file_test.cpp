@@ -71,7 +71,9 @@ TEST_F(DroppedFileTest, EverythingElseSaysWhyInOneLine) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644),
             0);  // opening it for reading must not hang
   ASSERT_EQ(mkdir((dir_ + "/folder.hex").c_str(), 0755), 0);
-  Make("\xCE\xA9.hex");  // a Greek letter: outside the 8-bit character set
+  Make("\xCE\xA9.hex");                      // a Greek letter: outside the 8-bit character set
+  Make("a\n[vorlax]\nPath2vorlax = x.hex");  // a name that would start lines of the settings
+  Make("b\r.hex");
   const struct {
     std::string uri;
     std::string problem;
@@ -91,6 +93,11 @@ TEST_F(DroppedFileTest, EverythingElseSaysWhyInOneLine) {
       {"file:///dev/null", "Not loaded, not a regular file: /dev/null"},
       {Uri(dir_ + "/\xCE\xA9.hex"),
        "Not loaded, the name holds characters this program cannot handle: " + dir_ + "/?.hex"},
+      {Uri(dir_ + "/a\n[vorlax]\nPath2vorlax = x.hex"),
+       "Not loaded, the name holds a line break: " + dir_ + "/a?[vorlax]?Path2vorlax = x.hex"},
+      {"file://" + dir_ + "/a%0A[vorlax]%0APath2vorlax%20=%20x.hex",
+       "Not loaded, the name holds a line break: " + dir_ + "/a?[vorlax]?Path2vorlax = x.hex"},
+      {Uri(dir_ + "/b\r.hex"), "Not loaded, the name holds a line break: " + dir_ + "/b?.hex"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.uri);
