@@ -25,6 +25,13 @@ version=$(env -u DISPLAY "$prefix/bin/vorlaxgui" --version) || fail "the install
 [[ "$version" == "vorlaxGUI 0.6 "* ]] || fail "installed --version says: $version"
 doc="$prefix/share/doc/vorlaxgui"
 [ -f "$doc/copyright" ] || fail "copyright file missing"
+# Debian's machine-readable form, every file under the GPL, version 2 or later.
+head -n 1 "$doc/copyright" |
+  grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+grep -q '^License: GPL-2+$' "$doc/copyright" && grep -q '^Files: \*$' "$doc/copyright" &&
+  grep -q '^Copyright: .* the vorlaxGUI authors$' "$doc/copyright" ||
+  fail "the copyright file does not name the authors and the licence"
 gzip -dc "$doc/changelog.gz" | head -n 1 | grep -q '^vorlaxgui (0\.6) ' ||
   fail "changelog.gz does not begin with this version"
 
@@ -89,6 +96,9 @@ appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.log" 2>&1 ||
 grep -q '<launchable type="desktop-id">vorlaxgui.desktop</launchable>' "$metainfo" ||
   fail "metainfo does not launch vorlaxgui.desktop"
 grep -q '<binary>vorlaxgui</binary>' "$metainfo" || fail "metainfo does not provide vorlaxgui"
+grep -q '<project_license>GPL-2.0-or-later</project_license>' "$metainfo" &&
+  grep -q '<metadata_license>CC0-1.0</metadata_license>' "$metainfo" ||
+  fail "metainfo does not name the program's and its own licence"
 
 # The manual page formats without warnings and covers the options, the files and the simulator.
 man="$prefix/share/man/man1/vorlaxgui.1.gz"

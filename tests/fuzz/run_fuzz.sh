@@ -22,6 +22,7 @@ for row in "${targets[@]}"; do
   clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
     -I"$root" "$root/tests/fuzz/$target.cpp" "$root/storage/ini_file.cpp" \
     "$root/storage/ini_write_back.cpp" "$root/storage/bounded_read.cpp" "$root/app/text.cpp" \
+    "$root/app/shown_path.cpp" \
     $(pkg-config --cflags --libs glib-2.0) -o "$work/$target"
   mkdir -p "$work/corpus-$target"
   # shellcheck disable=SC2086  # the seed pattern is meant to expand
