@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Builds each INI fuzz target against the storage code it uses (bounded reading, the save
-# strategy, text conversion) and runs it for a bounded time: the reader and writer, and the
-# reading of a backup found beside a file.
+# strategy, the trust rules, text conversion) and runs it for a bounded time: the reader and
+# writer, and the reading of a backup found beside a file.
 # Usage: tests/fuzz/run_fuzz.sh [SECONDS]   (default 60 per target); exits non-zero on a finding.
 set -euo pipefail
 seconds="${1:-60}"
@@ -22,7 +22,7 @@ for row in "${targets[@]}"; do
   clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
     -I"$root" "$root/tests/fuzz/$target.cpp" "$root/storage/ini_file.cpp" \
     "$root/storage/ini_write_back.cpp" "$root/storage/bounded_read.cpp" "$root/app/text.cpp" \
-    "$root/app/shown_path.cpp" \
+    "$root/app/shown_path.cpp" "$root/storage/file_trust.cpp" "$root/app/ini_line.cpp" \
     $(pkg-config --cflags --libs glib-2.0) -o "$work/$target"
   mkdir -p "$work/corpus-$target"
   # shellcheck disable=SC2086  # the seed pattern is meant to expand
