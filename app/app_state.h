@@ -3,6 +3,7 @@
 // the folder of the installed simulator. The toolkit layer's start-up owns the one instance
 // and hands it to every handler; tests make their own.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "app/device_entry.h"
@@ -15,6 +16,9 @@ struct AppState {
   Settings settings;
   DeviceList devices;
   HeldText tool_directory = ".";
+  // The folder last typed into the tool path entry that held no tool (and so was not taken):
+  // leaving the entry again with it says nothing new.
+  std::optional<HeldText> refused_tool_directory;
   // Named in the console when the start-up probe finds no tool; "" when none is installed.
   std::string simulator_folder;
 };

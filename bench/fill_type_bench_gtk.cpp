@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWidget* fixed = gtk_fixed_new();
   GtkWidget* stock = gtk_combo_box_new_text();
-  gtk_widget_set_name(stock, "vorlax-long-combo");
+  gtk_widget_set_name(stock, "vorlax-combo");
   gtk_widget_set_size_request(stock, 160, 30);
   gtk_fixed_put(GTK_FIXED(fixed), stock, 20, 100);
   gtk_container_add(GTK_CONTAINER(window), fixed);

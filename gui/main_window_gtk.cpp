@@ -126,10 +126,10 @@ void CreateWidgets(const WidgetSpec (&specs)[N]) {
     gtk_widget_set_size_request(widget, row.width, row.height);
     gtk_fixed_put(GTK_FIXED(page), widget, row.x, row.y);
     gtk_widget_show(widget);
-    bool long_list = row.number == kTypeCombo || row.number == kFamilyCombo;
-    if (long_list) gtk_widget_set_name(widget, "vorlax-long-combo");
+    // The three lists pop up alike, as a list; the long ones with rows sized without their text.
+    if (row.kind == WidgetKind::kComboBox) gtk_widget_set_name(widget, "vorlax-combo");
     RegisterWidget(row.number, row.kind, widget);
-    if (long_list) UseOneLineRows(row.number);
+    if (row.number == kTypeCombo || row.number == kFamilyCombo) UseOneLineRows(row.number);
   }
 }
 
@@ -170,14 +170,15 @@ void OnRealize(GtkWidget* window, gpointer) {
 
 // The type list can hold thousands of devices, the family list thousands of families. As a
 // drop-down menu every item would be a widget of its own, built anew at each fill (and the menu
-// build is quadratic in the items); shown as a list, the rows cost next to nothing.
-void UseListPopupForLongCombos() {
+// build is quadratic in the items); shown as a list, the rows cost next to nothing. The socket
+// list pops up the same way, so that the three lists look alike.
+void UseListPopupForCombos() {
   static bool parsed = false;
   if (parsed) return;
   parsed = true;
   gtk_rc_parse_string(
-      "style \"vorlax-long-combo\" { GtkComboBox::appears-as-list = 1 }\n"
-      "widget \"*.vorlax-long-combo\" style \"vorlax-long-combo\"\n");
+      "style \"vorlax-combo\" { GtkComboBox::appears-as-list = 1 }\n"
+      "widget \"*.vorlax-combo\" style \"vorlax-combo\"\n");
 }
 
 // The Info text is laid out once its tab is first shown: a text view lays out every line of
@@ -264,7 +265,7 @@ void BindEscape(GtkWidget* window) {
 }  // namespace
 
 bool BuildMainWindow(const WindowSetup& setup) {
-  UseListPopupForLongCombos();
+  UseListPopupForCombos();
   GtkWidget* window = OpenTopLevelWindow(setup);
   if (!window) return false;
   g_window = window;

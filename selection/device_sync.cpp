@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "app/text.h"
 #include "app/window.h"
+#include "selection/selection_rules.h"
 #include "storage/device_listing.h"
 #include "storage/device_sync_rules.h"
 #include "tool/process.h"
@@ -36,7 +37,16 @@ bool SyncDeviceDatabase(Window& window, AppState& state) {
     return false;
   }
   state.devices = listing.Devices();
+  window.AppendLine(SyncSummaryLine(state.devices));
   return true;
+}
+
+std::string SyncSummaryLine(const DeviceList& devices) {
+  auto counted = [](size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+  };
+  return "The device database was synchronised: " + counted(devices.size(), "device", "devices") +
+         " in " + counted(FamilyItems(devices).size(), "family", "families") + ".";
 }
 
 }  // namespace vorlax

@@ -25,8 +25,9 @@ struct StoppedMidway {};
 bool KnobsFromEnvironment(OutputKnobs& knobs, std::string& error);
 void SetOutputKnobs(const OutputKnobs& knobs);
 
-// The front end's console wraps at this width, in the middle of a word.
-constexpr size_t kLineWidth = 80;
+// The widest line printed. The front end's console wraps at 80 characters, in the middle of a
+// word, and a line of 80 followed by its line feed leaves an empty console line after it.
+constexpr size_t kLineWidth = 79;
 
 // A line split into lines of at most width characters, at blanks where it can be; the lines
 // after the first are indented by two blanks, so a message reads as one.

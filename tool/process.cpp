@@ -118,11 +118,10 @@ bool PathCandidates(const std::string& system_name, std::vector<std::string>& ca
 // Everything the child needs, prepared before the fork: after it only async-signal-safe calls
 // are allowed.
 struct ExecPlan {
-  std::string directory;               // system encoding; "" = stay where we are
-  std::vector<std::string> files;      // tried in order, as an exec with path search does
-  std::vector<std::string> args;       // argv[0] is the program text itself
-  std::vector<char*> argv;             // null-terminated views of `args`
-  std::vector<const char*> file_list;  // null-terminated views of `files`
+  std::string directory;          // system encoding; "" = stay where we are
+  std::string file;               // the file that passed the lookup's check
+  std::vector<std::string> args;  // argv[0] is the program text itself
+  std::vector<char*> argv;        // null-terminated views of `args`
   // A captured run gets a process group of its own, so that ending a tool on our own
   // termination also ends what it started (a shell script's children hold its pipes).
   bool own_process_group = false;
@@ -153,16 +152,10 @@ void ExecInChild(gpointer data) {
   if (!plan->directory.empty() && chdir(plan->directory.c_str()) != 0) {
     // a failing change of directory leaves the child where it is
   }
-  int failure = ENOENT;
-  for (const char* const* file = plan->file_list.data(); *file; ++file) {
-    execv(*file, plan->argv.data());
-    failure = errno;
-    // Like an exec with path search: go on past files that are missing or not accessible.
-    if (errno != ENOENT && errno != ENOTDIR && errno != EACCES && errno != ENODEV &&
-        errno != ESTALE && errno != ETIMEDOUT) {
-      break;
-    }
-  }
+  // The file that passed the check, not a search of PATH again: that would start an earlier
+  // entry that failed it (an empty "vorlax" gives "Exec format error").
+  execv(plan->file.c_str(), plan->argv.data());
+  const int failure = errno;
   if (plan->exec_error_fd >= 0) {
     ssize_t ignored = write(plan->exec_error_fd, &failure, sizeof failure);
     (void)ignored;
@@ -186,16 +179,20 @@ std::string SystemErrorText(int error_number) {
   return FromUtf8Lossy(g_strerror(error_number));
 }
 
-// The lookup: the files an exec tries, in order (one for a text with "/", else one per PATH
-// entry), of which at least one must pass the check. False when none does.
-bool LookUp(const std::string& system_program, std::vector<std::string>& files) {
+// The lookup: the file to start (the text itself when it holds a "/", else the first PATH
+// candidate), which must pass the check. False when none does.
+bool LookUp(const std::string& system_program, std::string& file) {
+  std::vector<std::string> candidates;
   if (system_program.find('/') != std::string::npos) {
-    files.push_back(system_program);
-  } else if (!PathCandidates(system_program, files)) {
+    candidates.push_back(system_program);
+  } else if (!PathCandidates(system_program, candidates)) {
     return false;
   }
-  for (const std::string& file : files) {
-    if (PassesCheck(file)) return true;
+  for (std::string& candidate : candidates) {
+    if (PassesCheck(candidate)) {
+      file = std::move(candidate);
+      return true;
+    }
   }
   return false;
 }
@@ -203,14 +200,12 @@ bool LookUp(const std::string& system_program, std::vector<std::string>& files) 
 bool PrepareStart(const HeldText& program, const CommandLine& params, const HeldText& directory,
                   ExecPlan& plan) {
   const std::string system_program = ExactSystem(program);
-  if (!LookUp(system_program, plan.files)) return false;
+  if (!LookUp(system_program, plan.file)) return false;
   plan.args.push_back(system_program);
   for (const HeldText& arg : params.HeldArguments()) plan.args.push_back(ExactSystem(arg));
   if (!directory.text.empty()) plan.directory = ExactSystem(directory);
   for (std::string& arg : plan.args) plan.argv.push_back(arg.data());
   plan.argv.push_back(nullptr);
-  for (const std::string& file : plan.files) plan.file_list.push_back(file.c_str());
-  plan.file_list.push_back(nullptr);
   return true;
 }
 
@@ -325,6 +320,11 @@ class ChildProcess {
 };
 
 void ChildProcessDeleter::operator()(ChildProcess* child) const { delete child; }
+
+bool ProgramFound(const HeldText& program) {
+  std::string file;
+  return LookUp(ExactSystem(program), file);
+}
 
 HeldText ToolExecutablePath(const HeldText& tool_directory) {
   if (tool_directory.text.empty()) return "vorlax";

@@ -19,6 +19,9 @@ namespace vorlax {
 // "/opt/x/" gives "/opt/x/vorlax", "/opt/x" gives "/opt/x/vorlax".
 HeldText ToolExecutablePath(const HeldText& tool_directory);
 
+// Whether `program` passes the lookup of StartProgram (below), from our working directory.
+bool ProgramFound(const HeldText& program);
+
 enum StartOption : int {
   kCaptureOutput = 1,
   kCaptureErrors = 2,

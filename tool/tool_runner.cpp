@@ -14,6 +14,7 @@
 #include "tool/first_start.h"
 #include "tool/process.h"
 #include "tool/reading_loop.h"
+#include "tool/tool_folder.h"
 #include "tool/tool_runner.h"
 
 namespace vorlax {
@@ -64,6 +65,8 @@ ToolStart StartToolOrReport(Window& window, const AppState& state, const Command
   if (!failure.not_found) {
     window.AppendLine("vorlax could not be started: " + failure.reason);
   } else if (not_found_message) {
+    // Before the box, so that the console shows it while the box is open.
+    window.AppendLine(LookedForLine(state.tool_directory));
     window.ShowMessage("Error!", not_found_message);
   }
   return start;
@@ -117,6 +120,7 @@ void ProbeTool(Window& window, const AppState& state) {
     EchoUntilEnd(window, *start.child, false);
   } else if (start.not_found) {
     window.AppendLine("vorlax not found!");
+    window.AppendLine(LookedForLine(state.tool_directory));
     for (const std::string& line : ToolNotFoundHints(state.simulator_folder))
       window.AppendLine(line);
   }
@@ -141,24 +145,48 @@ void StartFirmwareUpdate(Window& window, AppState& state) {
                 EffectiveToolDirectory(state.tool_directory));
 }
 
+namespace {
+
+// Says whether the folder just set holds the tool and, when it does while the device list is
+// empty, that a sync fills the lists.
+void TellToolFolder(Window& window, const AppState& state, const HeldText& folder, bool taken) {
+  const bool holds_tool = HoldsTool(folder);
+  window.AppendLine(ToolFolderLine(folder, holds_tool, taken));
+  if (holds_tool && state.devices.empty()) window.AppendLine(kSyncHintLine);
+}
+
+}  // namespace
+
 void SelectToolDirectory(Window& window, AppState& state) {
   ChooserRequest request;
   request.mode = ChooserMode::kFolder;
   request.title = "Please select the path to vorlax!";
-  // A folder preset ends in "/", so the chooser opens the folder itself.
-  const HeldText& directory = state.tool_directory;
-  if (!directory.text.empty())
-    request.preset = directory.text.back() == '/' ? directory : Join(directory, "/");
+  request.preset = ToolFolderChooserStart(state.tool_directory, state.simulator_folder);
   std::string folder = ChoosePath(window, request);
   if (folder.empty()) return;
   window.SetText(kToolPathEntry, folder);
   state.tool_directory = folder;
+  state.refused_tool_directory.reset();
+  TellToolFolder(window, state, state.tool_directory, true);
 }
 
-void CheckTypedToolDirectory(Window& window, const AppState& state) {
+void CheckTypedToolDirectory(Window& window, AppState& state) {
   HeldText typed;
-  if (!TypedText(window, kToolPathEntry, "path", state.tool_directory, typed))
+  if (!TypedText(window, kToolPathEntry, "path", state.tool_directory, typed)) {
     window.SetText(kToolPathEntry, state.tool_directory.text);
+    return;
+  }
+  // Leaving the entry unchanged says nothing again.
+  if (typed == state.tool_directory || typed == state.refused_tool_directory) return;
+  // A typed folder is taken, as a chosen one is, when it holds the tool.
+  const bool holds_tool = HoldsTool(typed);
+  if (holds_tool) {
+    state.tool_directory = typed;
+    state.refused_tool_directory.reset();
+  } else {
+    state.refused_tool_directory = typed;
+  }
+  TellToolFolder(window, state, typed, holds_tool);
 }
 
 }  // namespace vorlax

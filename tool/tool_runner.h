@@ -34,11 +34,15 @@ void StartCalibration(const AppState& state);
 // "Update Brenner8 Firmware": a HEX file chosen (and remembered), then the tool's firmware
 // mode in a terminal.
 void StartFirmwareUpdate(Window& window, AppState& state);
-// "Select": a folder chosen becomes the tool directory and the tool path entry's text.
+// "Select": a folder chosen becomes the tool directory and the tool path entry's text; a console
+// line says whether it holds the tool. The chooser opens in the tool folder, or, while none is
+// set and no tool is found, where the first start's hint points.
 void SelectToolDirectory(Window& window, AppState& state);
 // The tool path entry lost the focus: a directory typed with characters that the program's
-// text cannot hold is refused, and the entry shows the tool directory again.
-void CheckTypedToolDirectory(Window& window, const AppState& state);
+// text cannot hold is refused, and the entry shows the tool directory again. A typed folder
+// other than the tool directory becomes it when it holds the tool; a console line says so, or
+// that it holds no tool (once for each such text).
+void CheckTypedToolDirectory(Window& window, AppState& state);
 
 // The parameter string of xterm for a tool mode: "-hold -e", the tool executable path of the
 // tool directory as one argument, then the tool's arguments.

@@ -240,7 +240,7 @@ TEST_F(AutodetectTest, ToolThatCannotStartHasItsOwnMessage) {
   EXPECT_EQ(dialogs_.calls[0].title, "Error!");
   EXPECT_EQ(dialogs_.calls[0].text,
             "The program 'vorlax' can not be found! Please check your path!");
-  EXPECT_EQ(ClosedConsoleLines(), (Lines{"before"}));
+  EXPECT_EQ(ClosedConsoleLines(), (Lines{"before", "vorlax was looked for in: " + dir_ + "/"}));
 }
 
 }  // namespace

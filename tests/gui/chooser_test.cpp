@@ -12,11 +12,13 @@
 
 #include "../support/files.h"
 #include "app/glib_memory.h"
+#include "app/widget_ids.h"
 #include "app/window.h"
 #include "gui/dialogs.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
 #include "gui_fixture.h"
+#include "tool/tool_runner.h"
 
 namespace vorlax::gui::testing {
 namespace {
@@ -82,10 +84,10 @@ class ChooserTest : public GuiTest {
     SetDialogBackend(GtkDialogBackend());
   }
 
-  // Runs the real chooser; `act` is called on the open dialog every 20 ms until it returns
-  // true (it answers the dialog then). A generous deadline cancels a chooser that never gets
-  // there, and the test fails.
-  std::string Choose(const ChooserRequest& request, std::function<bool(GtkWidget*)> act) {
+  // Runs `body`, which opens a real chooser; `act` is called on the open dialog every 20 ms
+  // until it returns true (it answers the dialog then). A generous deadline cancels a chooser
+  // that never gets there, and the test fails.
+  void WhileChooserOpen(std::function<bool(GtkWidget*)> act, const std::function<void()>& body) {
     struct Poll {
       std::function<bool(GtkWidget*)> act;
       gint64 deadline;
@@ -110,10 +112,16 @@ class ChooserTest : public GuiTest {
           return FALSE;
         },
         &poll);
-    std::string result = ChoosePath(MainWindowInterface(), request);
+    body();
     if (!poll.ended) g_source_remove(source);
     EXPECT_FALSE(poll.timed_out) << "the chooser never reached the expected state";
     EXPECT_EQ(poll.message_boxes, "") << "the chooser reported an error";
+  }
+
+  // Runs the real chooser of `request` with `act` (see WhileChooserOpen).
+  std::string Choose(const ChooserRequest& request, std::function<bool(GtkWidget*)> act) {
+    std::string result;
+    WhileChooserOpen(std::move(act), [&] { result = ChoosePath(MainWindowInterface(), request); });
     return result;
   }
 
@@ -158,6 +166,25 @@ TEST_F(ChooserTest, EmptyPresetOpensTheWorkingDirectoryInEveryMode) {
     request.filter_list = mode == ChooserMode::kFolder ? "" : kHexFilterList;
     EXPECT_EQ(Choose(request, AtFolder(dir_, GTK_RESPONSE_CANCEL)), "");
   }
+}
+
+// A newcomer without a tool folder: "Select" opens where the first start's hint points (the
+// installed simulator's folder), and choosing it there says that it holds the tool and that a
+// sync fills the empty device lists.
+TEST_F(ChooserTest, SelectWithoutAToolFolderOpensWhereTheFirstStartPoints) {
+  ASSERT_EQ(mkdir((dir_ + "/simulator").c_str(), 0755), 0);
+  WriteFile("simulator/vorlax", "#!/bin/sh\n", 0755);
+  const std::string simulator = dir_ + "/simulator/";
+  state_.simulator_folder = simulator;
+  ASSERT_EQ(state_.tool_directory, ".");
+  WhileChooserOpen(AtFolder(dir_ + "/simulator", GTK_RESPONSE_ACCEPT),
+                   [this] { SelectToolDirectory(MainWindowInterface(), state_); });
+  EXPECT_EQ(state_.tool_directory, simulator);
+  EXPECT_EQ(GetText(kToolPathEntry), simulator);
+  EXPECT_EQ(ClosedConsoleLines(),
+            (std::vector<std::string>{
+                "vorlax is used from: " + simulator,
+                "\"Sync GUI-DB with vorlax\" on the Settings tab fills the empty device lists."}));
 }
 
 TEST_F(ChooserTest, SavedFileBecomesRecent) {

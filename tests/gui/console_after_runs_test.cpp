@@ -16,6 +16,7 @@
 #include "gui/main_window.h"
 #include "gui/widgets.h"
 #include "gui_fixture.h"
+#include "selection/device_sync.h"
 #include "tool/tool_runner.h"
 
 namespace vorlax::gui::testing {
@@ -136,6 +137,7 @@ TEST_F(ConsoleAfterRunsTest, EveryKindOfRunLeavesTheLastTwelveLinesOnTheScreen) 
       Lines console = kind.shown_before;
       console.insert(console.end(), lines.begin(), lines.end());
       console.insert(console.end(), kind.shown_after.begin(), kind.shown_after.end());
+      if (kind.button == kSyncDbButton) console.push_back(SyncSummaryLine(state_.devices));
       ASSERT_EQ(ClosedConsoleLines(), console);
       if (kind.button == kSyncDbButton) {
         EXPECT_EQ(state_.devices.size(), 12u);  // the listing was taken

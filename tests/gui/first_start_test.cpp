@@ -27,6 +27,7 @@ TEST_F(FirstStartTest, WithoutAToolTheConsoleNamesTheSettingAndTheInstalledSimul
   StartProgram();
   EXPECT_EQ(ConsoleLines(),
             (Lines{"Searching for vorlax ...", "vorlax not found!",
+                   "vorlax was looked for in: " + dir_ + "/",
                    "Set the folder that holds vorlax with \"Select\" on the Settings tab.",
                    "To try the program without a programmer, select the simulator's folder:",
                    "/usr/libexec/vorlaxgui/", ""}));
@@ -36,6 +37,7 @@ TEST_F(FirstStartTest, WithoutAnInstalledSimulatorOnlyTheSettingIsNamed) {
   StartProgram();
   EXPECT_EQ(ConsoleLines(),
             (Lines{"Searching for vorlax ...", "vorlax not found!",
+                   "vorlax was looked for in: " + dir_ + "/",
                    "Set the folder that holds vorlax with \"Select\" on the Settings tab.", ""}));
 }
 

@@ -91,7 +91,8 @@ TEST_F(SyncTest, ListingIsEchoedWithoutTheLineAfterTheHeaderAndReplacesTheList) 
             (Lines{"Database listing", "PIC12F675                      8",
                    "PIC16F628A                    18", "PIC16F877A                    40",
                    "PIC18F2550                    28", "PIC18F25K20                   28",
-                   "dsPIC30F2010                  28"}));
+                   "dsPIC30F2010                  28",
+                   "The device database was synchronised: 6 devices in 5 families."}));
   EXPECT_EQ(Devices(state_), (std::vector<Device>{{"PIC12F675", 8, "PIC12"},
                                                   {"PIC16F628A", 18, "PIC16"},
                                                   {"PIC16F877A", 40, "PIC16"},
@@ -140,7 +141,9 @@ TEST_F(SyncTest, EveryDatabaseLineHidesTheNextOne) {
     state_.devices.clear();
     ToolPrints(c.output);
     SyncDeviceDatabase(MainWindowInterface(), state_);
-    EXPECT_EQ(ClosedConsoleLines(), c.console);
+    Lines console = c.console;
+    console.push_back(SyncSummaryLine(state_.devices));
+    EXPECT_EQ(ClosedConsoleLines(), console);
     EXPECT_EQ(Devices(state_), c.devices);
   }
 }
@@ -195,7 +198,7 @@ TEST_F(SyncTest, ToolThatCannotStartLeavesListAndConsole) {
   EXPECT_EQ(dialogs_.calls[0].text,
             "The Program 'vorlax' can not be found! Please check your Path!");
   EXPECT_EQ(Devices(state_), (std::vector<Device>{{"PIC16F628", 18, "PIC16"}}));
-  EXPECT_EQ(ClosedConsoleLines(), (Lines{"before"}));
+  EXPECT_EQ(ClosedConsoleLines(), (Lines{"before", "vorlax was looked for in: " + dir_ + "/"}));
 }
 
 TEST_F(SyncTest, ButtonSelectsFirstFamilyAndNoTypeAndKeepsSocket) {
@@ -221,7 +224,9 @@ TEST_F(SyncTest, OutputEndingAfterAPauseAddsNoEmptyLine) {
   // The last line is read long before the output ends: the end itself is no line.
   WriteScript("vorlax", "printf 'Database listing\\n---\\nPIC16F84A   18\\n'; sleep 0.3\n");
   SyncDeviceDatabase(MainWindowInterface(), state_);
-  EXPECT_EQ(ConsoleLines(), (Lines{"Database listing", "PIC16F84A   18", ""}));
+  EXPECT_EQ(ConsoleLines(),
+            (Lines{"Database listing", "PIC16F84A   18",
+                   "The device database was synchronised: 1 device in 1 family.", ""}));
 }
 
 // A listing that is not read to its end, or that a crash may have cut anywhere, keeps the
@@ -324,9 +329,10 @@ TEST_F(SyncTest, HugeListingAndHugeLineDoNotBreakIt) {
   EXPECT_EQ(state_.devices.back().name, "PIC16F099999");
   EXPECT_EQ(state_.devices.back().pins, 18);
   const std::vector<std::string> console = ClosedConsoleLines();
-  ASSERT_FALSE(console.empty());
+  ASSERT_GE(console.size(), 2u);
   const std::string cut = "PIC18F" + std::string(kMaxToolLine - 6, 'x') + kCutLineMark;
-  EXPECT_EQ(console.back(), cut.substr(cut.size() - cut.size() % 80));
+  EXPECT_EQ(console[console.size() - 2], cut.substr(cut.size() - cut.size() % 80));
+  EXPECT_EQ(console.back(), "The device database was synchronised: 100000 devices in 1 family.");
   RecordProperty("seconds", std::to_string(seconds));
 }
 

@@ -241,15 +241,16 @@ TEST_F(ToolRunnerTest, ToolThatClosesItsOutputIsWaitedFor) {
   EXPECT_EQ(ConsoleLines(), (Lines{"late", "", "", ""}));
 }
 
-TEST_F(ToolRunnerTest, MissingToolShowsTheBoxAndLeavesTheConsole) {
+// The box, and in the console the folder where the tool was looked for: the working
+// directory for the default ".".
+TEST_F(ToolRunnerTest, MissingToolShowsTheBoxAndWhereItWasLookedFor) {
   ASSERT_EQ(state_.tool_directory, ".");
   RunTool(MainWindowInterface(), state_, CommandLine(" --erase "));
   ASSERT_EQ(MessageCount(), 1);
   EXPECT_EQ(dialogs_.calls[0].title, "Error!");
   EXPECT_EQ(dialogs_.calls[0].text,
             "The Program 'vorlax' can not be found! Please check your Path!");
-  EXPECT_EQ(Console().LineCount(), 0u);
-  EXPECT_EQ(ConsolePicture(), nullptr);
+  EXPECT_EQ(ClosedConsoleLines(), (Lines{"vorlax was looked for in: " + dir_ + "/"}));
 }
 
 TEST_F(ToolRunnerTest, ToolFilesThatAreNoProgramCountAsNotFound) {
@@ -271,14 +272,14 @@ TEST_F(ToolRunnerTest, ToolFilesThatAreNoProgramCountAsNotFound) {
     ASSERT_EQ(MessageCount(), 1);
     EXPECT_EQ(dialogs_.calls[0].text,
               "The Program 'vorlax' can not be found! Please check your Path!");
-    EXPECT_EQ(Console().LineCount(), 0u);
+    EXPECT_EQ(ClosedConsoleLines().back(), "vorlax was looked for in: " + dir_ + "/");
   }
 }
 
 TEST_F(ToolRunnerTest, ProbeReportsMissingToolInTheConsoleOnly) {
   ProbeTool(MainWindowInterface(), state_);
   EXPECT_EQ(ConsoleLines(),
-            (Lines{"vorlax not found!",
+            (Lines{"vorlax not found!", "vorlax was looked for in: " + dir_ + "/",
                    "Set the folder that holds vorlax with \"Select\" on the Settings tab.", ""}));
   EXPECT_EQ(dialogs_.calls.size(), 0u);
 }

@@ -222,7 +222,7 @@ Names FillWithThirdSelected(int number) {
 TEST_F(ComboPopupTest, PopupOpensOnTheItemsInListOrder) {
   VORLAX_NEEDS_OWN_X_SERVER();
   BuildWindowOnly();
-  for (int number : {kFamilyCombo, kTypeCombo}) {
+  for (int number : {kFamilyCombo, kTypeCombo, kSocketCombo}) {
     SCOPED_TRACE(number);
     GtkComboBox* combo = GTK_COMBO_BOX(WidgetHandle(number));
     const Names items = FillWithThirdSelected(number);
@@ -260,7 +260,7 @@ TEST_F(ComboPopupTest, PopupOpenedWithAClickShowsEveryRow) {
   g_free(xdotool);
   if (!xdotool) GTEST_SKIP() << "xdotool is not installed";
   BuildWindowOnly();
-  for (int number : {kFamilyCombo, kTypeCombo}) {
+  for (int number : {kFamilyCombo, kTypeCombo, kSocketCombo}) {
     SCOPED_TRACE(number);
     GtkComboBox* combo = GTK_COMBO_BOX(WidgetHandle(number));
     const Names items = FillWithThirdSelected(number);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "output.h"
 #include "sim_process.h"
 
@@ -41,8 +42,9 @@ TEST(FitToWidth, BreaksAtBlanksAndIndentsTheRest) {
     EXPECT_EQ(vorlax_sim::FitToWidth(c.line, c.width), c.parts) << "'" << c.line << "'";
 }
 
-// Every line of a stream is at most 80 characters; a line that continues a message longer than
-// that is indented by two blanks.
+// Every line of a stream is at most 79 characters (the console wraps at 80, and a line of 80
+// with its line feed would leave an empty console line); a line that continues a message
+// longer than that is indented by two blanks.
 void ExpectFits(const std::string& stream, const std::string& what) {
   for (const std::string& line : Lines(stream))
     EXPECT_LE(line.size(), vorlax_sim::kLineWidth) << what << ": '" << line << "'";
@@ -75,6 +77,13 @@ void ExpectFitsAsMessages(const RunResult& r, const std::string& what) {
     for (size_t i = 1; i < errors.size(); ++i)
       EXPECT_EQ(errors[i].rfind("  ", 0), 0u) << what << ": " << r.err;
   }
+}
+
+// The usage fits as it is laid out: no line of it needs to be broken.
+TEST(LineWidth, TheUsageFitsWithoutBreaks) {
+  for (const std::string& line : vorlax_sim::UsageLines())
+    EXPECT_LE(line.size(), vorlax_sim::kLineWidth) << "'" << line << "'";
+  EXPECT_EQ(vorlax_sim::kLineWidth, 79u);
 }
 
 TEST(LineWidth, EveryCommandsOutputFitsTheConsole) {

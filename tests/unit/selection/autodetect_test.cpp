@@ -107,11 +107,12 @@ TEST_F(AutodetectRunTest, OversizedDetectionLinesAreShownCutAndAskNothing) {
   EXPECT_EQ(window_.Text(kTypeCombo), "PIC12F675");
 }
 
-TEST_F(AutodetectRunTest, AMissingToolGivesItsBoxAndNothingElse) {
+TEST_F(AutodetectRunTest, AMissingToolGivesItsBoxAndWhereItWasLookedFor) {
   state_.tool_directory = dir_.path() + "/";
   Autodetect(window_, state_);
   EXPECT_EQ(window_.calls,
-            (Lines{"message Error!: The program 'vorlax' can not be found! Please check your "
+            (Lines{"line vorlax was looked for in: " + dir_.path() + "/",
+                   "message Error!: The program 'vorlax' can not be found! Please check your "
                    "path!"}));
 }
 

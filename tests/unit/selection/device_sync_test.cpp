@@ -35,7 +35,8 @@ TEST_F(DeviceSyncTest, AListingReadToItsEndReplacesTheListAndIsEchoed) {
   ToolPrints("vorlax 1.0\nDatabase listing\n------\nPIC12F675   8\nPIC18F25K20  28\n");
   EXPECT_TRUE(SyncDeviceDatabase(window_, state_));
   EXPECT_EQ(window_.ConsoleLines(),
-            (Lines{"vorlax 1.0", "Database listing", "PIC12F675   8", "PIC18F25K20  28"}));
+            (Lines{"vorlax 1.0", "Database listing", "PIC12F675   8", "PIC18F25K20  28",
+                   "The device database was synchronised: 2 devices in 2 families."}));
   EXPECT_EQ(state_.devices,
             (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC18F25K20", 28, "PIC18FxxKxx"}}));
   // The listing keeps the window painted while it runs.
@@ -48,7 +49,9 @@ TEST_F(DeviceSyncTest, ListingLinesAreTakenAsUtf8OrIso8859_15EachOnItsOwn) {
       "PIC16F84 (\xE4)  18\n");
   EXPECT_TRUE(SyncDeviceDatabase(window_, state_));
   EXPECT_EQ(window_.ConsoleLines(), (Lines{"vorlax 1.0 f\xFCr Linux", "Database listing",
-                                           "PIC12F675 (\xE4)  8", "PIC16F84 (\xE4)  18"}));
+                                           "PIC12F675 (\xE4)  8", "PIC16F84 (\xE4)  18",
+                                           "The device database was synchronised: 2 devices in "
+                                           "2 families."}));
   EXPECT_EQ(state_.devices, (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC16F84", 18, "PIC16"}}));
 }
 
@@ -63,8 +66,22 @@ TEST_F(DeviceSyncTest, OversizedListingLinesAreShownCutAndAreNoDevices) {
   const std::string cut = long_line.substr(0, kMaxToolLine) + kCutLineMark;
   EXPECT_EQ(window_.Calls("line "),
             (Lines{"line Database listing", "line PIC12F675   8", "line " + long_name + "  18",
-                   "line " + cut, "line PIC16F628A  18", "line " + cut}));
+                   "line " + cut, "line PIC16F628A  18", "line " + cut,
+                   "line The device database was synchronised: 2 devices in 2 families."}));
   EXPECT_EQ(state_.devices, (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC16F628A", 18, "PIC16"}}));
+}
+
+// The summary counts the families as the family list names them, each once.
+TEST(SyncSummaryTest, CountsDevicesAndTheFamiliesOfTheFamilyList) {
+  const struct {
+    DeviceList devices;
+    const char* line;
+  } cases[] = {
+      {{{"PIC16F84A", 18, "PIC16"}}, "The device database was synchronised: 1 device in 1 family."},
+      {{{"A1", 18, "PIC18"}, {"B1", 18, "PIC18L"}, {"A2", 18, "PIC18"}},
+       "The device database was synchronised: 3 devices in 2 families."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SyncSummaryLine(c.devices), c.line);
 }
 
 TEST_F(DeviceSyncTest, AListingWithoutHeaderOrDevicesKeepsTheListAndSaysWhy) {
@@ -118,6 +135,7 @@ TEST_F(DeviceSyncTest, AListingCountsOnlyWhenTheToolEndedByItself) {
     EXPECT_EQ(SyncDeviceDatabase(window, state_), c.replaced);
     Lines console = {"Database listing", "PIC12F675   8", "PIC16F628A   18"};
     if (c.replaced) {
+      console.push_back("The device database was synchronised: 2 devices in 2 families.");
       EXPECT_EQ(state_.devices,
                 (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC16F628A", 18, "PIC16"}}));
     } else {
@@ -128,12 +146,13 @@ TEST_F(DeviceSyncTest, AListingCountsOnlyWhenTheToolEndedByItself) {
   }
 }
 
-TEST_F(DeviceSyncTest, AMissingToolGivesTheBoxAndLeavesListAndConsole) {
+TEST_F(DeviceSyncTest, AMissingToolGivesTheBoxAndWhereItWasLookedForAndLeavesTheList) {
   state_.devices = {{"OLD", 8, "PIC12"}};
   state_.tool_directory = dir_.path() + "/";  // no vorlax there
   EXPECT_FALSE(SyncDeviceDatabase(window_, state_));
   EXPECT_EQ(window_.calls,
-            (Lines{"message Error!: The Program 'vorlax' can not be found! Please check your "
+            (Lines{"line vorlax was looked for in: " + dir_.path() + "/",
+                   "message Error!: The Program 'vorlax' can not be found! Please check your "
                    "Path!"}));
   EXPECT_EQ(state_.devices, (DeviceList{{"OLD", 8, "PIC12"}}));
 }

@@ -175,6 +175,7 @@ TEST_F(ActionsTest, ReadGoesOnWhenTheToolIsMissing) {
   ReadPic(window_, state_);
   EXPECT_EQ(window_.calls,
             (Lines{"chooser Please select a File to read into!",
+                   "line vorlax was looked for in: " + dir_.path() + "/",
                    "message Error!: The Program 'vorlax' can not be found! Please check your "
                    "Path!",
                    "tab never.hex", "current tab 3"}));

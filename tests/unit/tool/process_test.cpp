@@ -152,23 +152,27 @@ TEST_F(ProcessTest, LookupOfAPathChecksTheFileItself) {
 }
 
 TEST_F(ProcessTest, LookupWalksPathSkippingEmptyEntries) {
-  const std::string a = dir_ + "/a", b = dir_ + "/b", c = dir_ + "/c";
-  for (const std::string& d : {a, b, c}) ASSERT_EQ(mkdir(d.c_str(), 0755), 0);
+  const std::string a = dir_ + "/a", b = dir_ + "/b", c = dir_ + "/c", e = dir_ + "/e";
+  for (const std::string& d : {a, b, c, e}) ASSERT_EQ(mkdir(d.c_str(), 0755), 0);
   WriteFile(a + "/mytool", "#!/bin/sh\necho a\n", 0644);  // fails the check
+  WriteFile(e + "/mytool", "", 0755);  // executable but empty: fails the check too
   WriteFile(b + "/mytool", "#!/bin/sh\nprintf '%s %s\\n' \"$0\" b\n", 0755);
   WriteFile(c + "/mytool", "#!/bin/sh\necho c\n", 0755);
-  setenv("PATH", (":" + a + "::" + b + "/:" + c + ":").c_str(), 1);
+  setenv("PATH", (":" + a + ":" + e + "::" + b + "/:" + c + ":").c_str(), 1);
 
-  // The first file that passes the check runs.
+  // The first file that passes the check runs, not an earlier one that failed it.
   ChildHandle child = Start("mytool");
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(RunToEnd(*child).output, b + "/mytool b\n");
+  EXPECT_TRUE(ProgramFound("mytool"));
+  EXPECT_FALSE(ProgramFound(e + "/mytool"));
+  EXPECT_TRUE(ProgramFound(b + "/mytool"));
   StartFailure failure;
   EXPECT_EQ(StartProgram("othertool", CommandLine(), "", kCaptureOutput, &failure), nullptr);
   EXPECT_TRUE(failure.not_found);
 
-  // Started by its bare name, the system searching PATH again (a script would only see the
-  // path the system ran it under, so a shell shows its argv[0] here).
+  // Started as the file that passed the check, with its bare name as argv[0] (a script would
+  // only see the path the system ran it under, so a shell shows its argv[0] here).
   ASSERT_EQ(symlink("/bin/sh", (c + "/mysh").c_str()), 0);
   child = Start("mysh", CommandLine("-c \"echo $0\""));
   ASSERT_NE(child, nullptr);

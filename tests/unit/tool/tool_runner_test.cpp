@@ -108,7 +108,7 @@ TEST_F(ToolRunnerTest, TheProbeLeavesTheWindowAloneAndSaysWhenTheToolIsMissing) 
   state_.tool_directory = dir_.path() + "/nothing/";
   ProbeTool(missing, state_);
   EXPECT_EQ(missing.ConsoleLines(),
-            (Lines{"vorlax not found!",
+            (Lines{"vorlax not found!", "vorlax was looked for in: " + dir_.path() + "/nothing/",
                    "Set the folder that holds vorlax with \"Select\" on the Settings tab."}));
   EXPECT_TRUE(missing.Calls("message ").empty());
 }
@@ -118,9 +118,9 @@ TEST_F(ToolRunnerTest, AMissingToolNamesTheInstalledSimulatorsFolder) {
   state_.tool_directory = dir_.path() + "/nothing/";
   ProbeTool(window_, state_);
   const Lines lines = window_.ConsoleLines();
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], "vorlax not found!");
-  EXPECT_EQ(lines[3], "/usr/libexec/vorlaxgui/");
+  EXPECT_EQ(lines[4], "/usr/libexec/vorlaxgui/");
   for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
 }
 
@@ -186,7 +186,9 @@ TEST_F(ToolRunnerTest, AToolThatIsNotFoundGetsTheCallersBoxOrNothing) {
     const char* message;
     Lines calls;
   } cases[] = {
-      {"The program is not there", {"message Error!: The program is not there"}},
+      {"The program is not there",
+       {"line vorlax was looked for in: " + dir_.path() + "/",
+        "message Error!: The program is not there"}},
       {nullptr, {}},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The tool folder's console lines and the folder chooser's start.
+#include "tool/tool_folder.h"
+
+#include "app/shown_path.h"
+#include "tool/process.h"
+#include "tool/tool_runner.h"
+
+namespace vorlax {
+
+std::string ToolPlace(const HeldText& tool_directory) {
+  if (tool_directory.text.empty()) return "";
+  // Relative to our working directory, as the lookup takes it; a folder ends in "/".
+  const std::string place = ShownPath(ExactSystem(tool_directory));
+  return place.back() == '/' ? place : place + "/";
+}
+
+bool HoldsTool(const HeldText& tool_directory) { return ProgramFound(ToolProgram(tool_directory)); }
+
+std::string LookedForLine(const HeldText& tool_directory) {
+  const std::string place = ToolPlace(tool_directory);
+  if (place.empty()) return "vorlax was looked for along PATH.";
+  return "vorlax was looked for in: " + place;
+}
+
+std::string ToolFolderLine(const HeldText& tool_directory, bool holds_tool, bool taken) {
+  const std::string place = ToolPlace(tool_directory);
+  const bool path = place.empty();
+  if (holds_tool) return path ? "vorlax is used from PATH." : "vorlax is used from: " + place;
+  if (!taken)
+    return path ? "Not used, as PATH holds no vorlax."
+                : "Not used, as it holds no vorlax: " + place;
+  return path ? "PATH holds no vorlax." : "The tool folder holds no vorlax: " + place;
+}
+
+const char* const kSyncHintLine =
+    "\"Sync GUI-DB with vorlax\" on the Settings tab fills the empty device lists.";
+
+HeldText ToolFolderChooserStart(const HeldText& tool_directory,
+                                const std::string& simulator_folder) {
+  const bool none_set = tool_directory.text.empty() || tool_directory.text == ".";
+  if (none_set && !simulator_folder.empty() && !HoldsTool(tool_directory))
+    return HeldText(simulator_folder);
+  // A folder preset ends in "/", so the chooser opens the folder itself.
+  if (tool_directory.text.empty() || tool_directory.text.back() == '/') return tool_directory;
+  return Join(tool_directory, "/");
+}
+
+}  // namespace vorlax
