@@ -240,6 +240,12 @@ class Session:
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
         launcher_env = dict(os.environ)
         launcher_env.pop("DISPLAY", None)  # the bus is the session's, not one X server's
+        # Its socket in folders of the session's own: the launchers of end-to-end tests that run
+        # at the same time would otherwise take the same name under the shared HOME, and one
+        # that ends removes the socket that another session's programs connect to.
+        runtime = os.path.join(self.work, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        launcher_env.update(HOME=self.home, XDG_RUNTIME_DIR=runtime)
         launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                     env=launcher_env,
                                     stdout=open(os.path.join(self.out, "at-spi-bus.log"), "w"),
