@@ -240,9 +240,8 @@ class Session:
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
         launcher_env = dict(os.environ)
         launcher_env.pop("DISPLAY", None)  # the bus is the session's, not one X server's
-        # Its socket in folders of the session's own: the launchers of end-to-end tests that run
-        # at the same time would otherwise take the same name under the shared HOME, and one
-        # that ends removes the socket that another session's programs connect to.
+        # The bus's socket goes under HOME (or XDG_RUNTIME_DIR): the session's own, so that a
+        # test running beside this one does not take its place.
         runtime = os.path.join(self.work, "runtime")
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         launcher_env.update(HOME=self.home, XDG_RUNTIME_DIR=runtime)
@@ -265,6 +264,22 @@ class Session:
                                       Gio.DBusCallFlags.NO_AUTO_START, 2000, None)
             return reply.unpack()[0]
         a11y = wait_until("the AT-SPI bus", a11y_address)
+
+        def registry_answers():
+            # The launcher names the bus before its daemon takes connections and before the
+            # registry it starts answers; the AT-SPI library gives up at once (and ends the
+            # process) on a bus that does not answer, so wait until the registry does.
+            flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+                     Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+            connection = Gio.DBusConnection.new_for_address_sync(a11y, flags, None, None)
+            try:
+                connection.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                                     "org.freedesktop.DBus.Peer", "Ping", None, None,
+                                     Gio.DBusCallFlags.NONE, DEADLINE * 1000, None)
+            finally:
+                connection.close_sync(None)
+            return True
+        wait_until("the AT-SPI registry to answer", registry_answers)
         os.environ["AT_SPI_BUS_ADDRESS"] = a11y
         import pyatspi  # only now: it connects to the bus just started
         self.registry = pyatspi.Registry
@@ -567,6 +582,26 @@ class Program:
         if got != status:
             fail("exit status %d after %s, expected %d" % (got, after, status),
                  self.last_errors())
+
+
+def run_steps(session, test_name, steps):
+    """Runs the (name, step) pairs in order, each announced with the seconds since the start.
+    On a failure it says at which step and what failed, and keeps the evidence (a screenshot of
+    the last program's window, see Session.keep_evidence). Returns the exit status."""
+    start = time.monotonic()
+    name = None
+    try:
+        for name, step in steps:
+            print("[%3ds] == %s" % (time.monotonic() - start, name), flush=True)
+            step()
+    except Failure as failure:
+        print("FAILED at step: %s\n  %s" % (name, failure), flush=True)
+        for program in session.programs[-1:]:
+            program.shoot("failure")
+        session.keep_evidence()
+        return 1
+    print("%s: all steps passed in %d s" % (test_name, time.monotonic() - start))
+    return 0
 
 
 def pump_events():

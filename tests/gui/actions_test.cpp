@@ -354,12 +354,7 @@ TEST_F(ActionTest, AToolDirectoryTypedOutsideTheProgramsTextIsRefusedWhenTheEntr
   SetText(kToolPathEntry, state_.tool_directory.text);
   TypeInto(kToolPathEntry, "/opt/\xCE\xA9/");
   ClearEventQueue();
-  // The entry loses the keyboard focus, as GTK tells it.
-  GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
-  focus->focus_change.window = static_cast<GdkWindow*>(g_object_ref(MainWindow()->window));
-  focus->focus_change.in = FALSE;
-  gtk_widget_event(WidgetHandle(kToolPathEntry), focus);
-  gdk_event_free(focus);
+  LoseFocus(kToolPathEntry);
   PumpAndDispatch();
   ASSERT_EQ(dialogs_.Count(DialogCall::kMessage), 1);
   EXPECT_EQ(dialogs_.calls[0].utf8.rfind("The path \"/opt/\xCE\xA9/\" holds characters", 0), 0u);

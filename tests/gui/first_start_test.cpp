@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The first start of an installed program that finds no tool: the console says where the
 // tool's folder is set and where the installed simulator is, in lines that fit it whole.
+#include <gtk/gtk.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "app/window.h"
 #include "gui/main_window.h"
 #include "gui/console_view.h"
+#include "gui/widgets.h"
 #include "gui_fixture.h"
 
 namespace vorlax::gui::testing {
@@ -59,6 +61,32 @@ TEST_F(FirstStartTest, AnotherUsersSettingsFileChoosesNoTool) {
   EXPECT_EQ(access(ran.c_str(), F_OK), -1) << "the planted tool ran";
   EXPECT_EQ(MainWindowInterface().Text(kToolPathEntry), "");
   EXPECT_EQ(MainWindowInterface().Text(kOwnerEntry), "");
+}
+
+// The tool's folder typed into the real entry counts as soon as the entry loses the focus: the
+// console says so, and the next press of a button runs it; no restart is needed.
+TEST_F(FirstStartTest, ATypedToolFolderIsUsedOnceTheEntryLosesTheFocus) {
+  StartProgram();
+  ASSERT_EQ(mkdir((dir_ + "/tool").c_str(), 0755), 0);
+  WriteFile("tool/vorlax", "#!/bin/sh\necho \"tool ran: $*\"\n", 0755);
+  gtk_entry_set_text(GTK_ENTRY(WidgetHandle(kToolPathEntry)), (dir_ + "/empty/").c_str());
+  LoseFocus(kToolPathEntry);
+  PumpAndDispatch();
+  gtk_entry_set_text(GTK_ENTRY(WidgetHandle(kToolPathEntry)), (dir_ + "/tool").c_str());
+  LoseFocus(kToolPathEntry);
+  PumpAndDispatch();
+  EXPECT_EQ(state_.tool_directory, dir_ + "/tool");
+  gtk_button_clicked(GTK_BUTTON(WidgetHandle(kBlankButton)));
+  PumpAndDispatch();
+  EXPECT_TRUE(dialogs_.calls.empty());
+  Lines lines = ConsoleLines();
+  ASSERT_GE(lines.size(), 7u);
+  lines.erase(lines.begin(), lines.end() - 7);
+  EXPECT_EQ(lines, (Lines{"Not used, as it holds no vorlax: " + dir_ + "/empty/",
+                          "vorlax is used from: " + dir_ + "/tool/",
+                          "\"Sync GUI-DB with vorlax\" on the Settings tab fills the empty device "
+                          "lists.",
+                          "tool ran: --blank --SOCKET 8", "", "", ""}));
 }
 
 }  // namespace

@@ -115,6 +115,14 @@ void PutKeyPress(unsigned keyval) {
   gdk_event_free(event);
 }
 
+void LoseFocus(int number) {
+  GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
+  focus->focus_change.window = static_cast<GdkWindow*>(g_object_ref(MainWindow()->window));
+  focus->focus_change.in = FALSE;
+  gtk_widget_event(WidgetHandle(number), focus);
+  gdk_event_free(focus);
+}
+
 std::vector<std::string> ClosedConsoleLines() {
   std::vector<std::string> lines = ConsoleLines();
   if (!lines.empty() && lines.back().empty()) lines.pop_back();

@@ -42,6 +42,9 @@ void PressKey(unsigned keyval);
 // when it next takes events.
 void PutKeyPress(unsigned keyval);
 
+// The widget of that number loses the keyboard focus, as GTK tells it.
+void LoseFocus(int number);
+
 // How many dark pixels the X server shows in `window` (a GdkWindow): its drawn text.
 int DarkPixels(void* window);
 

@@ -2,15 +2,22 @@
 // File helpers shared by every test program: reading a whole file back as it is on disk.
 #pragma once
 #include <fstream>
+#include <ios>
 #include <iterator>
 #include <string>
 
 namespace test_support {
 
-// The file's bytes, "" when it cannot be read.
+// The file's bytes, "" when it cannot be read. A read that fails midway (a /proc file of a
+// process that ends meanwhile: ESRCH) makes the file buffer throw, whatever the stream's
+// exception mask says; that is "cannot be read" too.
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  try {
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    return "";
+  }
 }
 
 }  // namespace test_support
