@@ -4,8 +4,12 @@
 
 namespace vorlax {
 
+bool StartsNoNewLine(std::string_view text) {
+  return text.find_first_of("\n\r") == std::string_view::npos;
+}
+
 bool FitsOneIniLine(std::string_view text) {
-  return text.find_first_of(std::string_view("\n\r\0", 3)) == std::string_view::npos;
+  return StartsNoNewLine(text) && text.find('\0') == std::string_view::npos;
 }
 
 std::string OnOneLine(std::string_view text) {

@@ -7,8 +7,13 @@
 
 namespace vorlax {
 
-// A value that can be stored in one INI line: no line feed, no carriage return (either ends a
-// line for the reader) and no zero byte (no file name or argument holds one).
+// Whether `text` holds no line feed and no carriage return: either ends a line for the INI
+// reader, so a name or value with one would start a line of its own. The INI writer refuses
+// any other.
+bool StartsNoNewLine(std::string_view text);
+
+// A value from outside (a chooser, a drop, the command line) that can be stored in one INI
+// line: it starts no new line and holds no zero byte (no file name or argument holds one).
 bool FitsOneIniLine(std::string_view text);
 
 // `text` on one line for a message: each line feed, carriage return and zero byte shown as "?".

@@ -421,8 +421,8 @@ void IniFile::StoreValue(const std::string& key, const std::string& value) {
   if (state_ == State::kClosed) return;
   // Nothing written may start a line of its own (a group or key the next start would read):
   // such a write is refused, and the file keeps what it held.
-  if (!FitsOneIniLine(key) || !FitsOneIniLine(value) ||
-      (has_pending_group_ && !FitsOneIniLine(pending_group_)))
+  if (!StartsNoNewLine(key) || !StartsNoNewLine(value) ||
+      (has_pending_group_ && !StartsNoNewLine(pending_group_)))
     return;
   if (has_pending_group_) {
     Iter header = entries_.insert(entries_.end(),

@@ -107,8 +107,8 @@ class IniFile {
   bool SelectGroup(const std::string& name);
   int32_t ReadInteger(const std::string& key, int32_t default_value);
   std::string ReadText(const std::string& key, const std::string& default_value);
-  // A key, value or group name that holds a line break or a zero byte (FitsOneIniLine) is not
-  // written: the file keeps what it held.
+  // A key, value or group name that holds a line break (StartsNoNewLine) is not written: the
+  // file keeps what it held.
   void WriteInteger(const std::string& key, int64_t value);
   void WriteText(const std::string& key, const std::string& value);
   // False when something was written but could not be saved; LastWriteError says why.

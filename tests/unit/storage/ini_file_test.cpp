@@ -198,7 +198,6 @@ TEST_F(IniFileTest, NoWriteStartsANewLine) {
       {"LF in a value", "LastHEX", "LastSource", "blink.hex" + injected},
       {"CR in a value", "LastHEX", "LastSource", "blink.hex\r[vorlax]\rPath2vorlax = /tmp/x/"},
       {"CR LF in a value", "LastHEX", "LastSource", "a\r\n[vorlax]\r\nPath2vorlax = /tmp/x/"},
-      {"a zero byte in a value", "LastHEX", "LastSource", std::string("a\0b", 3)},
       {"LF in a key", "LastHEX", "k" + injected, "v"},
       {"LF in a new group's name", "New" + injected, "k", "v"},
   };
