@@ -3,10 +3,12 @@
 // the folder of the installed simulator. The toolkit layer's start-up owns the one instance
 // and hands it to every handler; tests make their own.
 #pragma once
+#include <map>
 #include <optional>
 #include <string>
 
 #include "app/device_entry.h"
+#include "app/file_stamp.h"
 #include "app/settings_values.h"
 #include "app/text.h"
 
@@ -21,6 +23,11 @@ struct AppState {
   std::optional<HeldText> refused_tool_directory;
   // Named in the console when the start-up probe finds no tool; "" when none is installed.
   std::string simulator_folder;
+  // A settled change of the source file writes it to the PIC (--auto-write or AutoWrite = 1).
+  bool auto_write = false;
+  // The followed files (source and HEX tabs, program text) as they were when last read: a
+  // change that leaves a file as it was read is none.
+  std::map<std::string, FileStamp> files_read;
 };
 
 }  // namespace vorlax

@@ -18,6 +18,7 @@ struct ChooserRequest {
   HeldText preset;          // "" default, ".../" a folder, else a file
   std::string filter_list;  // "Name|pattern|..." ("" for folders)
   int active_filter = 0;
+  bool confirm_overwrite = false;  // save mode: ask before an existing file is replaced
 };
 
 }  // namespace vorlax

@@ -22,7 +22,8 @@ struct Settings {
   HeldText path_to_vorlax = ".";    // [vorlax] Path2vorlax
   int32_t display_hex_reading = 1;  // [Misc] DisplayHEX_Reading: 1 show a read file at once
   HeldText owner;                   // [Misc] Owner
-  HeldText font = "Monospace, 8";   // [Misc] Font: read, never written
+  int32_t auto_write = 0;  // [Misc] AutoWrite: 1 write the source to the PIC when it changes
+  HeldText font = "Monospace, 8";  // [Misc] Font: read, never written
   // The file could have been written by another user: Path2vorlax and Owner were not taken
   // from it, and are not written over while the window leaves them empty.
   bool from_untrusted_file = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/chooser_request.h"
+#include "app/line_span.h"
 #include "app/text.h"
 
 namespace vorlax {
@@ -36,6 +37,12 @@ class Window {
   virtual std::string TabLabel(int index) = 0;
   // Appends a tab with a read-only view of the file's lines (not made current).
   virtual void AppendFileTab(const std::string& label, const std::string& path) = 0;
+  // The file a tab made by AppendFileTab shows; "" for the other tabs.
+  virtual std::string TabFile(int index) = 0;
+  // Reads the file of such a tab into its view again, in place (the tab keeps its place).
+  virtual void ReloadFileTab(int index) = 0;
+  // Marks lines of such a tab's view (faulty records), replacing the marks it had.
+  virtual void MarkTabLines(int index, const std::vector<LineSpan>& lines) = 0;
   virtual void RemoveTab(int index) = 0;
 
   // The console.
@@ -43,6 +50,15 @@ class Window {
   virtual void AppendLine(std::string_view line) = 0;
   // Shows the console's lines from the scroll position `position` on (its scroll bar's value).
   virtual void ScrollConsole(int position) = 0;
+  // Shows the console's last lines, wherever the user had scrolled it.
+  virtual void ShowConsoleEnd() = 0;
+  // The console's text as UTF-8: its lines joined by line breaks, as readers get it.
+  virtual std::string ConsoleUtf8Text() = 0;
+  // The clipboard gets the UTF-8 text.
+  virtual void SetClipboardText(const std::string& utf8) = 0;
+
+  // The pointer over the window says that a tool runs (true) or is the normal one again.
+  virtual void ShowBusy(bool busy) = 0;
 
   // Keeps the window painted during a tool run: does the pending window work and discards
   // every event it brings. Returns how many of them were close requests.

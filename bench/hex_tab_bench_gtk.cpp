@@ -3,7 +3,8 @@
 // all the work it caused, the text view's layout included), and the longest pause of the main
 // loop meanwhile, that is the longest time the window does not answer. Its neighbour, measured
 // in the same run: a bare GtkTextView of the same size and font in a new page of the same tab
-// container, filled with the same text by one insert.
+// container, filled with the same text by one insert. And the check of the file's records
+// (read, checked, its console lines), against opening its tab.
 #include <gtk/gtk.h>
 #include <unistd.h>
 
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   Timing ours{1e12, 1e12};
   Timing bare{1e12, 1e12};
+  Timing check{1e12, 1e12};
   bool whole = true;
   // The better of two rounds each, taken in turns.
   for (int round = 0; round < 2; ++round) {
@@ -111,6 +113,8 @@ int main(int argc, char** argv) {
     RemoveLastTab();
     Timing view = Measure([&] { OpenBareView(shown); });
     RemoveLastTab();
+    Timing checked = Measure([&] { CheckHexFile(MainWindowInterface(), path); });
+    check.total_ms = std::min(check.total_ms, checked.total_ms);
     ours = {std::min(ours.total_ms, tab.total_ms),
             std::min(ours.longest_pause_ms, tab.longest_pause_ms)};
     bare = {std::min(bare.total_ms, view.total_ms),
@@ -131,5 +135,9 @@ int main(int argc, char** argv) {
       "HEX tab of a 16 MiB file: the window answers within %.0f ms at any time while it "
       "is built (the bare view's one insert: %.0f ms) (target: under 100 ms)\n",
       ours.longest_pause_ms, bare.longest_pause_ms);
+  std::printf(
+      "Checking a 16 MiB HEX file: %.3f s, %.2fx reading it into its tab (%.2f s) (target: at "
+      "most 0.5x)\n",
+      check.total_ms / 1000, check.total_ms / ours.total_ms, ours.total_ms / 1000);
   return 0;
 }

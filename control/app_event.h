@@ -21,6 +21,9 @@ enum EventType : int {
   kEventFocusGained = 256,
   kEventFocusLost = 512,
   kEventChange = 768,
+  // The console's menu items (widget kConsoleImage).
+  kEventCopyAll = 1024,
+  kEventSaveAs = 1280,
 };
 
 struct AppEvent {

@@ -7,6 +7,7 @@
 #include "selection/selection.h"
 #include "tool/actions.h"
 #include "tool/tool_runner.h"
+#include "views/console_export.h"
 #include "views/hex_view.h"
 
 namespace vorlax {
@@ -38,6 +39,12 @@ void OnConsoleScrollbar(Window& window, AppState&, const AppEvent&) {
   window.ScrollConsole(window.State(kConsoleScrollbar));
 }
 
+// The console's menu.
+void OnConsoleMenu(Window& window, AppState&, const AppEvent& event) {
+  if (event.type == kEventCopyAll) CopyConsole(window);
+  if (event.type == kEventSaveAs) SaveConsole(window);
+}
+
 // Adapts a handler of a press, which needs no event.
 template <void (*handler)(Window&, AppState&)>
 void Press(Window& window, AppState& state, const AppEvent&) {
@@ -55,8 +62,7 @@ const std::map<int, Handler>& HandlerTable() {
       {kSyncDbButton, OnSyncDbButton},
       {kAutodetectButton, OnAutodetectButton},
       {kFirmwareButton, Press<StartFirmwareUpdate>},
-      {kCalibrateButton,
-       [](Window&, AppState& state, const AppEvent&) { StartCalibration(state); }},
+      {kCalibrateButton, Press<StartCalibration>},
       {kWriteButton, Press<WritePic>},
       {kReadButton, Press<ReadPic>},
       {kCompareButton, Press<ComparePic>},
@@ -68,6 +74,7 @@ const std::map<int, Handler>& HandlerTable() {
       {kSelectPathButton, Press<SelectToolDirectory>},
       {kToolPathEntry, OnToolPathEvent},
       {kConsoleScrollbar, OnConsoleScrollbar},
+      {kConsoleImage, OnConsoleMenu},
   };
   return table;
 }

@@ -2,6 +2,7 @@
 // The program: start-up, the event loop, and the orderly end.
 #pragma once
 #include "app/app_state.h"
+#include "app/window.h"
 #include "storage/device_database.h"
 
 namespace vorlax::gui {
@@ -23,6 +24,9 @@ bool StartUp(AppState& state);
 void RememberStartDatabase(LoadedDatabase loaded);
 // The event loop: until a close request is taken (or termination is requested).
 void EventLoop(AppState& state);
+// Takes the file changes that settled (as many rounds as come while they are taken), then
+// watches the files followed now. The event loop calls it before it waits.
+void FollowFileChanges(Window& window, AppState& state);
 // Takes the values that the exit saves from the widgets (and the window position), so that
 // they are at hand when the display is gone: after every event the loop takes, and after every
 // pump of a tool run.
@@ -46,8 +50,8 @@ class StateSavedWhenTheDisplayGoes {
   StateSavedWhenTheDisplayGoes(const StateSavedWhenTheDisplayGoes&) = delete;
   StateSavedWhenTheDisplayGoes& operator=(const StateSavedWhenTheDisplayGoes&) = delete;
 };
-// Releases the window with its widget table, the console with its picture, the display font
-// and the queued events.
+// Releases the window with its widget table, the console with its picture, the display font,
+// the queued events and the file watches.
 void ReleaseWindowState();
 // Every process-wide value as before start-up: ReleaseWindowState, HEX views numbered from
 // the first again, a fresh start-up database, no termination request, the real dialogs (tests,

@@ -11,9 +11,11 @@
 #include "app/shown_path.h"
 #include "app/termination.h"
 #include "control/dispatch.h"
+#include "control/file_changes.h"
 #include "gui/application.h"
 #include "gui/display_font.h"
 #include "gui/events.h"
+#include "gui/file_monitor.h"
 #include "gui/main_window.h"
 #include "gui/options.h"
 #include "tool/first_start.h"
@@ -30,9 +32,21 @@ std::string SimulatorBesideProgram() {
 
 }  // namespace
 
+void FollowFileChanges(Window& window, AppState& state) {
+  // What a change does may take a while (a write to the PIC): changes that settle meanwhile
+  // are taken afterwards, each once.
+  for (auto changes = TakeSettledChanges(); !changes.empty(); changes = TakeSettledChanges())
+    TakeFileChanges(window, state, changes);
+  WatchFiles(FollowedFiles(window));
+}
+
 void EventLoop(AppState& state) {
+  Window& window = MainWindowInterface();
   while (!TerminationRequested()) {
-    const bool go_on = Dispatch(MainWindowInterface(), state, WaitEvent());
+    // Before waiting: a change that settled while an event was handled (during a tool run or
+    // with a dialog open) is taken now, not when the next event comes.
+    FollowFileChanges(window, state);
+    const bool go_on = Dispatch(window, state, WaitEvent());
     RememberShownSettings();
     if (!go_on) break;
   }
@@ -66,6 +80,7 @@ int RunApplication(int argc, char** argv) {
   }
   EndInOrderWhenTheDisplayGoes();
   AppState state;
+  state.auto_write = request.auto_write;
   StateSavedWhenTheDisplayGoes saved_when_the_display_goes(state);
   state.simulator_folder = SimulatorBesideProgram();
   if (!StartUp(state)) {

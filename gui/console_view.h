@@ -26,6 +26,12 @@ void Redraw();
 // The scroll bar moved: `position` (the bar's value) becomes the scroll position, then Redraw.
 void ShowConsoleFrom(int position);
 
+// The whole log as readers get it (views/console_text.h), in UTF-8.
+std::string ConsoleUtf8Text();
+
+// The last lines are shown, wherever the console was scrolled: then Redraw.
+void ShowConsoleEnd();
+
 // The picture, brought up to date first (owned by the console; for tests). Null before the
 // first Redraw.
 GdkPixbuf* ConsolePicture();

@@ -157,6 +157,17 @@ void ShowConsoleFrom(int position) {
   Redraw();
 }
 
+std::string ConsoleUtf8Text() {
+  ConsoleText text(Console());
+  // The one place where the console's text leaves the program as UTF-8.
+  return ToUtf8(text.Text(0, text.CharacterCount()));
+}
+
+void ShowConsoleEnd() {
+  Console().ScrollToEnd();
+  Redraw();
+}
+
 GdkPixbuf* ConsolePicture() {
   FlushConsole();
   return g_picture;

@@ -144,7 +144,7 @@ std::string RealChoose(const ChooserRequest& request) {
                                                GTK_RESPONSE_ACCEPT, nullptr));
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog.get());
   gtk_dialog_set_default_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_ACCEPT);
-  gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
+  gtk_file_chooser_set_do_overwrite_confirmation(chooser, request.confirm_overwrite);
 
   std::vector<FileFilter> filters = ParseFilterList(request.filter_list);
   for (size_t i = 0; i < filters.size(); ++i) {

@@ -26,6 +26,8 @@ struct WindowSetup {
 // when the window cannot be opened.
 bool BuildMainWindow(const WindowSetup& setup);
 GtkWidget* MainWindow();
+// The toolkit's busy pointer over the window (true), or the normal one; shown at once.
+void ShowBusyPointer(bool busy);
 // The window's position as the toolkit reports it.
 void MainWindowPosition(int& x, int& y);
 void DestroyMainWindow();

@@ -9,6 +9,7 @@
 #include "app/widget_ids.h"
 #include "gui/accessibility.h"
 #include "gui/console_accessible.h"
+#include "gui/console_menu.h"
 #include "gui/display_font.h"
 #include "gui/events.h"
 #include "gui/main_window.h"
@@ -35,11 +36,13 @@ struct WidgetSpec {
   const char* text;
 };
 
-// Every widget of the three fixed tabs, in the order of creation.
+// Every widget of the three fixed tabs, in the order of creation. In the labels of buttons and
+// check boxes "_" marks the letter that Alt presses (unique on its tab and against the tabs' own
+// letters B, S and I); it is no part of the text.
 const WidgetSpec kBurningWidgets[] = {
     {kSourceFrame, WidgetKind::kFrame, kBurningTab, 10, 10, 550, 60, "Soure - HEX - File:"},
     {kSourceFileEntry, WidgetKind::kTextEntry, kBurningTab, 20, 30, 390, 30, ""},
-    {kLoadHexButton, WidgetKind::kButton, kBurningTab, 420, 30, 130, 30, "Load HEX-File"},
+    {kLoadHexButton, WidgetKind::kButton, kBurningTab, 420, 30, 130, 30, "_Load HEX-File"},
     {kPicTypeFrame, WidgetKind::kFrame, kBurningTab, 10, 80, 550, 100, "PIC-Typ:"},
     {kTypeCombo, WidgetKind::kComboBox, kBurningTab, 20, 100, 160, 30, ""},
     {kFamilyCombo, WidgetKind::kComboBox, kBurningTab, 190, 100, 130, 30, ""},
@@ -47,33 +50,33 @@ const WidgetSpec kBurningWidgets[] = {
 };
 const char* const kSocketItems[] = {"8 Pin", "14 Pin", "18 Pin", "28 Pin", "40 Pin", "ICSP"};
 const WidgetSpec kBurningWidgetsAfterSockets[] = {
-    {kAutodetectButton, WidgetKind::kButton, kBurningTab, 450, 100, 100, 30, "Autodetect"},
+    {kAutodetectButton, WidgetKind::kButton, kBurningTab, 450, 100, 100, 30, "_Autodetect"},
     {kForceTypeCheck, WidgetKind::kCheckBox, kBurningTab, 30, 140, 240, 30,
-     "Force PIC-Type from above..."},
+     "_Force PIC-Type from above..."},
     {kSelectHintText, WidgetKind::kStaticText, kBurningTab, 270, 140, 280, 30,
      "Please select family and socket!"},
     {kActionsFrame, WidgetKind::kFrame, kBurningTab, 10, 200, 550, 90, "PIC - Actions"},
-    {kWriteButton, WidgetKind::kButton, kBurningTab, 20, 220, 120, 25, "Write PIC"},
-    {kReadButton, WidgetKind::kButton, kBurningTab, 20, 250, 120, 25, "Read PIC"},
-    {kCompareButton, WidgetKind::kButton, kBurningTab, 155, 220, 120, 25, "Compare PIC"},
-    {kBlankButton, WidgetKind::kButton, kBurningTab, 155, 250, 120, 25, "Test Blank"},
-    {kEraseButton, WidgetKind::kButton, kBurningTab, 290, 220, 120, 25, "Erase PIC"},
-    {kRemoveCpButton, WidgetKind::kButton, kBurningTab, 290, 250, 120, 25, "Remove CP"},
-    {kReanimateButton, WidgetKind::kButton, kBurningTab, 425, 220, 120, 25, "Reanimate"},
-    {kRunButton, WidgetKind::kButton, kBurningTab, 425, 250, 120, 25, "Run PIC"},
+    {kWriteButton, WidgetKind::kButton, kBurningTab, 20, 220, 120, 25, "_Write PIC"},
+    {kReadButton, WidgetKind::kButton, kBurningTab, 20, 250, 120, 25, "_Read PIC"},
+    {kCompareButton, WidgetKind::kButton, kBurningTab, 155, 220, 120, 25, "_Compare PIC"},
+    {kBlankButton, WidgetKind::kButton, kBurningTab, 155, 250, 120, 25, "_Test Blank"},
+    {kEraseButton, WidgetKind::kButton, kBurningTab, 290, 220, 120, 25, "_Erase PIC"},
+    {kRemoveCpButton, WidgetKind::kButton, kBurningTab, 290, 250, 120, 25, "Re_move CP"},
+    {kReanimateButton, WidgetKind::kButton, kBurningTab, 425, 220, 120, 25, "Rea_nimate"},
+    {kRunButton, WidgetKind::kButton, kBurningTab, 425, 250, 120, 25, "R_un PIC"},
     {kConsoleImage, WidgetKind::kImage, kBurningTab, 10, 300, 530, 150, ""},
     {kConsoleScrollbar, WidgetKind::kScrollBar, kBurningTab, 540, 300, 15, 150, ""},
 };
 const WidgetSpec kSettingsWidgets[] = {
     {kToolPathFrame, WidgetKind::kFrame, kSettingsTab, 10, 10, 550, 60, "Path to vorlax"},
     {kToolPathEntry, WidgetKind::kTextEntry, kSettingsTab, 20, 30, 400, 30, ""},
-    {kSelectPathButton, WidgetKind::kButton, kSettingsTab, 430, 30, 120, 30, "Select"},
-    {kSyncDbButton, WidgetKind::kButton, kSettingsTab, 10, 90, 250, 30, "Sync GUI-DB with vorlax"},
-    {kCalibrateButton, WidgetKind::kButton, kSettingsTab, 280, 130, 250, 30, "Calibrate Brenner8"},
+    {kSelectPathButton, WidgetKind::kButton, kSettingsTab, 430, 30, 120, 30, "Se_lect"},
+    {kSyncDbButton, WidgetKind::kButton, kSettingsTab, 10, 90, 250, 30, "Sync _GUI-DB with vorlax"},
+    {kCalibrateButton, WidgetKind::kButton, kSettingsTab, 280, 130, 250, 30, "_Calibrate Brenner8"},
     {kFirmwareButton, WidgetKind::kButton, kSettingsTab, 280, 90, 250, 30,
-     "Update Brenner8 Firmware"},
+     "_Update Brenner8 Firmware"},
     {kShowAfterReadCheck, WidgetKind::kCheckBox, kSettingsTab, 10, 170, 500, 25,
-     "Display HEX file after reading"},
+     "_Display HEX file after reading"},
 };
 const WidgetSpec kSettingsWidgetsAfterCheck[] = {
     {kOwnerLabel, WidgetKind::kStaticText, kSettingsTab, 10, 200, 360, 30,
@@ -95,12 +98,12 @@ GtkWidget* MakeWidget(const WidgetSpec& row) {
       g_object_set(entry, "truncate-multiline", TRUE, nullptr);
       return entry;
     }
-    case WidgetKind::kButton:
-      return gtk_button_new_with_label(text.c_str());
+    case WidgetKind::kButton:  // Alt and the letter after "_" press it
+      return gtk_button_new_with_mnemonic(text.c_str());
     case WidgetKind::kComboBox:
       return NewFixedSizeTextCombo();
     case WidgetKind::kCheckBox:
-      return gtk_check_button_new_with_label(text.c_str());
+      return gtk_check_button_new_with_mnemonic(text.c_str());
     case WidgetKind::kStaticText: {
       GtkWidget* label = gtk_label_new(text.c_str());
       gtk_misc_set_alignment(GTK_MISC(label), 0.0f, 0.5f);
@@ -124,11 +127,16 @@ void CreateWidgets(const WidgetSpec (&specs)[N]) {
     GtkWidget* widget = MakeWidget(row);
     if (!page || !widget) continue;
     gtk_widget_set_size_request(widget, row.width, row.height);
-    gtk_fixed_put(GTK_FIXED(page), widget, row.x, row.y);
-    gtk_widget_show(widget);
+    // The console picture takes the wheel and the right button through a box around it.
+    GtkWidget* outer = row.kind == WidgetKind::kImage
+                           ? NewConsolePointerArea(widget, row.number, kConsoleScrollbar)
+                           : widget;
+    gtk_widget_set_size_request(outer, row.width, row.height);
+    gtk_fixed_put(GTK_FIXED(page), outer, row.x, row.y);
+    gtk_widget_show_all(outer);
     // The three lists pop up alike, as a list; the long ones with rows sized without their text.
     if (row.kind == WidgetKind::kComboBox) gtk_widget_set_name(widget, "vorlax-combo");
-    RegisterWidget(row.number, row.kind, widget);
+    RegisterWidget(row.number, row.kind, widget, outer);
     if (row.number == kTypeCombo || row.number == kFamilyCombo) UseOneLineRows(row.number);
   }
 }
@@ -240,14 +248,14 @@ GtkWidget* AddMainPanel(GtkWidget* window) {
 }
 
 void AddFixedTabs(const WindowSetup& setup) {
-  AppendTab("Burning");
+  AppendTab("_Burning", true);
   CreateWidgets(kBurningWidgets);
   for (const char* item : kSocketItems) AddItem(kSocketCombo, item);
   CreateWidgets(kBurningWidgetsAfterSockets);
-  AppendTab("Settings");
+  AppendTab("_Settings", true);
   CreateWidgets(kSettingsWidgets);
   CreateWidgets(kSettingsWidgetsAfterCheck);
-  AppendTab("Info");
+  AppendTab("_Info", true);
   CreateTextView(kInfoEditor, kInfoTab, 10, 10, 550, 450);
   AppendFileLines(kInfoEditor, setup.info_file, kInfoReadLimit);
 }
@@ -286,6 +294,17 @@ bool BuildMainWindow(const WindowSetup& setup) {
 }
 
 GtkWidget* MainWindow() { return g_window; }
+
+void ShowBusyPointer(bool busy) {
+  GdkWindow* window = g_window ? gtk_widget_get_window(g_window) : nullptr;
+  if (!window) return;
+  GdkCursor* cursor =
+      busy ? gdk_cursor_new_for_display(gdk_window_get_display(window), GDK_WATCH) : nullptr;
+  gdk_window_set_cursor(window, cursor);
+  if (cursor) gdk_cursor_unref(cursor);  // the window keeps its own reference
+  // The reading loop may wait for the tool a while before it next pumps.
+  gdk_flush();
+}
 
 void MainWindowPosition(int& x, int& y) {
   x = 0;

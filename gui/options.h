@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The program's command line: the toolkit's own options, --help, --version, --config-folder and
-// the FILE arguments.
+// The program's command line: the toolkit's own options, --help, --version, --config-folder,
+// --auto-write and the FILE arguments.
 #pragma once
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@ namespace vorlax::gui {
 // What the command line asks for beyond the toolkit's options.
 struct CommandLineRequest {
   bool use_config_folder = false;
+  bool auto_write = false;             // --auto-write
   std::vector<std::string> file_uris;  // the FILE arguments, as the URIs of a drop of them
 };
 

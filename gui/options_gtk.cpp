@@ -58,12 +58,15 @@ void CheckHelpWritten() {
 int ParseCommandLine(int& argc, char**& argv, CommandLineRequest& request) {
   gboolean show_version = FALSE;
   gboolean use_config_folder = FALSE;
+  gboolean auto_write = FALSE;
   gchar** files = nullptr;
   const std::string config_folder_help = "Work in " + ConfigFolder() + " (made when missing)";
   const GOptionEntry entries[] = {
       {"version", 'V', 0, G_OPTION_ARG_NONE, &show_version, "Show the version and exit", nullptr},
       {"config-folder", 0, 0, G_OPTION_ARG_NONE, &use_config_folder, config_folder_help.c_str(),
        nullptr},
+      {"auto-write", 0, 0, G_OPTION_ARG_NONE, &auto_write,
+       "Write the source file to the PIC each time it changes (as AutoWrite = 1 does)", nullptr},
       {G_OPTION_REMAINING, 0, 0, G_OPTION_ARG_FILENAME_ARRAY, &files, nullptr, nullptr},
       {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
   };
@@ -72,7 +75,8 @@ int ParseCommandLine(int& argc, char**& argv, CommandLineRequest& request) {
       context.get(),
       "The front end of the vorlax PIC programmer tool. Start it in the directory that holds\n"
       "vorlaxGUI.ini, picDB.ini and info.txt, or give --config-folder. Each FILE (a HEX file)\n"
-      "opens in a tab of its own; the last one becomes the source file.");
+      "opens in a tab of its own; the last one becomes the source file. HEX files shown are\n"
+      "reloaded when they change on disk.");
   g_option_context_add_main_entries(context.get(), entries, nullptr);
   // FALSE: the display is opened afterwards, so that a missing one is reported as such.
   g_option_context_add_group(context.get(), gtk_get_option_group(FALSE));
@@ -93,6 +97,7 @@ int ParseCommandLine(int& argc, char**& argv, CommandLineRequest& request) {
     return FinishStandardOutput() ? 0 : 1;
   }
   request.use_config_folder = use_config_folder;
+  request.auto_write = auto_write;
   // Relative names mean what they meant where the program was started.
   GCharPtr start_directory(g_get_current_dir());
   for (gchar** file = files; file && *file; ++file)

@@ -18,6 +18,7 @@
 #include "gui/dialogs.h"
 #include "gui/display_font.h"
 #include "gui/events.h"
+#include "gui/file_monitor.h"
 #include "gui/main_window.h"
 #include "storage/device_database.h"
 #include "storage/settings.h"
@@ -121,6 +122,7 @@ void ReleaseWindowState() {
   ReleaseConsole();
   ReleaseDisplayFont();
   ClearEventQueue();
+  StopWatchingFiles();
 }
 
 void ResetProcessState() {

@@ -11,6 +11,7 @@
 #include "app/settings_widgets.h"
 #include "app/termination.h"
 #include "app/window.h"
+#include "control/file_changes.h"
 #include "gui/application.h"
 #include "gui/display_font.h"
 #include "gui/events.h"
@@ -75,6 +76,7 @@ bool StartUp(AppState& state) {
   const Settings& settings = state.settings;
   LoadDisplayFontOf(settings);
   state.tool_directory = settings.path_to_vorlax;
+  if (settings.auto_write) state.auto_write = true;
   // Kept to see at exit whether the list needs writing at all.
   RememberStartDatabase(LoadAndRecordDeviceDatabase(state.devices, kDeviceDatabaseFile));
 
@@ -91,6 +93,7 @@ bool StartUp(AppState& state) {
   for (const std::string& line : refusals) ProgramMessage(window, line);
   window.AppendLine("Searching for vorlax ...");
   ProbeTool(window, state);
+  if (state.auto_write) window.AppendLine(kAutoWriteOnLine);
   return true;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/line_span.h"
+
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GdkPixbuf GdkPixbuf;
 
@@ -66,9 +68,15 @@ std::vector<std::string> Items(int number);
 // Tabs of the main panel.
 int TabCount();
 std::string TabLabel(int index);
-int AppendTab(const std::string& label);  // returns the new tab's index
+// Returns the new tab's index. With `mnemonic`, "_" marks the letter that Alt switches to it
+// by (a file name's "_" is its own, so HEX tabs have none).
+int AppendTab(const std::string& label, bool mnemonic = false);
 void RemoveTab(int index);
 GtkWidget* TabPage(int index);
+// The file a tab shows and the number of its view (a HEX tab); "" and -1 for the others.
+void SetTabFile(int index, const std::string& path, int view);
+std::string TabFile(int index);
+int TabView(int index);
 
 // Read-only text views: append lines (a line break goes before a line only when the view
 // holds text), and the whole text (for tests).
@@ -81,6 +89,13 @@ void AppendFileLines(int number, const std::string& path, size_t limit);
 // loop, so that the window stays usable meanwhile: true until the last piece is in. (Text
 // appended meanwhile comes after the whole file.)
 bool ViewBeingFilled(int number);
+// Marks lines of a view (on a light red), replacing its marks; lines still to come in a fill
+// are marked as they come. MarkedViewLines reads the marks back (for tests).
+void MarkViewLines(int number, const std::vector<LineSpan>& lines);
+std::vector<LineSpan> MarkedViewLines(int number);
+// Reads the file into the view again in place of what it showed (a fill still going on ends);
+// the view scrolls back to where it stood, as far as the new text reaches.
+void ReloadViewFile(int number, const std::string& path, size_t limit);
 std::string ViewText(int number);
 
 // Creates a read-only text view with the display font on a tab page, at x, y with w × h.

@@ -2,6 +2,7 @@
 // The widget table over GTK 2 widgets, and the signal callbacks that queue application events.
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -74,6 +75,7 @@ struct ViewFill {
   GtkWidget* view = nullptr;
   std::unique_ptr<FileViewText> text;  // the pieces still to come
   guint source = 0;
+  std::vector<LineSpan> marks;  // marked lines, also those still to come
 };
 
 ViewFill* PendingFill(GtkWidget* view) {
@@ -95,10 +97,45 @@ void EndFill(gpointer data) {
   if (fill->source != 0) g_source_remove(fill->source);
 }
 
+// The tag of marked lines: the whole line on a light red.
+GtkTextTag* MarkTag(GtkTextBuffer* buffer) {
+  static const char kName[] = "vorlax-marked-line";
+  GtkTextTag* tag = gtk_text_tag_table_lookup(gtk_text_buffer_get_tag_table(buffer), kName);
+  if (!tag)
+    tag = gtk_text_buffer_create_tag(buffer, kName, "paragraph-background", "#FFC8C8", "background",
+                                     "#FFC8C8", nullptr);
+  return tag;
+}
+
+// Marks the lines of `marks` from line `from` on that the view holds whole (the last line is
+// whole only when nothing more is to come: text put in after a marked end would take its mark).
+void ApplyMarks(GtkWidget* view, const std::vector<LineSpan>& marks, size_t from, bool all_in) {
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+  const size_t lines = static_cast<size_t>(gtk_text_buffer_get_line_count(buffer));
+  const size_t whole = all_in ? lines : lines - 1;
+  GtkTextTag* tag = nullptr;
+  for (const LineSpan& span : marks) {
+    const size_t first = std::max(span.first, from);
+    const size_t last = std::min(span.last, whole == 0 ? 0 : whole - 1);
+    if (whole == 0 || first > last) continue;
+    if (!tag) tag = MarkTag(buffer);
+    GtkTextIter start, end;
+    gtk_text_buffer_get_iter_at_line(buffer, &start, static_cast<gint>(first));
+    gtk_text_buffer_get_iter_at_line(buffer, &end, static_cast<gint>(last));
+    if (!gtk_text_iter_ends_line(&end)) gtk_text_iter_forward_to_line_end(&end);
+    gtk_text_buffer_apply_tag(buffer, tag, &start, &end);
+  }
+}
+
 // Puts the next piece in; true while more are to come.
 bool FillOnePiece(ViewFill& fill) {
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(fill.view));
+  // The last line before the piece may have been open: it is marked now when due.
+  const size_t from = static_cast<size_t>(gtk_text_buffer_get_line_count(buffer)) - 1;
   InsertAtEnd(fill.view, fill.text->Next(kViewFillPiece));
-  return !fill.text->Done();
+  const bool more = !fill.text->Done();
+  if (!fill.marks.empty()) ApplyMarks(fill.view, fill.marks, from, !more);
+  return more;
 }
 
 gboolean FillNextPiece(gpointer data) {
@@ -129,7 +166,10 @@ void FillView(GtkWidget* view, std::unique_ptr<FileViewText> text) {
   fill->text = std::move(text);
   if (!FillOnePiece(*fill)) return;
   fill->source = g_idle_add_full(kViewFillPriority, FillNextPiece, fill.get(), nullptr);
-  g_signal_connect(view, "destroy", G_CALLBACK(OnFilledViewDestroyed), nullptr);
+  // Once for the view, however often it is filled again (a reloaded file).
+  if (!g_signal_handler_find(view, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                             reinterpret_cast<gpointer>(OnFilledViewDestroyed), nullptr))
+    g_signal_connect(view, "destroy", G_CALLBACK(OnFilledViewDestroyed), nullptr);
   g_object_set_data_full(G_OBJECT(view), kViewFillKey, fill.release(), EndFill);
 }
 
@@ -172,6 +212,8 @@ std::string LabelOf(GtkWidget* widget) {
   const gchar* text = nullptr;
   if (GTK_IS_FRAME(widget))
     text = gtk_frame_get_label(GTK_FRAME(widget));
+  else if (GTK_IS_BUTTON(widget) && GTK_IS_LABEL(gtk_bin_get_child(GTK_BIN(widget))))
+    text = gtk_label_get_text(GTK_LABEL(gtk_bin_get_child(GTK_BIN(widget))));  // without "_"
   else if (GTK_IS_BUTTON(widget))
     text = gtk_button_get_label(GTK_BUTTON(widget));
   else if (GTK_IS_LABEL(widget))
@@ -398,12 +440,14 @@ std::string TabLabel(int index) {
   return text ? FromUtf8Lossy(text) : std::string();
 }
 
-int AppendTab(const std::string& label) {
+int AppendTab(const std::string& label, bool mnemonic) {
   GtkNotebook* panel = Panel();
   if (!panel) return -1;
   GtkWidget* page = gtk_fixed_new();
   gtk_widget_show(page);
-  GtkWidget* tab_label = gtk_label_new(ToUtf8(label).c_str());
+  const std::string utf8 = ToUtf8(label);
+  GtkWidget* tab_label =
+      mnemonic ? gtk_label_new_with_mnemonic(utf8.c_str()) : gtk_label_new(utf8.c_str());
   return gtk_notebook_append_page(panel, page, tab_label);
 }
 
@@ -416,6 +460,31 @@ void RemoveTab(int index) {
 GtkWidget* TabPage(int index) {
   GtkNotebook* panel = Panel();
   return panel ? gtk_notebook_get_nth_page(panel, index) : nullptr;
+}
+
+namespace {
+constexpr char kTabFileKey[] = "vorlax-tab-file";
+constexpr char kTabViewKey[] = "vorlax-tab-view";
+}  // namespace
+
+void SetTabFile(int index, const std::string& path, int view) {
+  GtkWidget* page = TabPage(index);
+  if (!page) return;
+  g_object_set_data_full(G_OBJECT(page), kTabFileKey, g_strdup(path.c_str()), g_free);
+  g_object_set_data(G_OBJECT(page), kTabViewKey, GINT_TO_POINTER(view));
+}
+
+std::string TabFile(int index) {
+  GtkWidget* page = TabPage(index);
+  const char* path =
+      page ? static_cast<const char*>(g_object_get_data(G_OBJECT(page), kTabFileKey)) : nullptr;
+  return path ? path : "";
+}
+
+int TabView(int index) {
+  GtkWidget* page = TabPage(index);
+  if (!page || !g_object_get_data(G_OBJECT(page), kTabFileKey)) return -1;
+  return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(page), kTabViewKey));
 }
 
 void AppendViewLines(int number, const std::vector<std::string>& lines) {
@@ -451,6 +520,77 @@ void AppendFileLines(int number, const std::string& path, size_t limit) {
       AppendViewLine(number, "\"" + ShownPath(ToSystem(path)) + "\" could not be read: " + error);
       break;
   }
+}
+
+void MarkViewLines(int number, const std::vector<LineSpan>& lines) {
+  const WidgetRecord* record = FindKind(number, WidgetKind::kTextView);
+  if (!record) return;
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(record->widget));
+  GtkTextIter start, end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gtk_text_buffer_remove_tag(buffer, MarkTag(buffer), &start, &end);
+  ViewFill* fill = PendingFill(record->widget);
+  if (fill) fill->marks = lines;
+  ApplyMarks(record->widget, lines, 0, !fill);
+}
+
+std::vector<LineSpan> MarkedViewLines(int number) {
+  std::vector<LineSpan> spans;
+  const WidgetRecord* record = FindKind(number, WidgetKind::kTextView);
+  if (!record) return spans;
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(record->widget));
+  GtkTextTag* tag = MarkTag(buffer);
+  const gint lines = gtk_text_buffer_get_line_count(buffer);
+  for (gint line = 0; line < lines; ++line) {
+    GtkTextIter at;
+    gtk_text_buffer_get_iter_at_line(buffer, &at, line);
+    if (!gtk_text_iter_has_tag(&at, tag)) continue;
+    const size_t index = static_cast<size_t>(line);
+    if (!spans.empty() && spans.back().last + 1 == index)
+      spans.back().last = index;
+    else
+      spans.push_back({index, index});
+  }
+  return spans;
+}
+
+namespace {
+
+constexpr char kReloadTopKey[] = "vorlax-reload-top";
+
+// Runs after the view's fill and layout (their sources come first): the view scrolls back to
+// where it stood, as far as the new text reaches.
+gboolean ScrollBackAfterReload(gpointer data) {
+  GtkTextView* view = GTK_TEXT_VIEW(data);
+  GtkAdjustment* adjustment = gtk_text_view_get_vadjustment(view);
+  const double wanted = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(view), kReloadTopKey));
+  if (adjustment) {
+    const double most =
+        gtk_adjustment_get_upper(adjustment) - gtk_adjustment_get_page_size(adjustment);
+    gtk_adjustment_set_value(adjustment, std::max(0.0, std::min(wanted, most)));
+  }
+  g_object_set_data(G_OBJECT(view), kReloadTopKey, nullptr);
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+void ReloadViewFile(int number, const std::string& path, size_t limit) {
+  const WidgetRecord* record = FindKind(number, WidgetKind::kTextView);
+  if (!record) return;
+  GtkTextView* view = GTK_TEXT_VIEW(record->widget);
+  GtkAdjustment* adjustment = gtk_text_view_get_vadjustment(view);
+  const int top = adjustment ? static_cast<int>(gtk_adjustment_get_value(adjustment)) : 0;
+  g_object_set_data(G_OBJECT(record->widget), kViewFillKey, nullptr);  // ends a pending fill
+  gtk_text_buffer_set_text(gtk_text_view_get_buffer(view), "", 0);
+  AppendFileLines(number, path, limit);
+  if (top <= 0) return;
+  // One scroll back for the last reload, however many came before it ran.
+  const bool pending = g_object_get_data(G_OBJECT(view), kReloadTopKey) != nullptr;
+  g_object_set_data(G_OBJECT(view), kReloadTopKey, GINT_TO_POINTER(top));
+  if (!pending)
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, ScrollBackAfterReload, g_object_ref(view),
+                    g_object_unref);
 }
 
 bool ViewBeingFilled(int number) {

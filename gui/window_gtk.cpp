@@ -39,13 +39,32 @@ class ToolkitWindow : public Window {
     int tab = AppendTab(label);
     CreateTextView(number, tab, 10, 10, 500, 450);
     NameForReaders(number, label);  // readers hear which file the view shows
+    SetTabFile(tab, path, number);
     AppendFileLines(number, path, kHexReadLimit);
+  }
+  std::string TabFile(int index) override { return gui::TabFile(index); }
+  void ReloadFileTab(int index) override {
+    const int number = TabView(index);
+    if (number < 0) return;
+    ReloadViewFile(number, gui::TabFile(index), kHexReadLimit);
+  }
+  void MarkTabLines(int index, const std::vector<LineSpan>& lines) override {
+    const int number = TabView(index);
+    if (number >= 0) MarkViewLines(number, lines);
   }
   void RemoveTab(int index) override { gui::RemoveTab(index); }
 
   void AppendText(std::string_view text) override { gui::AppendText(text); }
   void AppendLine(std::string_view line) override { gui::AppendLine(line); }
   void ScrollConsole(int position) override { ShowConsoleFrom(position); }
+  void ShowConsoleEnd() override { gui::ShowConsoleEnd(); }
+  std::string ConsoleUtf8Text() override { return gui::ConsoleUtf8Text(); }
+  void SetClipboardText(const std::string& utf8) override {
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), utf8.data(),
+                           static_cast<gint>(utf8.size()));
+  }
+
+  void ShowBusy(bool busy) override { ShowBusyPointer(busy); }
 
   int DiscardPendingEvents() override {
     // Only work of the toolkit (input among it) can change what the widgets show.

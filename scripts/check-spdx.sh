@@ -1,9 +1,9 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Checks that every tracked source file, script and build file, and the data files that carry
-# one (manual page, desktop entry, MIME type, icon, metainfo), names its licence in an SPDX line
-# at the top: the first line, or the second after a "#!" or "<?xml" line. Files are those git
-# tracks (every file but the build trees outside a git checkout).
+# one (manual page, desktop entry, MIME type, icon, metainfo, lintian overrides), names its
+# licence in an SPDX line at the top: the first line, or the second after a "#!" or "<?xml"
+# line. Files are those git tracks (every file but the build trees outside a git checkout).
 # Usage: check-spdx.sh SOURCE_DIR
 set -euo pipefail
 root="${1:?usage: check-spdx.sh SOURCE_DIR}"
@@ -16,6 +16,7 @@ must_carry() {
     */CMakeLists.txt | CMakeLists.txt | Makefile | */Makefile | .clang-format | .gitignore) return 0 ;;
     *.c | *.cpp | *.h | *.py | *.sh | *.cmake | *.in.cmake) return 0 ;;
     data/vorlaxgui.1 | data/*.desktop | data/*-mime.xml | data/*.metainfo.xml | data/icons/*.svg) return 0 ;;
+    data/lintian-overrides) return 0 ;;
     data/changelog.in) return 1 ;;  # a Debian changelog has no place for comments
   esac
   [ "$(head -c 2 "$1")" = "#!" ]

@@ -24,6 +24,9 @@ struct SettingKey {
   int32_t Settings::*integer;
   HeldText Settings::*text;
   bool written_at_exit;
+  // Written only when it differs from its default or the file has it already: a key that came
+  // after the others leaves files without it as they are.
+  bool written_when_set = false;
   // Names what the program runs or whom it hands files: taken only from a file that no other
   // user could have written.
   bool needs_trusted_file = false;
@@ -38,9 +41,10 @@ const SettingKey kSettingKeys[] = {
     {"LastPIC", "LastPIC", &Settings::last_pic, nullptr, true},
     {"LastPIC", "LastPICFamily", &Settings::last_pic_family, nullptr, true},
     {"LastPIC", "LastPICSOCKET", &Settings::last_pic_socket, nullptr, true},
-    {"vorlax", "Path2vorlax", nullptr, &Settings::path_to_vorlax, true, true},
+    {"vorlax", "Path2vorlax", nullptr, &Settings::path_to_vorlax, true, false, true},
     {"Misc", "DisplayHEX_Reading", &Settings::display_hex_reading, nullptr, true},
-    {"Misc", "Owner", nullptr, &Settings::owner, true, true},
+    {"Misc", "Owner", nullptr, &Settings::owner, true, false, true},
+    {"Misc", "AutoWrite", &Settings::auto_write, nullptr, true, true},
     {"Misc", "Font", nullptr, &Settings::font, false},
 };
 
@@ -93,11 +97,16 @@ bool SaveSettings(const Settings& in_memory, const SettingsFromWindow& window,
     if (error) *error = ini.LastWriteError();
     return false;
   }
+  const Settings defaults;
   for (const SettingKey& k : kSettingKeys) {
     if (!k.written_at_exit) continue;
     if (k.needs_trusted_file && values.from_untrusted_file && (values.*k.text).text.empty())
       continue;
     ini.SelectGroup(k.group);
+    // No value holds a line feed: this default means the file has no such key.
+    if (k.written_when_set && k.integer && values.*k.integer == defaults.*k.integer &&
+        ini.ReadText(k.key, "\n") == "\n")
+      continue;
     if (k.integer) {
       ini.WriteInteger(k.key, values.*k.integer);
     } else {

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Installs the build into a scratch prefix and checks what lands where, that the desktop entry,
-# the AppStream metainfo and the manual page pass their validators, that HEX files are offered
-# to the program, and that `cpack -G DEB` makes a package holding the same files with
-# dependencies computed from the libraries, which lintian (where installed) finds clean.
+# Installs the build into a scratch prefix and checks what lands where, the licence, that the
+# desktop entry, the AppStream metainfo and the manual page pass their validators, that HEX files
+# (and only they) are of the type offered to the program, and that `cpack -G DEB` makes a package
+# holding the same files with dependencies computed from the libraries, whose programs are
+# stripped and (in a hardened build) hardened, and which lintian (where installed) finds clean.
+# Usage: install_test.sh BUILD_DIR [ON|OFF: the build is hardened]
 set -euo pipefail
 build=$1
+hardened=${2:-OFF}  # ON: the build has the distribution's hardening flags (VORLAX_HARDENED)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
 fail() { echo "install: $*"; exit 1; }
 need() { command -v "$1" >/dev/null || fail "$1 is missing (scripts/install-deps.sh installs it)"; }
 for tool in desktop-file-validate appstreamcli groff dpkg-deb dpkg-shlibdeps cpack python3 \
-    update-mime-database update-desktop-database gio; do
+    update-mime-database update-desktop-database gio readelf; do
   need "$tool"
 done
 
@@ -59,7 +62,7 @@ width, height = struct.unpack(">II", head[16:24])
 assert (width, height) == (48, 48), (width, height)
 EOF
 
-# HEX files, by name or by their record mark, are of the type that the desktop entry names,
+# HEX files, by name or by their first record, are of the type that the desktop entry names,
 # and the program is offered for them: a MIME database and the desktop entries' cache made from
 # the installed definition beside the system's own, as the packages' triggers make them.
 mime_type=$(sed -n 's/^MimeType=\(.*\);$/\1/p' "$desktop")
@@ -73,17 +76,45 @@ cp /usr/share/mime/packages/freedesktop.org.xml "$prefix/share/mime/packages/vor
 update-mime-database "$mime" >/dev/null 2>&1 || fail "update-mime-database rejects the definition"
 cp -r "$prefix/share/applications" "$scratch/data/"
 update-desktop-database "$scratch/data/applications" || fail "update-desktop-database failed"
-printf ':020000040000FA\n:00000001FF\n' >"$scratch/blink.hex"
-cp "$scratch/blink.hex" "$scratch/blink.ihx"
-cp "$scratch/blink.hex" "$scratch/blink"          # no extension: the record mark tells
-printf 'plain text\n' >"$scratch/notes"
 in_data() { env -u XDG_DATA_HOME XDG_DATA_DIRS="$scratch/data" PATH="$prefix/bin:$PATH" "$@"; }
-for file in blink.hex blink.ihx blink notes; do
-  type=$(in_data gio info -a standard::content-type "$scratch/$file" | sed -n 's/^ *standard::content-type: //p')
-  expected=$mime_type
-  [ "$file" = notes ] && expected=text/plain
-  [ "$type" = "$expected" ] || fail "$file is typed $type, expected $expected"
+type_of() { in_data gio info -a standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'; }
+# Every HEX file of the tests is of the type by its name and, without an extension, by its first
+# record: the record types 00 (data), 01 (end), 02 and 04 (addresses), upper and lower case.
+hex=$scratch/hex
+mkdir "$hex"
+printf ':020000040000FA\n:00000001FF\n' >"$hex/blink.hex"
+cp "$hex/blink.hex" "$hex/blink.ihx"
+printf ':00000001FF\n' >"$hex/end-only.hex"
+printf ':02000000ab12\n:00000001FF\n' >"$hex/lower-case.hex"
+printf ':020000021000EC\n:00000001FF\n' >"$hex/segment.hex"
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+while IFS= read -r -d '' file; do
+  cp "$source_dir/$file" "$hex/$(tr / - <<<"$file")"
+done < <(cd "$source_dir" && git ls-files -z '*.hex' '*.ihx' 2>/dev/null ||
+           find . \( -path ./build\* -prune \) -o \( -name '*.hex' -o -name '*.ihx' \) -printf '%P\0')
+for file in "$hex"/*; do
+  cp "$file" "${file%.*}"                      # no extension: the first record tells
 done
+hex_files=0
+for file in "$hex"/*; do
+  type=$(type_of "$file")
+  [ "$type" = "$mime_type" ] || fail "the HEX file $(basename "$file") is typed $type"
+  hex_files=$((hex_files + 1))
+done
+[ "$hex_files" -ge 12 ] || fail "only $hex_files HEX files typed: the tests' own were not found"
+# Text that merely begins with ":" is no HEX file, with no extension or one that says text.
+other=$scratch/other
+mkdir "$other"
+printf ': ${X:=1}\necho "$X"\n' >"$other/script"
+printf ':-) note\nnothing to program\n' >"$other/note"
+cp "$other/note" "$other/note.txt"
+printf ':00 hello world\n' >"$other/colon-digits"
+printf 'plain text\n' >"$other/notes"
+for file in "$other"/*; do
+  type=$(type_of "$file")
+  [ -n "$type" ] && [ "$type" != "$mime_type" ] || fail "$(basename "$file") is typed ${type:-nothing}"
+done
+[ "$(type_of "$other/notes")" = text/plain ] || fail "plain text is typed $(type_of "$other/notes")"
 # Read whole before the match: grep -q leaving early would end gio with SIGPIPE (pipefail).
 offered=$(in_data gio mime "$mime_type")
 [[ "$offered" == *vorlaxgui.desktop* ]] || fail "the program is not offered for $mime_type: $offered"
@@ -131,16 +162,47 @@ for file in ./usr/bin/vorlaxgui ./usr/share/applications/vorlaxgui.desktop \
     ./usr/share/icons/hicolor/scalable/apps/vorlaxgui.svg \
     ./usr/share/icons/hicolor/48x48/apps/vorlaxgui.png ./usr/share/man/man1/vorlaxgui.1.gz \
     ./usr/libexec/vorlaxgui/vorlax ./usr/share/mime/packages/vorlaxgui.xml \
-    ./usr/share/doc/vorlaxgui/copyright ./usr/share/doc/vorlaxgui/changelog.gz; do
+    ./usr/share/doc/vorlaxgui/copyright ./usr/share/doc/vorlaxgui/changelog.gz \
+    ./usr/share/lintian/overrides/vorlaxgui; do
   grep -qxF "$file" "$scratch/packaged" || fail "package lacks $file"
 done
 grep -q '^./usr/share/metainfo/.*\.metainfo\.xml$' "$scratch/packaged" || fail "package lacks metainfo"
 echo "package ok: $(basename "$deb"), Depends: $depends"
 
-# lintian, as pedantic as it gets, finds no error and no warning (notes are not asked for).
+# The programs are stripped of what no program needs, and (in a hardened build) hardened as
+# Debian's packages are.
+unpacked=$scratch/unpacked
+dpkg-deb -x "$deb" "$unpacked"
+for program in usr/bin/vorlaxgui usr/libexec/vorlaxgui/vorlax; do
+  elf="$unpacked/$program"
+  sections=$(readelf -SW "$elf")
+  for section in .comment .note .symtab .debug_info; do
+    ! grep -qF " $section " <<<"$sections" || fail "$program keeps the section $section"
+  done
+  [ "$hardened" = ON ] || continue
+  readelf -h "$elf" | grep -q 'Type: *DYN' || fail "$program is not a position-independent executable"
+  readelf -lW "$elf" | grep -q GNU_RELRO || fail "$program has no RELRO segment"
+  readelf -dW "$elf" | grep -q 'FLAGS.*BIND_NOW\|FLAGS_1.*NOW' || fail "$program binds lazily"
+  symbols=$(readelf --dyn-syms -W "$elf")
+  grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
+  grep -q '__[a-z]*_chk@' <<<"$symbols" || fail "$program has no fortified functions"
+done
+if [ "$hardened" = ON ]; then echo "hardening ok"; else echo "not a hardened build: stripping ok"; fi
+
+# lintian, as pedantic as it gets and with every tag shown, finds nothing that is not overridden
+# (each override in data/lintian-overrides has its reason); a build that is not hardened (debug,
+# sanitizers) lacks the hardening on purpose, and there only errors and warnings count. Machine
+# code that reads as a misspelt word comes and goes with the code and the build type: its
+# override may find nothing to silence.
 if command -v lintian >/dev/null; then
-  lintian --pedantic --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
-    { cat "$scratch/lintian.log"; fail "lintian reports errors or warnings (or could not run)"; }
+  lintian --pedantic -I --fail-on none "$deb" >"$scratch/lintian.log" 2>&1 ||
+    { cat "$scratch/lintian.log"; fail "lintian could not check the package"; }
+  counted='^[EWIPXC]: '
+  [ "$hardened" = ON ] || counted='^[EW]: '
+  tags=$(grep -E "$counted" "$scratch/lintian.log" |
+    grep -Ev '^[IW]: vorlaxgui: (unused|mismatched)-override spelling-error-in-binary wTH with ' ||
+    true)
+  [ -z "$tags" ] || fail "lintian reports tags that are not overridden: $tags"
   echo "lintian ok"
 else
   echo "lintian is not installed: the package is not checked with it"

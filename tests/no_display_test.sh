@@ -38,6 +38,7 @@ for help in --help -h; do
   [ "$status" -eq 0 ] || fail "$help: status $status ($err)"
   [ -z "$err" ] || fail "$help wrote to standard error: $err"
   echo "$out" | grep -q -- "--version" || fail "$help does not list --version: $out"
+  echo "$out" | grep -q -- "--auto-write" || fail "$help does not describe --auto-write: $out"
   echo "$out" | grep -q -- "--help-gtk" || fail "$help does not offer GTK's options: $out"
   nothing_written "$help"
 done

@@ -79,6 +79,7 @@ void ReadPic(Window& window, AppState& state) {
   // The rest runs whatever the tool did.
   HandOver(window, state, path);
   ShowHexFile(window, path);
+  NoteFileRead(state, path);
   if (window.State(kShowAfterReadCheck)) window.SetState(kMainPanel, window.TabCount() - 1);
 }
 

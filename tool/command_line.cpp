@@ -2,8 +2,17 @@
 // Argument splitting and command-line composition.
 #include "tool/command_line.h"
 
+#include <cstring>
+
 namespace vorlax {
 namespace {
+
+// The characters that no POSIX shell takes specially anywhere in a word.
+bool IsShellPlain(char c) {
+  if (c == '\0') return false;
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::strchr("@%+=:,./_-", c) != nullptr;
+}
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
@@ -45,6 +54,27 @@ std::vector<std::string> SplitArguments(const std::string& params) {
   bool open = false;
   SplitInto(params, args, open);
   return args;
+}
+
+std::string ShellQuoted(const std::string& argument) {
+  bool plain = !argument.empty();
+  for (char c : argument) plain = plain && IsShellPlain(c);
+  if (plain) return argument;
+  std::string quoted = "'";
+  for (char c : argument) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string CommandLine::ShellLine(const std::string& program) const {
+  std::string line = ShellQuoted(program);
+  for (const std::string& argument : Arguments()) line += " " + ShellQuoted(argument);
+  return line;
 }
 
 CommandLine& CommandLine::Add(const std::string& literal) {

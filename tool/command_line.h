@@ -19,6 +19,11 @@ std::vector<std::string> SplitArguments(const std::string& params);
 // holds (double quotes and blanks included); a whole piece appears unquoted and is one argument.
 // For strings whose quoted values hold no double quote, Arguments() == SplitArguments(Text()).
 // A quoted or whole piece may be a held text: its argument then keeps the exact bytes.
+// An argument as a POSIX shell reads it back: as it is when it is not empty and holds only
+// characters that no shell takes specially, else between single quotes (a single quote within
+// as '\'').
+std::string ShellQuoted(const std::string& argument);
+
 class CommandLine {
  public:
   CommandLine() = default;
@@ -32,6 +37,9 @@ class CommandLine {
   std::vector<std::string> Arguments() const;
   // The same arguments, those of held pieces with their exact bytes.
   std::vector<HeldText> HeldArguments() const;
+  // The program and these arguments as a line to paste into a shell: each one ShellQuoted,
+  // separated by blanks.
+  std::string ShellLine(const std::string& program) const;
 
  private:
   enum class Kind { kLiteral, kQuoted, kWhole };

@@ -54,13 +54,30 @@ ReadingHooks ToolRunHooks(Window& window, bool keep_window_painted) {
   return hooks;
 }
 
+BusyPointer::BusyPointer(Window& window) : window_(&window) { window.ShowBusy(true); }
+
+BusyPointer::~BusyPointer() {
+  if (window_) window_->ShowBusy(false);
+}
+
 ToolStart StartToolOrReport(Window& window, const AppState& state, const CommandLine& params,
                             int options, const char* not_found_message) {
   StartFailure failure;
   ToolStart start;
-  start.child = StartProgram(ToolProgram(state.tool_directory), params,
-                             EffectiveToolDirectory(state.tool_directory), options, &failure);
-  if (start.child) return start;
+  const HeldText program = ToolProgram(state.tool_directory);
+  start.child = StartProgram(program, params, EffectiveToolDirectory(state.tool_directory), options,
+                             &failure);
+  // What was started comes before what it prints, at the end of the console, wherever the user
+  // had scrolled it (as a terminal does on a key): the verdict of the run stays in view. A
+  // tool that is not there ran nothing.
+  if (start.child || !failure.not_found) {
+    window.ShowConsoleEnd();
+    window.AppendLine(params.ShellLine(program.text));
+  }
+  if (start.child) {
+    start.busy.emplace(window);
+    return start;
+  }
   start.not_found = failure.not_found;
   if (!failure.not_found) {
     window.AppendLine("vorlax could not be started: " + failure.reason);
@@ -131,9 +148,21 @@ CommandLine TerminalCommand(const HeldText& tool_directory, const std::string& t
   return CommandLine("-hold -e ").AddWhole(ToolProgram(tool_directory)).Add(" " + tool_arguments);
 }
 
-void StartCalibration(const AppState& state) {
-  StartDetached("xterm", TerminalCommand(state.tool_directory, "-k "),
-                EffectiveToolDirectory(state.tool_directory));
+namespace {
+
+// A tool mode in a terminal, its command line echoed as every run's is.
+void StartInTerminal(Window& window, const AppState& state, const CommandLine& params) {
+  const char* const terminal = "xterm";
+  window.ShowConsoleEnd();
+  window.AppendLine(params.ShellLine(terminal));
+  if (!StartDetached(terminal, params, EffectiveToolDirectory(state.tool_directory)))
+    window.AppendLine(std::string(terminal) + " could not be started.");
+}
+
+}  // namespace
+
+void StartCalibration(Window& window, AppState& state) {
+  StartInTerminal(window, state, TerminalCommand(state.tool_directory, "-k "));
 }
 
 void StartFirmwareUpdate(Window& window, AppState& state) {
@@ -141,8 +170,7 @@ void StartFirmwareUpdate(Window& window, AppState& state) {
                                    "Please select the HEX-File for the Brenner8 firmware!",
                                    state.settings.last_firmware);
   if (path.empty()) return;
-  StartDetached("xterm", TerminalCommand(state.tool_directory, "-f --IN ").AddQuoted(path),
-                EffectiveToolDirectory(state.tool_directory));
+  StartInTerminal(window, state, TerminalCommand(state.tool_directory, "-f --IN ").AddQuoted(path));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // Running the programmer tool: the tool directory, RunTool with its console echo, the start-up
 // probe, the two terminal modes and the choice of the tool directory.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "tool/command_line.h"
@@ -24,13 +25,16 @@ HeldText ToolProgram(const HeldText& tool_directory);
 // The text shown when the tool cannot be started by RunTool and the listing.
 extern const char* const kToolNotFoundText;
 
-// Runs the tool with the parameters and copies everything it prints into the console until it
-// has ended, keeping the window painted but discarding every event meanwhile.
+// Runs the tool with the parameters and copies everything it prints (after the command line) into
+// the console until it has ended, keeping the window painted but discarding every event meanwhile.
 void RunTool(Window& window, const AppState& state, const CommandLine& params);
 // Start-up probe: the tool without arguments; "vorlax not found!" when it cannot be found,
 // and where to set its folder or find the installed simulator.
 void ProbeTool(Window& window, const AppState& state);
-void StartCalibration(const AppState& state);
+// The two tool modes in a terminal (xterm): the command line is echoed into the console, with a
+// line when the terminal cannot be started.
+// "Calibrate Brenner8".
+void StartCalibration(Window& window, AppState& state);
 // "Update Brenner8 Firmware": a HEX file chosen (and remembered), then the tool's firmware
 // mode in a terminal.
 void StartFirmwareUpdate(Window& window, AppState& state);
@@ -59,16 +63,31 @@ std::string StoppedInBackgroundLine(int stop_signal);
 // the background.
 ReadingHooks ToolRunHooks(Window& window, bool keep_window_painted);
 
+// The busy pointer over the window for as long as it lives.
+class BusyPointer {
+ public:
+  explicit BusyPointer(Window& window);
+  BusyPointer(BusyPointer&& other) noexcept : window_(other.window_) { other.window_ = nullptr; }
+  BusyPointer& operator=(BusyPointer&&) = delete;
+  ~BusyPointer();
+
+ private:
+  Window* window_;
+};
+
 // A start of the tool for a captured run.
 struct ToolStart {
   ChildHandle child;       // null when the tool could not be started: the window was told why
   bool not_found = false;  // null because the lookup failed (else the system refused the start)
+  std::optional<BusyPointer> busy;  // with a child: the run is on until the start is dropped
 };
 // Starts the tool of the state's tool directory with `params`, capturing the streams of `options`
 // (StartOption). When it cannot be started the window is told why: a tool that is not found
 // with an "Error!" box with `not_found_message` (nullptr: the caller tells it), one that was
 // found but could not be started with the console line "vorlax could not be started: " and
-// what the system said.
+// what the system said. While the returned start with a child lives, the window shows the busy
+// pointer. A tool that was found is echoed first: the console line of the program
+// and its arguments as a shell would take them (CommandLine::ShellLine).
 ToolStart StartToolOrReport(Window& window, const AppState& state, const CommandLine& params,
                             int options, const char* not_found_message);
 

@@ -58,6 +58,12 @@ std::string_view ConsoleLog::Line(size_t index) const {
   return std::string_view(block + start % kBlockSize, length);
 }
 
+void ConsoleLog::ScrollToEnd() {
+  const size_t n = lines_.size();
+  // Below twelve lines every line raised the position; from then on it stays twelve back.
+  scroll_position_ = static_cast<int>(n > kConsoleRows ? n - kConsoleRows : (n > 0 ? n - 1 : 0));
+}
+
 ConsoleDrawPlan ConsoleLog::PlanRedraw() {
   const size_t n = lines_.size();
   if (n == kConsoleRows) scroll_position_ = 1;

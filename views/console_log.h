@@ -54,6 +54,8 @@ class ConsoleLog {
   int ScrollPosition() const { return scroll_position_; }
   // The scroll handler's part: the scroll bar's position as a whole number.
   void SetScrollPosition(int position) { scroll_position_ = position; }
+  // The position that shows the last twelve lines, as a log that nobody scrolled holds it.
+  void ScrollToEnd();
 
   // The display-free part of a redraw: with exactly 12 lines the scroll position becomes 1;
   // with more, it is brought into the scroll bar's range 0 .. N - 12 (as the bar clamps it),

@@ -6,7 +6,9 @@
 #include "app/widget_ids.h"
 #include "app/window.h"
 #include "views/dropped_file.h"
+#include "views/hex_check.h"
 #include "views/hex_label.h"
+#include "views/line_reader.h"
 
 namespace vorlax {
 
@@ -15,6 +17,25 @@ void ShowHexFile(Window& window, const std::string& path) {
   for (int index = window.TabCount() - 1; index >= kFirstHexTab; --index)
     if (window.TabLabel(index) == label) window.RemoveTab(index);
   window.AppendFileTab(label, path);
+  CheckTabFile(window, window.TabCount() - 1);
+}
+
+bool CheckTabFile(Window& window, int index) {
+  return CheckHexFile(window, window.TabFile(index), index);
+}
+
+bool CheckHexFile(Window& window, const std::string& path, int tab) {
+  std::string content;
+  bool complete = true;
+  std::string error;
+  // A missing or unreadable file has nothing to check (a tab says why it cannot be read).
+  if (ReadTextFile(ToSystem(path), kHexReadLimit, content, complete, error) != ReadResult::kRead)
+    return false;
+  const HexCheck check = CheckHexRecords(content);
+  for (const std::string& line : HexCheckLines(HexTabLabel(path), check, complete))
+    window.AppendLine(line);
+  if (tab >= 0) window.MarkTabLines(tab, FaultyViewLines(check));
+  return complete && check.Correct();
 }
 
 int LoadHexFile(Window& window, AppState& state) {
@@ -29,6 +50,11 @@ void TakeSourceFile(Window& window, AppState& state, const std::string& path) {
   state.settings.last_source = path;
   window.SetText(kSourceFileEntry, path);
   ShowHexFile(window, path);
+  NoteFileRead(state, path);
+}
+
+void NoteFileRead(AppState& state, const std::string& path) {
+  state.files_read[path] = StampOf(ToSystem(path));
 }
 
 void LoadDroppedFiles(Window& window, AppState& state, const std::vector<std::string>& uris) {

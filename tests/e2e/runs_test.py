@@ -103,7 +103,8 @@ def close_twice(server):
     directory = work_dir("close-twice", tool)
     gui = start_gui(server, directory, "close-twice")
     pid = start_run(gui, tool)
-    wait_until("the tool's first line to be drawn", lambda: inked_rows(gui).startswith("XX"))
+    # The greeting, the command lines of the probe and the run, the tool's first line.
+    wait_until("the tool's first line to be drawn", lambda: inked_rows(gui).startswith("XXXX"))
     ink = console_ink(gui)
     gui.close_request()
     wait_until("the console line after the first close request",
@@ -132,7 +133,7 @@ def output_after_the_tool(server):
     wait_until("the tool to end", lambda: not alive(pid))
     time.sleep(0.5)
     gui.click(*ERASE)  # while only the outsider holds the pipes
-    wait_until("the late line to be drawn", lambda: inked_rows(gui).startswith("XXX"))
+    wait_until("the late line to be drawn", lambda: inked_rows(gui).startswith("XXXXX"))
     time.sleep(1)  # room for a wrongly kept press to start the tool again
     open(release, "w").close()
     outsider = int(read(outsider_pid))
@@ -141,8 +142,9 @@ def output_after_the_tool(server):
     if len(tool_pids(tool)) != 1:
         fail("the press during the run started the tool again")
     rows = inked_rows(gui)
-    if rows != "XXX_________":
-        fail("console rows %s, expected the greeting, EARLY and LATE only" % rows)
+    if rows != "XXXXX_______":
+        fail("console rows %s, expected the greeting, the command lines of the probe and the"
+             " run, EARLY and LATE only" % rows)
     gui.shoot("outsider")
     gui.close_request()
     gui.wait_exit(0, "the close request")

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Builds each INI fuzz target against the storage code it uses (bounded reading, the save
-# strategy, the trust rules, text conversion) and runs it for a bounded time: the reader and
-# writer, and the reading of a backup found beside a file.
+# Builds each fuzz target against the code it uses and runs it for a bounded time: the INI
+# reader and writer, the reading of a backup found beside a file (both against the storage code:
+# bounded reading, the save strategy, text conversion), and the HEX record check.
 # Usage: tests/fuzz/run_fuzz.sh [SECONDS]   (default 60 per target); exits non-zero on a finding.
 set -euo pipefail
 seconds="${1:-60}"
@@ -10,19 +10,21 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 work="$(mktemp -d /tmp/ini_fuzz_run.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 
-# target | what it fuzzes | seed files
+ini_sources="storage/ini_file.cpp storage/ini_write_back.cpp storage/bounded_read.cpp app/text.cpp
+  app/shown_path.cpp storage/file_trust.cpp app/ini_line.cpp"
+# target | what it fuzzes | seed files | sources it is built with (from the top of the tree)
 targets=(
-  "ini_fuzz|the INI reader and writer|$root/tests/data/ini/*.ini"
-  "ini_backup_fuzz|the backup reader|$root/tests/data/backup/*"
+  "ini_fuzz|the INI reader and writer|$root/tests/data/ini/*.ini|$ini_sources"
+  "ini_backup_fuzz|the backup reader|$root/tests/data/backup/*|$ini_sources"
+  "hex_check_fuzz|the HEX record check|$root/demo/*.hex $root/tests/e2e/fixtures/*.hex|views/hex_check.cpp"
 )
 mkdir -p "$root/tests/fuzz/findings"
 status=0
 for row in "${targets[@]}"; do
-  IFS='|' read -r target what seeds <<<"$row"
+  IFS='|' read -r target what seeds sources <<<"$row"
+  # shellcheck disable=SC2086  # the source list is meant to split
   clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-    -I"$root" "$root/tests/fuzz/$target.cpp" "$root/storage/ini_file.cpp" \
-    "$root/storage/ini_write_back.cpp" "$root/storage/bounded_read.cpp" "$root/app/text.cpp" \
-    "$root/app/shown_path.cpp" "$root/storage/file_trust.cpp" "$root/app/ini_line.cpp" \
+    -I"$root" "$root/tests/fuzz/$target.cpp" $(printf "$root/%s " $sources) \
     $(pkg-config --cflags --libs glib-2.0) -o "$work/$target"
   mkdir -p "$work/corpus-$target"
   # shellcheck disable=SC2086  # the seed pattern is meant to expand

@@ -295,7 +295,11 @@ TEST_F(ActionTest, ImplausibleOwnerStartsNoChownAndSaysSoOnce) {
     Press(kReadButton);
     EXPECT_TRUE(ToolRan());
     EXPECT_EQ(ConsoleLinesHolding("keeps its owner"), 1);
-    EXPECT_EQ(ConsoleLinesHolding(c.reason), 1);
+    for (const std::string& line : ConsoleLines()) {
+      if (line.find("keeps its owner") != std::string::npos) {
+        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+      }
+    }
     EXPECT_EQ(detached_.Count("chown"), 0u);
   }
 }

@@ -101,7 +101,8 @@ TEST_F(AutodetectTest, QuestionNamesDeviceAndRevisionAndOutputIsEchoed) {
   EXPECT_EQ(dialogs_.calls[0].title, "PIC Typ");
   EXPECT_EQ(dialogs_.calls[0].text, Question("PIC16F628A", "012"));
   // Unlike a device operation, no empty lines close the run.
-  EXPECT_EQ(ClosedConsoleLines(), (Lines{"Brenner8 found", "detected Type: PIC16F628A rev 012"}));
+  EXPECT_EQ(ClosedConsoleLines(), (Lines{ToolEchoOfArguments(Arguments()), "Brenner8 found",
+                                         "detected Type: PIC16F628A rev 012"}));
 }
 
 TEST_F(AutodetectTest, YesTakesOverFamilyAndTypeButNeverTheSocket) {
@@ -206,7 +207,8 @@ TEST_F(AutodetectTest, EveryUnknownLineGetsItsBoxAlsoAfterTheOutputEnded) {
   Tool("echo 'first unknown' >&2\necho 'second unknown' >&2\necho 'third unknown' >&2\n");
   Press();
   EXPECT_EQ(dialogs_.Count(DialogCall::kMessage), 3);
-  EXPECT_EQ(ClosedConsoleLines(), (Lines{"first unknown", "second unknown", "third unknown"}));
+  EXPECT_EQ(ClosedConsoleLines(), (Lines{ToolEchoOfArguments(Arguments()), "first unknown",
+                                         "second unknown", "third unknown"}));
 }
 
 TEST_F(AutodetectTest, QuestionComesBeforeErrorBoxOfTheSamePass) {
@@ -217,7 +219,8 @@ TEST_F(AutodetectTest, QuestionComesBeforeErrorBoxOfTheSamePass) {
   EXPECT_EQ(dialogs_.calls[0].kind, DialogCall::kQuestion);
   EXPECT_EQ(dialogs_.calls[1].kind, DialogCall::kMessage);
   EXPECT_EQ(dialogs_.calls[1].text, kUnknownText);
-  EXPECT_EQ(ClosedConsoleLines(), (Lines{"detected Type: PIC16F628A Rev: 001", "Device unknown"}));
+  EXPECT_EQ(ClosedConsoleLines(), (Lines{ToolEchoOfArguments(Arguments()),
+                                         "detected Type: PIC16F628A Rev: 001", "Device unknown"}));
 }
 
 TEST_F(AutodetectTest, EmptyThirdFieldSelectsNothingAndListsEverything) {

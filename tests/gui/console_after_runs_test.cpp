@@ -135,6 +135,13 @@ TEST_F(ConsoleAfterRunsTest, EveryKindOfRunLeavesTheLastTwelveLinesOnTheScreen) 
       if (kind.button >= 0) Click(kind.button);
       SettleLikeTheEventLoop(state_);
       Lines console = kind.shown_before;
+      // The command line comes first, after the start-up greeting (its arguments are the tests
+      // of each kind of run).
+      const size_t echo_at = kind.button < 0 ? 1 : 0;
+      const Lines shown = ClosedConsoleLines();
+      ASSERT_GT(shown.size(), echo_at);
+      EXPECT_EQ(shown[echo_at].rfind(ToolEcho(), 0), 0u) << shown[echo_at];
+      console.insert(console.begin() + static_cast<long>(echo_at), shown[echo_at]);
       console.insert(console.end(), lines.begin(), lines.end());
       console.insert(console.end(), kind.shown_after.begin(), kind.shown_after.end());
       if (kind.button == kSyncDbButton) console.push_back(SyncSummaryLine(state_.devices));
@@ -147,8 +154,9 @@ TEST_F(ConsoleAfterRunsTest, EveryKindOfRunLeavesTheLastTwelveLinesOnTheScreen) 
   }
 }
 
-// The user scrolled back before the run: the view keeps its distance from the end.
-TEST_F(ConsoleAfterRunsTest, AViewScrolledBackKeepsItsDistanceFromTheEnd) {
+// The user scrolled back before the press: the run starts at the end of the console, as a
+// terminal scrolls down on a key, so that the tool's last lines are on the screen when it ends.
+TEST_F(ConsoleAfterRunsTest, APressAfterScrollingBackShowsTheEndAndTheVerdict) {
   Restart(false);
   Lines console = ToolLines("EARLIER ");
   AppendText(Joined(console));
@@ -159,14 +167,17 @@ TEST_F(ConsoleAfterRunsTest, AViewScrolledBackKeepsItsDistanceFromTheEnd) {
   SettleLikeTheEventLoop(state_);
   ASSERT_EQ(ShownRows(), ExpectedRows(ConsoleLines(), 3));
 
-  const Lines output = ToolLines("LATER ");
-  Tool(kArrivals[1], output);
-  Click(kBlankButton);
-  SettleLikeTheEventLoop(state_);
-  console.insert(console.end(), output.begin(), output.end());
-  console.insert(console.end(), {"", ""});
-  ASSERT_EQ(ClosedConsoleLines(), console);
-  EXPECT_EQ(ShownRows(), ExpectedRows(ConsoleLines(), 3 + output.size() + 2));
+  for (const Arrival& arrival : kArrivals) {
+    SCOPED_TRACE(arrival.what);
+    g_signal_emit_by_name(WidgetHandle(kConsoleScrollbar), "change-value", GTK_SCROLL_JUMP, 3.0,
+                          &handled);
+    SettleLikeTheEventLoop(state_);
+    const Lines output = ToolLines("LATER ");
+    Tool(arrival, output);
+    Click(kBlankButton);
+    SettleLikeTheEventLoop(state_);
+    EXPECT_EQ(ShownRows(), LastTwelveRows(ConsoleLines()));
+  }
 }
 
 }  // namespace

@@ -88,7 +88,10 @@ TEST_F(DropTest, EachDroppedFileGetsItsTabAndTheLastBecomesTheSource) {
   EXPECT_EQ(state_.settings.last_source, dir_ + "/two.hex");
   EXPECT_EQ(GetState(kMainPanel),
             kBurningTab);  // like "Load HEX-File": no switch
-  EXPECT_EQ(ClosedConsoleLines(), Lines{});
+  // Each is checked as it opens.
+  EXPECT_EQ(ClosedConsoleLines(),
+            (Lines{"one.hex: no end record (:00000001FF) at the end",
+                   "one.hex fills 0x0000 (1 data byte)", "two.hex fills 0x0000 (1 data byte)"}));
   // Dropped again, a file replaces its own tab.
   DropAndDispatch({UriOf(dir_ + "/one.hex")});
   EXPECT_EQ(TabLabels(), (Lines{"Burning", "Settings", "Info", "two.hex", "one.hex"}));

@@ -80,13 +80,14 @@ TEST_F(FirstStartTest, ATypedToolFolderIsUsedOnceTheEntryLosesTheFocus) {
   PumpAndDispatch();
   EXPECT_TRUE(dialogs_.calls.empty());
   Lines lines = ConsoleLines();
-  ASSERT_GE(lines.size(), 7u);
-  lines.erase(lines.begin(), lines.end() - 7);
-  EXPECT_EQ(lines, (Lines{"Not used, as it holds no vorlax: " + dir_ + "/empty/",
-                          "vorlax is used from: " + dir_ + "/tool/",
-                          "\"Sync GUI-DB with vorlax\" on the Settings tab fills the empty device "
-                          "lists.",
-                          "tool ran: --blank --SOCKET 8", "", "", ""}));
+  ASSERT_GE(lines.size(), 8u);
+  lines.erase(lines.begin(), lines.end() - 8);
+  EXPECT_EQ(lines,
+            (Lines{"Not used, as it holds no vorlax: " + dir_ + "/empty/",
+                   "vorlax is used from: " + dir_ + "/tool/",
+                   "\"Sync GUI-DB with vorlax\" on the Settings tab fills the empty device "
+                   "lists.",
+                   ToolEcho("--blank --SOCKET 8"), "tool ran: --blank --SOCKET 8", "", "", ""}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -64,24 +65,33 @@ std::vector<std::string> ConsoleLines() {
   return lines;
 }
 
-int DarkPixels(void* window) {
+int PixelsWhere(void* window, int y, int height,
+                const std::function<bool(int red, int green, int blue)>& wanted) {
   GdkDrawable* drawable = GDK_DRAWABLE(window);
-  gint width = 0, height = 0;
-  gdk_drawable_get_size(drawable, &width, &height);
+  gint width = 0, full_height = 0;
+  gdk_drawable_get_size(drawable, &width, &full_height);
+  if (height < 0) height = full_height - y;
+  if (y < 0 || height <= 0 || y + height > full_height) return -1;
   GdkPixbuf* shot =
-      gdk_pixbuf_get_from_drawable(nullptr, drawable, nullptr, 0, 0, 0, 0, width, height);
-  if (!shot) return 0;
-  int dark = 0;
+      gdk_pixbuf_get_from_drawable(nullptr, drawable, nullptr, 0, y, 0, 0, width, height);
+  if (!shot) return -1;
+  int count = 0;
   const int channels = gdk_pixbuf_get_n_channels(shot);
   const int stride = gdk_pixbuf_get_rowstride(shot);
   const guchar* pixels = gdk_pixbuf_get_pixels(shot);
-  for (int y = 0; y < height; ++y)
+  for (int row = 0; row < height; ++row)
     for (int x = 0; x < width; ++x) {
-      const guchar* p = pixels + y * stride + x * channels;
-      if (p[0] + p[1] + p[2] < 3 * 100) ++dark;
+      const guchar* p = pixels + row * stride + x * channels;
+      if (wanted(p[0], p[1], p[2])) ++count;
     }
   g_object_unref(shot);
-  return dark;
+  return count;
+}
+
+int DarkPixels(void* window) {
+  return std::max(0, PixelsWhere(window, 0, -1, [](int red, int green, int blue) {
+                    return red + green + blue < 3 * 100;
+                  }));
 }
 
 namespace {
@@ -127,6 +137,16 @@ std::vector<std::string> ClosedConsoleLines() {
   std::vector<std::string> lines = ConsoleLines();
   if (!lines.empty() && lines.back().empty()) lines.pop_back();
   return lines;
+}
+
+std::string GuiTest::ToolEchoOfArguments(const std::vector<std::string>& arguments) const {
+  std::string line = ShellQuoted(ToolProgram(state_.tool_directory).text);
+  for (const std::string& argument : arguments) line += " " + ShellQuoted(argument);
+  return line;
+}
+
+std::string GuiTest::ToolEcho(const std::string& params) const {
+  return CommandLine(params).ShellLine(ToolProgram(state_.tool_directory).text);
 }
 
 void GuiTest::SetUp() {

@@ -47,6 +47,10 @@ void LoseFocus(int number);
 
 // How many dark pixels the X server shows in `window` (a GdkWindow): its drawn text.
 int DarkPixels(void* window);
+// How many pixels of the rows `y` to `y + height` (-1: to the bottom) of `window` (a GdkWindow)
+// the X server shows in a wanted colour; -1 when the rows are not all in the window.
+int PixelsWhere(void* window, int y, int height,
+                const std::function<bool(int red, int green, int blue)>& wanted);
 
 // The console's lines, all of them; and without the open last line when it is empty.
 std::vector<std::string> ConsoleLines();
@@ -82,6 +86,10 @@ class GuiTest : public ::testing::Test {
   void ProcessToolkitWork();
   // The full orderly end.
   void ShutDownProgram();
+  // The console line that echoes a start of this test's tool with `params`.
+  std::string ToolEcho(const std::string& params = "") const;
+  // The same for the arguments as the tool got them.
+  std::string ToolEchoOfArguments(const std::vector<std::string>& arguments) const;
 
   // The three kinds of tool run on the real window with this test's state: a device operation
   // (" --erase "), the database sync and the autodetection.

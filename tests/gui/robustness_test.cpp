@@ -78,7 +78,7 @@ TEST_F(RobustnessTest, ErrorFloodsNeverHangARun) {
     RunTool(MainWindowInterface(), state_, CommandLine(" --erase "));
     // Every error line is a console line of its own (99 characters wrap once at 80).
     std::vector<std::string> lines = ConsoleLines();
-    EXPECT_EQ(lines.size(), 2 + 3000 * 2 + 2 + 1u);
+    EXPECT_EQ(lines.size(), 1 + 2 + 3000 * 2 + 2 + 1u);  // after the command line
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "out1"), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "out2"), 1);
     // The order between the two pipes is the tool's and the system's; the last error line is
@@ -156,7 +156,7 @@ TEST_F(RobustnessTest, RepeatedSignalsDoNotPostponeTheForcedEnd) {
   run_ended = true;
   signaller.join();
   EXPECT_TRUE(ended_while_signalling) << "the run ended only once the signals stopped";
-  EXPECT_EQ(ClosedConsoleLines(), (std::vector<std::string>{"ready", "", ""}));
+  EXPECT_EQ(ClosedConsoleLines(), (std::vector<std::string>{ToolEcho("--erase"), "ready", "", ""}));
 }
 
 // The real dialogs: a termination signal while one is open closes it as if cancelled. The
@@ -251,18 +251,18 @@ TEST_F(RobustnessTest, HundredMegabytesOfOutputAreAllShown) {
       "yes aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa | "
       "head -c 104857600\n");
   RunTool(MainWindowInterface(), state_, CommandLine(""));
-  // Every line; the empty open line after them is ended by the first closing line, the second
-  // closing line ends another, and a new open line follows.
-  EXPECT_EQ(Console().LineCount(), 1310720u + 3u);
-  EXPECT_EQ(std::string(Console().Line(1310719)), std::string(79, 'a'));
+  // The command line, every line; the empty open line after them is ended by the first closing
+  // line, the second closing line ends another, and a new open line follows.
+  EXPECT_EQ(Console().LineCount(), 1u + 1310720u + 3u);
+  EXPECT_EQ(std::string(Console().Line(1310720)), std::string(79, 'a'));
 }
 
 TEST_F(RobustnessTest, BinaryAndZeroBytesPassIntoTheConsoleUnchanged) {
   BuildWindowOnly();
   UseTool("printf 'a\\000b\\377\\001c\\n'\n");
   RunTool(MainWindowInterface(), state_, CommandLine(""));
-  ASSERT_GE(Console().LineCount(), 1u);
-  EXPECT_EQ(std::string(Console().Line(0)), std::string("a\0b\xff\x01"
+  ASSERT_GE(Console().LineCount(), 2u);
+  EXPECT_EQ(std::string(Console().Line(1)), std::string("a\0b\xff\x01"
                                                         "c",
                                                         6));
 }
@@ -271,10 +271,11 @@ TEST_F(RobustnessTest, OutputWithoutAnyLineFeedIsWrappedAt80) {
   BuildWindowOnly();
   UseTool("head -c 1000 /dev/zero | tr '\\000' x\n");
   RunTool(MainWindowInterface(), state_, CommandLine(""));
-  // 12 full lines of 80, one of 40 ended by the first closing line, one empty closing line.
-  ASSERT_EQ(Console().LineCount(), 15u);
-  EXPECT_EQ(Console().Line(11).size(), 80u);
-  EXPECT_EQ(std::string(Console().Line(12)), std::string(40, 'x'));
+  // After the command line, 12 full lines of 80, one of 40 ended by the first closing line, one
+  // empty closing line.
+  ASSERT_EQ(Console().LineCount(), 16u);
+  EXPECT_EQ(Console().Line(12).size(), 80u);
+  EXPECT_EQ(std::string(Console().Line(13)), std::string(40, 'x'));
 }
 
 TEST_F(RobustnessTest, ToolKilledBySignalEndsTheRun) {

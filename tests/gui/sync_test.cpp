@@ -88,7 +88,7 @@ TEST_F(SyncTest, ListingIsEchoedWithoutTheLineAfterTheHeaderAndReplacesTheList) 
   ToolPrints(kExampleListing);
   SyncDeviceDatabase(MainWindowInterface(), state_);
   EXPECT_EQ(ClosedConsoleLines(),
-            (Lines{"Database listing", "PIC12F675                      8",
+            (Lines{ToolEcho("--list"), "Database listing", "PIC12F675                      8",
                    "PIC16F628A                    18", "PIC16F877A                    40",
                    "PIC18F2550                    28", "PIC18F25K20                   28",
                    "dsPIC30F2010                  28",
@@ -141,7 +141,8 @@ TEST_F(SyncTest, EveryDatabaseLineHidesTheNextOne) {
     state_.devices.clear();
     ToolPrints(c.output);
     SyncDeviceDatabase(MainWindowInterface(), state_);
-    Lines console = c.console;
+    Lines console = {ToolEcho("--list")};
+    console.insert(console.end(), c.console.begin(), c.console.end());
     console.push_back(SyncSummaryLine(state_.devices));
     EXPECT_EQ(ClosedConsoleLines(), console);
     EXPECT_EQ(Devices(state_), c.devices);
@@ -225,7 +226,7 @@ TEST_F(SyncTest, OutputEndingAfterAPauseAddsNoEmptyLine) {
   WriteScript("vorlax", "printf 'Database listing\\n---\\nPIC16F84A   18\\n'; sleep 0.3\n");
   SyncDeviceDatabase(MainWindowInterface(), state_);
   EXPECT_EQ(ConsoleLines(),
-            (Lines{"Database listing", "PIC16F84A   18",
+            (Lines{ToolEcho("--list"), "Database listing", "PIC16F84A   18",
                    "The device database was synchronised: 1 device in 1 family.", ""}));
 }
 
@@ -277,7 +278,9 @@ TEST_F(SyncTest, IncompleteListingKeepsListAndSelection) {
     EXPECT_EQ(Items(kFamilyCombo), (Lines{"PIC16", "PIC12"}));
     EXPECT_EQ(GetText(kFamilyCombo), "PIC16");
     EXPECT_EQ(GetText(kTypeCombo), "PIC16F628");
-    EXPECT_EQ(ClosedConsoleLines(), c.console);
+    Lines console = {ToolEcho("--list")};
+    console.insert(console.end(), c.console.begin(), c.console.end());
+    EXPECT_EQ(ClosedConsoleLines(), console);
   }
 }
 
@@ -305,7 +308,7 @@ TEST_F(SyncTest, TerminationDuringTheListingKeepsTheList) {
   EXPECT_TRUE(TerminationRequested());
   EXPECT_EQ(Devices(state_), (std::vector<Device>{{"PIC16F628", 18, "PIC16"}}));
   EXPECT_EQ(ClosedConsoleLines(),
-            (Lines{"Database listing", "PIC12F675   8",
+            (Lines{ToolEcho("--list"), "Database listing", "PIC12F675   8",
                    "The device database was kept: the listing was cut short."}));
   RecordProperty("seconds", std::to_string(seconds));
   // The process that left the group was left alone by the program; the test ends it.

@@ -160,7 +160,7 @@ using Lines = std::vector<std::string>;
 TEST_F(ToolRunnerTest, LastLineWithoutLineFeedIsEndedByTheFirstClosingLine) {
   WriteTool("printf 'first\\nlast'\n");
   RunTool(MainWindowInterface(), state_, CommandLine(" --erase "));
-  EXPECT_EQ(ConsoleLines(), (Lines{"first", "last", "", ""}));
+  EXPECT_EQ(ConsoleLines(), (Lines{ToolEcho("--erase"), "first", "last", "", ""}));
   EXPECT_EQ(MessageCount(), 0);
 }
 
@@ -170,8 +170,12 @@ TEST_F(ToolRunnerTest, ToolGetsTheSplitArgumentsInItsDirectory) {
   state_.tool_directory = dir_ + "/tools/";
   RunTool(MainWindowInterface(), state_,
           CommandLine(" --write --SOCKET 28 -F16  --IN ").AddQuoted("/home/u/my file.hex"));
-  EXPECT_EQ(ConsoleLines(), (Lines{RealPath(dir_ + "/tools"), "[--write]", "[--SOCKET]", "[28]",
-                                   "[-F16]", "[--IN]", "[/home/u/my file.hex]", "", "", ""}));
+  // The command line wraps at 80 characters as every console line does.
+  const std::string echo =
+      dir_ + "/tools/vorlax --write --SOCKET 28 -F16 --IN '/home/u/my file.hex'";
+  EXPECT_EQ(ConsoleLines(),
+            (Lines{echo.substr(0, 80), echo.substr(80), RealPath(dir_ + "/tools"), "[--write]",
+                   "[--SOCKET]", "[28]", "[-F16]", "[--IN]", "[/home/u/my file.hex]", "", "", ""}));
 }
 
 TEST_F(ToolRunnerTest, OutputWrittenJustBeforeExitIsShownInFull) {
@@ -179,12 +183,37 @@ TEST_F(ToolRunnerTest, OutputWrittenJustBeforeExitIsShownInFull) {
   WriteTool("seq 1 30000\n");
   RunTool(MainWindowInterface(), state_, CommandLine());
   Lines lines = ConsoleLines();
-  ASSERT_EQ(lines.size(), 30003u);
-  for (int i = 0; i < 30000; ++i) ASSERT_EQ(lines[i], std::to_string(i + 1)) << "line " << i;
+  ASSERT_EQ(lines.size(), 30004u);
+  EXPECT_EQ(lines[0], ToolEcho());
+  for (int i = 0; i < 30000; ++i) ASSERT_EQ(lines[i + 1], std::to_string(i + 1)) << "line " << i;
   // The open line after the last output line, and the two closing lines.
-  EXPECT_EQ(lines[30000], "");
   EXPECT_EQ(lines[30001], "");
   EXPECT_EQ(lines[30002], "");
+  EXPECT_EQ(lines[30003], "");
+}
+
+// The toolkit's busy pointer over the window while any kind of run is on, the normal one after.
+TEST_F(ToolRunnerTest, TheWindowShowsTheBusyPointerDuringEveryKindOfRun) {
+  WriteTool(std::string(kWaitFor) + "echo Database listing\necho running\nwait_for go\n");
+  auto pointer = [] {
+    GdkCursor* cursor = gdk_window_get_cursor(gtk_widget_get_window(MainWindow()));
+    return cursor ? static_cast<int>(gdk_cursor_get_cursor_type(cursor)) : -1;
+  };
+  ASSERT_EQ(pointer(), -1);
+  for (const ToolRunKind& run : EveryKindOfRun()) {
+    SCOPED_TRACE(run.name);
+    unlink("go");
+    int during = -2;
+    Conductor conductor({{[] { return ConsoleHasLine("running"); },
+                          [&] {
+                            during = pointer();
+                            Touch("go");
+                          }}});
+    run.run();
+    ASSERT_EQ(conductor.done(), 1u);
+    EXPECT_EQ(during, GDK_WATCH);
+    EXPECT_EQ(pointer(), -1);
+  }
 }
 
 TEST_F(ToolRunnerTest, ErrorLineContinuesAnUnfinishedOutputLine) {
@@ -196,13 +225,13 @@ TEST_F(ToolRunnerTest, ErrorLineContinuesAnUnfinishedOutputLine) {
   });
   RunTool(MainWindowInterface(), state_, CommandLine());
   EXPECT_EQ(conductor.done(), 2u);
-  EXPECT_EQ(ConsoleLines(), (Lines{"partial error", " more", "", "", ""}));
+  EXPECT_EQ(ConsoleLines(), (Lines{ToolEcho(), "partial error", " more", "", "", ""}));
 }
 
 TEST_F(ToolRunnerTest, EmptyErrorLineAddsNothing) {
   WriteTool("echo out\necho >&2\necho >&2\necho err >&2\n");
   RunTool(MainWindowInterface(), state_, CommandLine());
-  EXPECT_EQ(ConsoleLines(), (Lines{"out", "err", "", "", ""}));
+  EXPECT_EQ(ConsoleLines(), (Lines{ToolEcho(), "out", "err", "", "", ""}));
 }
 
 TEST_F(ToolRunnerTest, OutputAndErrorLinesInterleaveInTheOrderWritten) {
@@ -217,7 +246,8 @@ TEST_F(ToolRunnerTest, OutputAndErrorLinesInterleaveInTheOrderWritten) {
   });
   RunTool(MainWindowInterface(), state_, CommandLine());
   EXPECT_EQ(conductor.done(), 4u);
-  EXPECT_EQ(ConsoleLines(), (Lines{"out1", "err1", "out2", "err2", "out3", "", "", ""}));
+  EXPECT_EQ(ConsoleLines(),
+            (Lines{ToolEcho(), "out1", "err1", "out2", "err2", "out3", "", "", ""}));
 }
 
 TEST_F(ToolRunnerTest, ErrorLinesLeftAtTheEndAreShownBeforeTheClosingLines) {
@@ -229,6 +259,7 @@ TEST_F(ToolRunnerTest, ErrorLinesLeftAtTheEndAreShownBeforeTheClosingLines) {
     expected.push_back("e" + std::to_string(i));
   }
   WriteTool("printf '" + expected_errors + "tail' >&2\n");
+  expected.insert(expected.begin(), ToolEcho());
   expected.insert(expected.end(), {"tail", "", "", ""});
   RunTool(MainWindowInterface(), state_, CommandLine());
   EXPECT_EQ(ConsoleLines(), expected);
@@ -238,7 +269,7 @@ TEST_F(ToolRunnerTest, ToolThatClosesItsOutputIsWaitedFor) {
   WriteTool("exec >&-\nsleep 0.5\necho late >&2\ntouch finished\n");
   RunTool(MainWindowInterface(), state_, CommandLine());
   EXPECT_EQ(access("finished", F_OK), 0);  // the run ended only after the tool
-  EXPECT_EQ(ConsoleLines(), (Lines{"late", "", "", ""}));
+  EXPECT_EQ(ConsoleLines(), (Lines{ToolEcho(), "late", "", "", ""}));
 }
 
 // The box, and in the console the folder where the tool was looked for: the working
@@ -287,7 +318,7 @@ TEST_F(ToolRunnerTest, ProbeReportsMissingToolInTheConsoleOnly) {
 TEST_F(ToolRunnerTest, ProbeRunsTheToolWithoutArgumentsAndAddsNoClosingLines) {
   WriteTool("echo \"arguments: $#\"\nprintf 'no line feed' >&2\n");
   ProbeTool(MainWindowInterface(), state_);
-  EXPECT_EQ(ConsoleLines(), (Lines{"arguments: 0", "no line feed", ""}));
+  EXPECT_EQ(ConsoleLines(), (Lines{ToolEcho(), "arguments: 0", "no line feed", ""}));
 }
 
 TEST_F(ToolRunnerTest, EmptyToolDirectoryFindsTheToolOnPath) {
@@ -299,7 +330,8 @@ TEST_F(ToolRunnerTest, EmptyToolDirectoryFindsTheToolOnPath) {
   state_.tool_directory = "";
   RunTool(MainWindowInterface(), state_, CommandLine());
   EXPECT_EQ(MessageCount(), 0);
-  EXPECT_EQ(ConsoleLines(), (Lines{"from bin2", RealPath(dir_), "", "", ""}));
+  // Found on PATH: started, and echoed, by its bare name.
+  EXPECT_EQ(ConsoleLines(), (Lines{"vorlax", "from bin2", RealPath(dir_), "", "", ""}));
 }
 
 TEST_F(ToolRunnerTest, RelativeToolDirectoryIsTakenFromOurWorkingDirectory) {
@@ -308,7 +340,7 @@ TEST_F(ToolRunnerTest, RelativeToolDirectoryIsTakenFromOurWorkingDirectory) {
   state_.tool_directory = "sub";
   RunTool(MainWindowInterface(), state_, CommandLine());
   EXPECT_EQ(MessageCount(), 0);
-  EXPECT_EQ(ConsoleLines(), (Lines{RealPath(dir_ + "/sub"), "", "", ""}));
+  EXPECT_EQ(ConsoleLines(), (Lines{dir_ + "/sub/vorlax", RealPath(dir_ + "/sub"), "", "", ""}));
   EXPECT_EQ(state_.tool_directory, "sub");  // the setting itself stays as it was
 }
 
@@ -332,7 +364,7 @@ TEST_F(ToolRunnerTest, EventsDuringARunAreDiscarded) {
   RunTool(MainWindowInterface(), state_, CommandLine());
   ASSERT_EQ(conductor.done(), 1u);
   // The one close request is answered with a line saying what a second one would do.
-  EXPECT_EQ(ConsoleLines(), (Lines{"running", kCloseAgainText, "done", "", "", ""}));
+  EXPECT_EQ(ConsoleLines(), (Lines{ToolEcho(), "running", kCloseAgainText, "done", "", "", ""}));
   EXPECT_EQ(ReadFile("starts.log"), "start\n");
   EXPECT_FALSE(TerminationRequested());
 
@@ -466,12 +498,16 @@ TEST_F(ToolRunnerTest, ToolThatCannotBeExecutedGetsTheReason) {
     ProbeTool(MainWindowInterface(), state_);
     EXPECT_EQ(MessageCount(), 0);
     Lines lines = ClosedConsoleLines();
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].rfind("vorlax could not be started: ", 0), 0u) << lines[0];
-    EXPECT_GT(lines[0].size(), std::string("vorlax could not be started: ").size());
-    EXPECT_EQ(lines[1], "");
+    ASSERT_EQ(lines.size(), 6u);
+    // What was tried, and why it could not run.
+    EXPECT_EQ(lines[0], ToolEcho("--erase"));
+    EXPECT_EQ(lines[1].rfind("vorlax could not be started: ", 0), 0u) << lines[1];
+    EXPECT_GT(lines[1].size(), std::string("vorlax could not be started: ").size());
     EXPECT_EQ(lines[2], "");
-    EXPECT_EQ(lines[3], lines[0]);  // the probe says the same, without the closing lines
+    EXPECT_EQ(lines[3], "");
+    // The probe says the same, without the closing lines.
+    EXPECT_EQ(lines[4], ToolEcho());
+    EXPECT_EQ(lines[5], lines[1]);
   }
 }
 
@@ -503,17 +539,30 @@ TEST_F(ToolRunnerTest, FirmwareUpdateRunsTheToolInATerminal) {
                    "\n-f\n--IN\n/data/new \"firmware\".hex\n"}));
   EXPECT_EQ(MessageCount(), 0);
   EXPECT_EQ(dialogs_.calls[1].request.preset, "/old/fw.hex");
+  const std::string echo = "xterm -hold -e " + ToolProgram(state_.tool_directory).text +
+                           " -f --IN '/data/new \"firmware\".hex'";
+  EXPECT_EQ(ClosedConsoleLines(), (Lines{echo.substr(0, 80), echo.substr(80)}));
+}
+
+// Without a terminal program the console says so after the command line.
+TEST_F(ToolRunnerTest, ATerminalThatIsNotThereIsNamed) {
+  PathGuard path(dir_ + "/nothing-here");
+  StartCalibration(MainWindowInterface(), state_);
+  EXPECT_EQ(ClosedConsoleLines(),
+            (Lines{"xterm -hold -e ./vorlax -k", "xterm could not be started."}));
+  EXPECT_EQ(MessageCount(), 0);
 }
 
 TEST_F(ToolRunnerTest, CalibrationRunsTheToolInATerminalInTheToolDirectory) {
   PathGuard path(FakeXtermPath());
   mkdir("sub", 0755);
   state_.tool_directory = "sub";  // relative: taken from our working directory
-  StartCalibration(state_);
+  StartCalibration(MainWindowInterface(), state_);
   EXPECT_EQ(WaitForXtermStarts(1), (Lines{RealPath(dir_ + "/sub") + "\n-hold\n-e\n" +
                                           RealPath(dir_) + "/sub/vorlax\n-k\n"}));
   EXPECT_EQ(dialogs_.calls.size(), 0u);
-  EXPECT_EQ(Console().LineCount(), 0u);
+  // The terminal's command line, as a shell would take it.
+  EXPECT_EQ(ClosedConsoleLines(), (Lines{"xterm -hold -e " + RealPath(dir_) + "/sub/vorlax -k"}));
 }
 
 // The terminal runs the tool by the path every other run uses: "./vorlax" for ".", the bare
@@ -527,7 +576,7 @@ TEST_F(ToolRunnerTest, CalibrationRunsTheToolByTheSamePathAsEveryRun) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.directory);
     state_.tool_directory = c.directory;
-    StartCalibration(state_);
+    StartCalibration(MainWindowInterface(), state_);
     EXPECT_EQ(WaitForXtermStarts(1),
               (Lines{RealPath(dir_) + "\n-hold\n-e\n" + c.program + "\n-k\n"}));
     ASSERT_EQ(std::system(("rm -f '" + dir_ + "'/xterm.*.log").c_str()), 0);
@@ -563,13 +612,13 @@ TEST_F(ToolRunnerTest, TheConsoleDrawsUtf8AndIso8859_15LinesOfTheToolAlike) {
   WriteTool("printf 'READ OK INTO \\303\\274.HEX\\n'\nprintf 'READ OK INTO \\374.HEX\\n'\n");
   RunTool(MainWindowInterface(), state_, CommandLine(" --read "));
   ASSERT_EQ(ClosedConsoleLines(),
-            (Lines{"READ OK INTO \xFC.HEX", "READ OK INTO \xFC.HEX", "", ""}));
+            (Lines{ToolEcho("--read"), "READ OK INTO \xFC.HEX", "READ OK INTO \xFC.HEX", "", ""}));
   // What the line looked like when UTF-8 was taken as ISO-8859-15, drawn below for comparison.
   AppendLine("READ OK INTO \xC3\xBC.HEX");
   GdkPixbuf* picture = ConsolePicture();
   ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(RowPixels(picture, 0), RowPixels(picture, 1));
-  EXPECT_NE(RowPixels(picture, 0), RowPixels(picture, 4));
+  EXPECT_EQ(RowPixels(picture, 1), RowPixels(picture, 2));
+  EXPECT_NE(RowPixels(picture, 1), RowPixels(picture, 5));
 }
 
 }  // namespace

@@ -246,8 +246,8 @@ TEST(OptionTable, TheUsageNamesEveryOptionAndFitsTheConsole) {
 
 // The README's command line section is written by hand; it must not forget an option.
 TEST(OptionTable, TheReadmeNamesEveryOption) {
-  const std::string source = __FILE__;
-  const std::string readme = source.substr(0, source.rfind("/tests/sim/")) + "/sim/README.md";
+  // Not found from __FILE__: a release build maps the source folder away (-ffile-prefix-map).
+  const std::string readme = std::string(VORLAX_SOURCE_DIR) + "/sim/README.md";
   std::ifstream in(readme);
   ASSERT_TRUE(in) << readme;
   std::stringstream text;

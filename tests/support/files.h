@@ -8,9 +8,8 @@
 
 namespace test_support {
 
-// The file's bytes, "" when it cannot be read. A read that fails midway (a /proc file of a
-// process that ends meanwhile: ESRCH) makes the file buffer throw, whatever the stream's
-// exception mask says; that is "cannot be read" too.
+// The file's bytes, "" when it cannot be read. Also when a read fails after the open: the
+// /proc file of a process that ends meanwhile (ESRCH), which std::filebuf throws for.
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   try {

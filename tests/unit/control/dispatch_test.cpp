@@ -20,6 +20,7 @@ namespace {
 using Lines = std::vector<std::string>;
 using testing::RecordingWindow;
 using testing::ScratchDirectory;
+using testing::ToolEcho;
 
 AppEvent WidgetEvent(int number, int type = kEventPlain) {
   AppEvent event;
@@ -103,7 +104,13 @@ TEST_F(DispatchTest, EachActionButtonRunsItsOperation) {
     window_.calls.clear();
     EXPECT_TRUE(Dispatch(window_, state_, WidgetEvent(c.button)));
     EXPECT_EQ(dir_.Read("first.txt"), std::string(c.option) + "\n");
-    EXPECT_EQ(window_.calls, (Lines{"text tool ran\n", "line ", "line "}));
+    // The command line of the operation (its arguments are the actions' tests'), the output and
+    // the two empty lines that close the run.
+    ASSERT_FALSE(window_.calls.empty());
+    EXPECT_EQ(window_.calls[0].rfind("line " + ToolEcho(state_, c.option) + " ", 0), 0u)
+        << window_.calls[0];
+    EXPECT_EQ(Lines(window_.calls.begin() + 1, window_.calls.end()),
+              (Lines{"text tool ran\n", "line ", "line "}));
   }
 }
 
@@ -167,7 +174,11 @@ TEST_F(DispatchTest, DroppedFilesOpenInTabsOfTheirOwn) {
   EXPECT_TRUE(Dispatch(window_, state_, drop));
   EXPECT_EQ(window_.Calls("tab"), Lines{"tab one.hex"});
   EXPECT_EQ(window_.Text(kSourceFileEntry), file);
-  EXPECT_EQ(window_.ConsoleLines().size(), 1u) << "the missing file is named in the console";
+  // The file taken is checked; the missing one is named.
+  const Lines lines = window_.ConsoleLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "one.hex fills no addresses (0 data bytes)");
+  EXPECT_NE(lines[1].find("gone.hex"), std::string::npos) << lines[1];
 }
 
 // The handlers work on the state they are handed, and on no other: the devices listed come from

@@ -19,6 +19,7 @@ namespace {
 using Lines = std::vector<std::string>;
 using testing::RecordingWindow;
 using testing::ScratchDirectory;
+using testing::ToolEcho;
 
 const char* const kUnknownBox =
     "message Error!: Unknown PIC-Type detectet!\nIs there any PIC connected with Brenner8?\n"
@@ -55,7 +56,7 @@ TEST_F(AutodetectRunTest, AsksForTheSelectedSocketWithTheFamilySwitch) {
   Tool("");
   Autodetect(window_, state_);
   EXPECT_EQ(dir_.Read("args.txt"), "--auto\n--SOCKET\n14\n-F10\n");
-  EXPECT_TRUE(window_.calls.empty());
+  EXPECT_EQ(window_.calls, Lines{"line " + ToolEcho(state_, "--auto --SOCKET 14 -F10")});
 }
 
 TEST_F(AutodetectRunTest, YesTakesOverFamilyAndTypeButNeverTheSocket) {
@@ -63,7 +64,8 @@ TEST_F(AutodetectRunTest, YesTakesOverFamilyAndTypeButNeverTheSocket) {
   window_.answers.push_back(true);
   Autodetect(window_, state_);
   EXPECT_EQ(window_.Calls("question "), (Lines{Question("PIC16F628A", "012")}));
-  EXPECT_EQ(window_.ConsoleLines(), (Lines{"Brenner8 found", "detected Type: PIC16F628A rev 012"}));
+  EXPECT_EQ(window_.ConsoleLines(), (Lines{ToolEcho(state_, "--auto --SOCKET 14 -F10"),
+                                           "Brenner8 found", "detected Type: PIC16F628A rev 012"}));
   EXPECT_EQ(window_.Text(kFamilyCombo), "PIC16");
   EXPECT_EQ(window_.widgets[kTypeCombo].items, (Lines{"PIC16F628", "PIC16F877"}));
   EXPECT_EQ(window_.Text(kTypeCombo), "PIC16F628");
@@ -83,7 +85,8 @@ TEST_F(AutodetectRunTest, EveryUnknownErrorLineGetsTheBoxAfterItsLine) {
   Tool("echo 'PIC unknown' >&2; echo 'still unknown' >&2\n");
   Autodetect(window_, state_);
   EXPECT_EQ(window_.calls,
-            (Lines{"line PIC unknown", kUnknownBox, "line still unknown", kUnknownBox}));
+            (Lines{"line " + ToolEcho(state_, "--auto --SOCKET 14 -F10"), "line PIC unknown",
+                   kUnknownBox, "line still unknown", kUnknownBox}));
 }
 
 // A detection line longer than the line bound is shown cut, and a name beyond the database's
@@ -101,7 +104,8 @@ TEST_F(AutodetectRunTest, OversizedDetectionLinesAreShownCutAndAskNothing) {
   const std::string cut_detection =
       ("detected Type: PIC16F628A" + std::string(kMaxToolLine - 25, 'x')) + kCutLineMark;
   EXPECT_EQ(window_.Calls("line "),
-            (Lines{"line detected Type: " + long_name + " Revision: 01", "line " + cut_detection,
+            (Lines{"line " + ToolEcho(state_, "--auto --SOCKET 14 -F10"),
+                   "line detected Type: " + long_name + " Revision: 01", "line " + cut_detection,
                    "line " + std::string(kMaxToolLine, 'u') + kCutLineMark}));
   EXPECT_EQ(window_.Text(kFamilyCombo), "PIC12");
   EXPECT_EQ(window_.Text(kTypeCombo), "PIC12F675");

@@ -17,6 +17,7 @@ namespace {
 using Lines = std::vector<std::string>;
 using testing::RecordingWindow;
 using testing::ScratchDirectory;
+using testing::ToolEcho;
 
 class DeviceSyncTest : public ::testing::Test {
  protected:
@@ -34,9 +35,10 @@ TEST_F(DeviceSyncTest, AListingReadToItsEndReplacesTheListAndIsEchoed) {
   state_.devices = {{"OLD", 8, "PIC12"}};
   ToolPrints("vorlax 1.0\nDatabase listing\n------\nPIC12F675   8\nPIC18F25K20  28\n");
   EXPECT_TRUE(SyncDeviceDatabase(window_, state_));
-  EXPECT_EQ(window_.ConsoleLines(),
-            (Lines{"vorlax 1.0", "Database listing", "PIC12F675   8", "PIC18F25K20  28",
-                   "The device database was synchronised: 2 devices in 2 families."}));
+  EXPECT_EQ(
+      window_.ConsoleLines(),
+      (Lines{ToolEcho(state_, "--list"), "vorlax 1.0", "Database listing", "PIC12F675   8",
+             "PIC18F25K20  28", "The device database was synchronised: 2 devices in 2 families."}));
   EXPECT_EQ(state_.devices,
             (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC18F25K20", 28, "PIC18FxxKxx"}}));
   // The listing keeps the window painted while it runs.
@@ -48,10 +50,10 @@ TEST_F(DeviceSyncTest, ListingLinesAreTakenAsUtf8OrIso8859_15EachOnItsOwn) {
       "vorlax 1.0 f\xC3\xBCr Linux\nDatabase listing\n------\nPIC12F675 (\xC3\xA4)  8\n"
       "PIC16F84 (\xE4)  18\n");
   EXPECT_TRUE(SyncDeviceDatabase(window_, state_));
-  EXPECT_EQ(window_.ConsoleLines(), (Lines{"vorlax 1.0 f\xFCr Linux", "Database listing",
-                                           "PIC12F675 (\xE4)  8", "PIC16F84 (\xE4)  18",
-                                           "The device database was synchronised: 2 devices in "
-                                           "2 families."}));
+  EXPECT_EQ(window_.ConsoleLines(),
+            (Lines{ToolEcho(state_, "--list"), "vorlax 1.0 f\xFCr Linux", "Database listing",
+                   "PIC12F675 (\xE4)  8", "PIC16F84 (\xE4)  18",
+                   "The device database was synchronised: 2 devices in 2 families."}));
   EXPECT_EQ(state_.devices, (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC16F84", 18, "PIC16"}}));
 }
 
@@ -64,10 +66,11 @@ TEST_F(DeviceSyncTest, OversizedListingLinesAreShownCutAndAreNoDevices) {
              "  28\nPIC16F628A  18\n" + long_line);
   EXPECT_TRUE(SyncDeviceDatabase(window_, state_));
   const std::string cut = long_line.substr(0, kMaxToolLine) + kCutLineMark;
-  EXPECT_EQ(window_.Calls("line "),
-            (Lines{"line Database listing", "line PIC12F675   8", "line " + long_name + "  18",
-                   "line " + cut, "line PIC16F628A  18", "line " + cut,
-                   "line The device database was synchronised: 2 devices in 2 families."}));
+  EXPECT_EQ(
+      window_.Calls("line "),
+      (Lines{"line " + ToolEcho(state_, "--list"), "line Database listing", "line PIC12F675   8",
+             "line " + long_name + "  18", "line " + cut, "line PIC16F628A  18", "line " + cut,
+             "line The device database was synchronised: 2 devices in 2 families."}));
   EXPECT_EQ(state_.devices, (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC16F628A", 18, "PIC16"}}));
 }
 
@@ -106,7 +109,9 @@ TEST_F(DeviceSyncTest, AListingWithoutHeaderOrDevicesKeepsTheListAndSaysWhy) {
     state_.devices = {{"OLD", 8, "PIC12"}};
     ToolPrints(c.output);
     EXPECT_FALSE(SyncDeviceDatabase(window, state_));
-    EXPECT_EQ(window.ConsoleLines(), c.console);
+    Lines console = {ToolEcho(state_, "--list")};
+    console.insert(console.end(), c.console.begin(), c.console.end());
+    EXPECT_EQ(window.ConsoleLines(), console);
     EXPECT_EQ(state_.devices, (DeviceList{{"OLD", 8, "PIC12"}}));
   }
 }
@@ -133,7 +138,8 @@ TEST_F(DeviceSyncTest, AListingCountsOnlyWhenTheToolEndedByItself) {
     dir_.Write("listing.out", listing);
     dir_.WriteTool("cat '" + dir_.path() + "/listing.out'\n" + c.ending, state_);
     EXPECT_EQ(SyncDeviceDatabase(window, state_), c.replaced);
-    Lines console = {"Database listing", "PIC12F675   8", "PIC16F628A   18"};
+    Lines console = {ToolEcho(state_, "--list"), "Database listing", "PIC12F675   8",
+                     "PIC16F628A   18"};
     if (c.replaced) {
       console.push_back("The device database was synchronised: 2 devices in 2 families.");
       EXPECT_EQ(state_.devices,

@@ -86,6 +86,34 @@ TEST(Settings, ExistingFileIsUpdatedWhereItsKeysStand) {
   EXPECT_EQ(again.font, "Sans, 10");
 }
 
+// AutoWrite came after the other keys: files without it keep their layout, one that has it or
+// turns it on keeps it.
+TEST(Settings, AutoWriteIsKeptWhereItIsSet) {
+  const struct {
+    const char* file;
+    int32_t read;
+    const char* saved;
+  } cases[] = {
+      {"[Misc]\nOwner = me\n", 0, "[Misc]\nOwner = me\n"},
+      {"[Misc]\nAutoWrite = 1\nOwner = me\n", 1, "[Misc]\nAutoWrite = 1\nOwner = me\n"},
+      {"[Misc]\nAutoWrite = 0\nOwner = me\n", 0, "[Misc]\nAutoWrite = 0\nOwner = me\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string path = dir.File("vorlaxGUI.ini");
+    WriteFile(path, c.file);
+    Settings settings = LoadSettings(path);
+    EXPECT_EQ(settings.auto_write, c.read) << c.file;
+    SettingsFromWindow window;
+    window.xpos = settings.xpos;
+    window.ypos = settings.ypos;
+    window.owner = "me";
+    SaveSettings(settings, window, path);
+    const std::string saved = ReadFile(path);
+    EXPECT_NE(saved.find(c.saved), std::string::npos) << c.file << " gave\n" << saved;
+  }
+}
+
 TEST(Settings, UnwritableLocationSavesNothing) {
   TempDir dir;
   std::string path = dir.File("missing-dir/vorlaxGUI.ini");

@@ -13,17 +13,29 @@
 #include "app/text.h"
 #include "app/widget_ids.h"
 #include "tool/tool_runner.h"
+#include "views/console_text.h"
 
 namespace vorlax::testing {
 
 RecordingWindow::RecordingWindow() {
-  tabs = {{"Burning", ""}, {"Settings", ""}, {"Info", ""}};
+  tabs = {{"Burning", "", {}}, {"Settings", "", {}}, {"Info", "", {}}};
   for (int combo : {kTypeCombo, kFamilyCombo, kSocketCombo}) widgets[combo].state = -1;
   widgets[kSocketCombo].items = {"8 Pin", "14 Pin", "18 Pin", "28 Pin", "40 Pin", "ICSP"};
 }
 
 bool RecordingWindow::IsCombo(int number) const {
   return number == kTypeCombo || number == kFamilyCombo || number == kSocketCombo;
+}
+
+std::string ToolEcho(const AppState& state, const std::string& params) {
+  return CommandLine(params).ShellLine(ToolProgram(state.tool_directory).text);
+}
+
+std::string ToolEchoOfLines(const AppState& state, const std::string& arguments) {
+  std::string line = ShellQuoted(ToolProgram(state.tool_directory).text);
+  std::istringstream lines(arguments);
+  for (std::string argument; std::getline(lines, argument);) line += " " + ShellQuoted(argument);
+  return line;
 }
 
 std::vector<std::string> RecordingWindow::ConsoleLines() const {
@@ -102,8 +114,23 @@ std::string RecordingWindow::TabLabel(int index) {
 }
 
 void RecordingWindow::AppendFileTab(const std::string& label, const std::string& path) {
-  tabs.push_back({label, path});
+  tabs.push_back({label, path, {}});
   calls.push_back("tab " + label);
+}
+
+std::string RecordingWindow::TabFile(int index) {
+  return index >= 0 && index < TabCount() ? tabs[index].path : "";
+}
+
+void RecordingWindow::ReloadFileTab(int index) {
+  if (index < 0 || index >= TabCount()) return;
+  calls.push_back("reload tab " + std::to_string(index));
+}
+
+void RecordingWindow::MarkTabLines(int index, const std::vector<LineSpan>& lines) {
+  if (index < 0 || index >= TabCount()) return;
+  tabs[index].marked = lines;
+  calls.push_back("mark tab " + std::to_string(index));
 }
 
 void RecordingWindow::RemoveTab(int index) {
@@ -121,6 +148,16 @@ void RecordingWindow::AppendText(std::string_view text) {
 void RecordingWindow::AppendLine(std::string_view line) {
   console.AppendLine(line);
   calls.push_back("line " + std::string(line));
+}
+
+std::string RecordingWindow::ConsoleUtf8Text() {
+  ConsoleText text(console);
+  return ToUtf8(text.Text(0, text.CharacterCount()));
+}
+
+void RecordingWindow::ShowConsoleEnd() {
+  console.ScrollToEnd();
+  ++console_ends_shown;
 }
 
 void RecordingWindow::ScrollConsole(int position) {

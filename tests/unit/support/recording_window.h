@@ -25,7 +25,8 @@ class RecordingWindow : public Window {
   };
   struct Tab {
     std::string label;
-    std::string path;  // the file a HEX tab shows
+    std::string path;                   // the file a HEX tab shows
+    std::vector<LineSpan> marked = {};  // its marked lines
   };
 
   // The window as it is built: the fixed tabs, the socket items, the combos empty.
@@ -41,10 +42,14 @@ class RecordingWindow : public Window {
   std::vector<ChooserRequest> chooser_requests;
   // Every call that shows something or asks, in order: "message <title>: <text>",
   // "question <title>: <text>", "chooser <title>", "tab <label>", "remove tab <index>",
+  // "reload tab <index>", "mark tab <index>",
   // "current tab <index>", "line <text>", "text <chunk>", "scroll console <position>".
   std::vector<std::string> calls;
   std::vector<std::string> messages_utf8;  // the text of every message box, as it shows it
   int pumps = 0;
+  int console_ends_shown = 0;     // ShowConsoleEnd calls (not among `calls`)
+  std::vector<bool> busy;         // ShowBusy calls, in order (not among `calls`)
+  std::string clipboard;          // what SetClipboardText put there
   std::function<void()> on_pump;  // runs inside every DiscardPendingEvents
   // Close requests that the next DiscardPendingEvents calls report, one number per call (none
   // when the list is empty).
@@ -66,10 +71,17 @@ class RecordingWindow : public Window {
   int TabCount() override;
   std::string TabLabel(int index) override;
   void AppendFileTab(const std::string& label, const std::string& path) override;
+  std::string TabFile(int index) override;
+  void ReloadFileTab(int index) override;
+  void MarkTabLines(int index, const std::vector<LineSpan>& lines) override;
   void RemoveTab(int index) override;
   void AppendText(std::string_view text) override;
   void AppendLine(std::string_view line) override;
   void ScrollConsole(int position) override;
+  void ShowConsoleEnd() override;
+  void ShowBusy(bool on) override { busy.push_back(on); }
+  std::string ConsoleUtf8Text() override;
+  void SetClipboardText(const std::string& utf8) override { clipboard = utf8; }
   int DiscardPendingEvents() override;
   int WindowSystemFd() override { return -1; }
   void ShowMessage(const std::string& title, const HeldText& text) override;
@@ -81,6 +93,11 @@ class RecordingWindow : public Window {
 };
 
 // A scratch directory that the test runs in, with a scripted tool; removed at the end.
+// The console line that echoes a start of the state's tool with `params`.
+std::string ToolEcho(const AppState& state, const std::string& params = "");
+// The same for arguments one per line, each ended by a line feed (as a tool logs them).
+std::string ToolEchoOfLines(const AppState& state, const std::string& arguments);
+
 class ScratchDirectory {
  public:
   ScratchDirectory();

@@ -23,6 +23,7 @@ namespace {
 using Lines = std::vector<std::string>;
 using testing::RecordingWindow;
 using testing::ScratchDirectory;
+using testing::ToolEcho;
 
 class ActionsTest : public ::testing::Test {
  protected:
@@ -113,8 +114,9 @@ TEST_F(ActionsTest, EachOperationHandsTheToolTheWindowsSelection) {
     ASSERT_EQ(window_.Text(kTypeCombo), c.type);
     c.operation(window_, state_);
     EXPECT_EQ(dir_.Read("args.txt"), c.args);
-    // The output, then two empty lines that close the run; no box, no tab.
-    EXPECT_EQ(window_.calls, (Lines{"text tool ran\n", "line ", "line "}));
+    // The command line, the output, then two empty lines that close the run; no box, no tab.
+    EXPECT_EQ(window_.calls, (Lines{"line " + testing::ToolEchoOfLines(state_, c.args),
+                                    "text tool ran\n", "line ", "line "}));
   }
   EXPECT_EQ(state_.settings.last_write_hex, "");
 }
@@ -138,12 +140,13 @@ TEST_F(ActionsTest, ReadChoosesRemembersRunsHandsOverShowsAndSwitchesInThatOrder
   EXPECT_EQ(remembered_during_run.front(), target);
   // Reading never forces the type.
   EXPECT_EQ(dir_.Read("args.txt"), "--read\n--SOCKET\n28\n-F16\n--OUT\n" + target + "\n");
-  ASSERT_EQ(window_.calls.size(), 7u);
+  ASSERT_EQ(window_.calls.size(), 8u);
   EXPECT_EQ(window_.calls[0], "chooser Please select a File to read into!");
-  EXPECT_EQ(window_.calls[1], "text tool ran\n");
-  EXPECT_EQ(window_.calls[4].rfind("line The file keeps its owner: ", 0), 0u) << window_.calls[4];
-  EXPECT_EQ(window_.calls[5], "tab read out.hex");
-  EXPECT_EQ(window_.calls[6], "current tab 3");
+  EXPECT_EQ(window_.calls[1], "line " + testing::ToolEchoOfLines(state_, dir_.Read("args.txt")));
+  EXPECT_EQ(window_.calls[2], "text tool ran\n");
+  EXPECT_EQ(window_.calls[5].rfind("line The file keeps its owner: ", 0), 0u) << window_.calls[5];
+  EXPECT_EQ(window_.calls[6], "tab read out.hex");
+  EXPECT_EQ(window_.calls[7], "current tab 3");
   EXPECT_EQ(window_.tabs.back().path, target);
 }
 

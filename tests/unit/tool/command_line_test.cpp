@@ -3,6 +3,14 @@
 // whole pieces.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+
 #include "tool/command_line.h"
 
 namespace vorlax {
@@ -62,6 +70,68 @@ TEST(CommandLineTest, ChownParameters) {
   CommandLine line;
   line.Add("user:user \"").Add("/home/user/read out.hex").Add("\"");
   EXPECT_EQ(line.Arguments(), (Args{"user:user", "/home/user/read out.hex"}));
+}
+
+TEST(ShellQuotedTest, OnlyWhatAShellWouldTakeSpeciallyIsQuoted) {
+  const struct {
+    std::string argument;
+    std::string quoted;
+  } cases[] = {
+      {"--write", "--write"},
+      {"./vorlax", "./vorlax"},
+      {"/opt/x_y/file-1.hex", "/opt/x_y/file-1.hex"},
+      {"user:group,a=b@c%d+e", "user:group,a=b@c%d+e"},
+      {"", "''"},
+      {"my file.hex", "'my file.hex'"},
+      {"it's", "'it'\\''s'"},
+      {"'", "''\\'''"},
+      {"$HOME", "'$HOME'"},
+      {"a\"b", "'a\"b'"},
+      {"~user", "'~user'"},
+      {"*.hex", "'*.hex'"},
+      {"a;b|c&d", "'a;b|c&d'"},
+      {"back\\slash", "'back\\slash'"},
+      {"line\nbreak", "'line\nbreak'"},
+      {"tab\there", "'tab\there'"},
+      {"Gr\xF6\xDF"
+       "e",
+       "'Gr\xF6\xDF"
+       "e'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShellQuoted(c.argument), c.quoted) << c.argument;
+}
+
+// The line a POSIX shell reads gives the program and its arguments back, each unchanged.
+TEST(ShellLineTest, AShellSplitsTheLineIntoTheSameArguments) {
+  char pattern[] = "/tmp/vorlax-shell-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  // A program whose name needs quoting, printing each argument between brackets.
+  const std::string program = dir + "/it's a tool";
+  {
+    std::ofstream script(program);
+    script << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done\n";
+  }
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  CommandLine params(" --write --SOCKET 18 -F16  --IN ");
+  params.AddQuoted("/tmp/my 'odd' \"file\"; $(x) `y` \\z *.hex\nnext")
+      .Add(" --TYPE ")
+      .AddQuoted("");
+  const std::string line = params.ShellLine(program);
+  std::string shown;
+  {
+    std::unique_ptr<FILE, int (*)(FILE*)> shell(popen(line.c_str(), "r"), pclose);
+    ASSERT_NE(shell, nullptr);
+    char buffer[512];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, shell.get())) > 0) shown.append(buffer, n);
+  }
+  std::string expected;
+  for (const std::string& argument : params.Arguments()) expected += "[" + argument + "]";
+  EXPECT_EQ(params.Arguments().size(), 8u);
+  EXPECT_EQ(shown, expected) << line;
+  unlink(program.c_str());
+  rmdir(dir.c_str());
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ TEST_F(ToolFolderTest, ATypedFolderThatHoldsTheToolIsTakenAtOnce) {
   EXPECT_EQ(window_.ConsoleLines(), (Lines{"vorlax is used from: " + tool_}));
   // The next run starts it.
   RunTool(window_, state_, CommandLine());
-  EXPECT_EQ(window_.ConsoleLines(), (Lines{"vorlax is used from: " + tool_, "tool", "", ""}));
+  EXPECT_EQ(window_.ConsoleLines(),
+            (Lines{"vorlax is used from: " + tool_, testing::ToolEcho(state_), "tool", "", ""}));
   EXPECT_TRUE(window_.Calls("message ").empty());
 }
 

@@ -22,6 +22,7 @@ namespace {
 using Lines = std::vector<std::string>;
 using testing::RecordingWindow;
 using testing::ScratchDirectory;
+using testing::ToolEcho;
 
 class ToolRunnerTest : public ::testing::Test {
  protected:
@@ -34,8 +35,44 @@ class ToolRunnerTest : public ::testing::Test {
 TEST_F(ToolRunnerTest, ARunEchoesOutputAndNonEmptyErrorLinesThenTwoEmptyLines) {
   dir_.WriteTool("printf 'out'; echo ' more'; echo >&2; echo 'bad' >&2\n", state_);
   RunTool(window_, state_, CommandLine("--x"));
-  EXPECT_EQ(window_.ConsoleLines(), (Lines{"out more", "bad", "", ""}));
+  EXPECT_EQ(window_.ConsoleLines(), (Lines{ToolEcho(state_, "--x"), "out more", "bad", "", ""}));
   EXPECT_GT(window_.pumps, 0);
+}
+
+// A run starts at the end of the console, wherever the user had scrolled it, so that what the
+// tool says last is in view when it ends.
+TEST_F(ToolRunnerTest, ARunShowsTheEndOfTheConsoleBeforeItsCommandLine) {
+  for (int i = 0; i < 30; ++i) window_.AppendLine("earlier " + std::to_string(i));
+  window_.ScrollConsole(3);
+  dir_.WriteTool("echo 'Compare OK'\n", state_);
+  int ends_before_echo = -1;
+  window_.on_pump = [&] {
+    if (ends_before_echo < 0) ends_before_echo = window_.console_ends_shown;
+  };
+  RunTool(window_, state_, CommandLine("--compare"));
+  EXPECT_EQ(ends_before_echo, 1);
+  const ConsoleDrawPlan plan = window_.console.PlanRedraw();
+  EXPECT_EQ(plan.first_line + plan.row_count, window_.console.LineCount());
+  EXPECT_EQ(window_.console.Line(plan.first_line + 8), "Compare OK");
+}
+
+// Every captured run shows the busy pointer from its start to its end; a tool that is not
+// there starts no run.
+TEST_F(ToolRunnerTest, ARunIsBusyFromItsStartToItsEnd) {
+  dir_.WriteTool("echo running\n", state_);
+  std::vector<bool> during;
+  window_.on_pump = [&] {
+    if (during.empty()) during = window_.busy;
+  };
+  RunTool(window_, state_, CommandLine("--erase"));
+  EXPECT_EQ(during, std::vector<bool>{true});
+  EXPECT_EQ(window_.busy, (std::vector<bool>{true, false}));
+
+  RecordingWindow missing;
+  unlink((dir_.path() + "/vorlax").c_str());
+  RunTool(missing, state_, CommandLine("--erase"));
+  ProbeTool(missing, state_);
+  EXPECT_TRUE(missing.busy.empty());
 }
 
 TEST_F(ToolRunnerTest, OutputAndErrorLinesAreTakenAsUtf8OrIso8859_15EachOnItsOwn) {
@@ -48,7 +85,7 @@ TEST_F(ToolRunnerTest, OutputAndErrorLinesAreTakenAsUtf8OrIso8859_15EachOnItsOwn
       "printf 'Fehler: \\344\\n' >&2\n",
       state_);
   RunTool(window_, state_, CommandLine("--x"));
-  EXPECT_EQ(window_.ConsoleLines(), (Lines{"Read OK into /t/read \xFC.hex",
+  EXPECT_EQ(window_.ConsoleLines(), (Lines{ToolEcho(state_, "--x"), "Read OK into /t/read \xFC.hex",
                                            "Gr\xF6\xDF"
                                            "e",
                                            "Fehler: \xE4", "Fehler: \xE4", "", ""}));
@@ -94,7 +131,9 @@ TEST_F(ToolRunnerTest, TheSecondCloseRequestOfARunStopsItAndTheFirstSaysSo) {
       queued = true;
     };
     RunTool(window, state_, CommandLine());
-    EXPECT_EQ(window.ConsoleLines(), c.lines);
+    Lines lines = {ToolEcho(state_)};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(window.ConsoleLines(), lines);
     EXPECT_EQ(TerminationRequested(), c.termination);
   }
 }
@@ -102,7 +141,7 @@ TEST_F(ToolRunnerTest, TheSecondCloseRequestOfARunStopsItAndTheFirstSaysSo) {
 TEST_F(ToolRunnerTest, TheProbeLeavesTheWindowAloneAndSaysWhenTheToolIsMissing) {
   dir_.WriteTool("echo 'vorlax 1.0'\n", state_);
   ProbeTool(window_, state_);
-  EXPECT_EQ(window_.ConsoleLines(), (Lines{"vorlax 1.0"}));
+  EXPECT_EQ(window_.ConsoleLines(), (Lines{ToolEcho(state_), "vorlax 1.0"}));
   EXPECT_EQ(window_.pumps, 0);
   RecordingWindow missing;
   state_.tool_directory = dir_.path() + "/nothing/";
@@ -165,7 +204,7 @@ TEST_F(ToolRunnerTest, TheFirmwareChooserStartsAtTheLastFirmwareAndCancelStartsN
 // The one start of the tool for every captured run: a tool that starts, one that is not found
 // (the caller's box, or nothing when the caller tells it), and one that is found but cannot be
 // executed (a console line with the system's reason).
-TEST_F(ToolRunnerTest, AToolThatStartsIsHandedOverAndNothingIsShown) {
+TEST_F(ToolRunnerTest, AToolThatStartsIsHandedOverAndOnlyItsCommandLineIsShown) {
   dir_.WriteTool("echo started\n", state_);
   ToolStart start =
       StartToolOrReport(window_, state_, CommandLine(), kCaptureOutput, "never shown");
@@ -176,7 +215,8 @@ TEST_F(ToolRunnerTest, AToolThatStartsIsHandedOverAndNothingIsShown) {
   hooks.output_chunk = [&](std::string_view chunk) { output += chunk; };
   EXPECT_EQ(ReadUntilEnd(*start.child, hooks), RunEnd::kEnded);
   EXPECT_EQ(output, "started\n");
-  EXPECT_TRUE(window_.calls.empty());
+  // Only the echo of the start: what it printed is the caller's.
+  EXPECT_EQ(window_.calls, Lines{"line " + ToolEcho(state_)});
 }
 
 TEST_F(ToolRunnerTest, AToolThatIsNotFoundGetsTheCallersBoxOrNothing) {
@@ -208,11 +248,12 @@ TEST_F(ToolRunnerTest, AToolThatCannotBeExecutedGetsTheReasonInTheConsole) {
   EXPECT_EQ(start.child, nullptr);
   EXPECT_FALSE(start.not_found);
   const Lines lines = window_.ConsoleLines();
-  ASSERT_EQ(lines.size(), 1u);
-  // What the system said (its words depend on the locale).
+  ASSERT_EQ(lines.size(), 2u);
+  // What was tried, then what the system said (its words depend on the locale).
+  EXPECT_EQ(lines[0], ToolEcho(state_));
   const std::string prefix = "vorlax could not be started: ";
-  EXPECT_EQ(lines[0].rfind(prefix, 0), 0u) << lines[0];
-  EXPECT_GT(lines[0].size(), prefix.size()) << lines[0];
+  EXPECT_EQ(lines[1].rfind(prefix, 0), 0u) << lines[1];
+  EXPECT_GT(lines[1].size(), prefix.size()) << lines[1];
   EXPECT_EQ(window_.Calls("message"), Lines{});
 }
 
@@ -229,7 +270,7 @@ TEST_F(ToolRunnerTest, AToolDirectoryFromTheSettingsIsUsedWithItsExactBytes) {
   ASSERT_EQ(state_.tool_directory.text, dir_.path() + "/?mega/");
   ProbeTool(window_, state_);
   // The console line is the tool's UTF-8 output in the program's text.
-  EXPECT_EQ(window_.ConsoleLines(), (Lines{"ran in " + dir_.path() + "/?mega"}));
+  EXPECT_EQ(window_.ConsoleLines(), (Lines{ToolEcho(state_), "ran in " + dir_.path() + "/?mega"}));
   // The terminal modes get the same program.
   EXPECT_EQ(ExactUtf8(ToolProgram(state_.tool_directory)), dir_.path() + "/" + omega + "/vorlax");
 }
@@ -245,9 +286,10 @@ TEST_F(ToolRunnerTest, ARelativeToolDirectoryIsFoundBelowAWorkingDirectoryOfAnyN
     ASSERT_EQ(chdir((dir_.path() + "/" + sub).c_str()), 0);
     state_.tool_directory = "tool";
     ProbeTool(window, state_);
+    const std::string echo = ToolEcho(state_);
     ASSERT_EQ(chdir(dir_.path().c_str()), 0);
     EXPECT_EQ(window.ConsoleLines(),
-              (Lines{"ran in " + ToolLineToText(dir_.path() + "/" + sub + "/tool")}));
+              (Lines{echo, "ran in " + ToolLineToText(dir_.path() + "/" + sub + "/tool")}));
   }
 }
 

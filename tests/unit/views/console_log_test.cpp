@@ -200,6 +200,31 @@ TEST(ConsoleLogTest, RedrawBringsThePositionIntoTheBarsRange) {
   }
 }
 
+// Scrolled to its end, a log shows its last twelve lines, and later lines keep it there, as in
+// a log that nobody scrolled.
+TEST(ConsoleLogTest, ScrollToEndShowsTheLastLinesAsIfNobodyHadScrolled) {
+  const struct {
+    int lines;     // numbered lines appended to an empty log
+    int position;  // where the user had scrolled
+  } cases[] = {{0, 0}, {5, 0}, {11, 3}, {29, 0}, {29, 5}, {29, 17}, {29, 18}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    ConsoleLog scrolled;
+    ConsoleLog untouched;
+    for (ConsoleLog* log : {&scrolled, &untouched}) log->AppendText(Numbered(c.lines));
+    scrolled.PlanRedraw();
+    untouched.PlanRedraw();
+    scrolled.SetScrollPosition(c.position);
+    scrolled.ScrollToEnd();
+    EXPECT_EQ(scrolled.PlanRedraw().first_line, untouched.PlanRedraw().first_line);
+    for (ConsoleLog* log : {&scrolled, &untouched}) log->AppendText("Compare OK\n\n\n");
+    const ConsoleDrawPlan plan = scrolled.PlanRedraw();
+    EXPECT_EQ(plan.first_line, untouched.PlanRedraw().first_line);
+    EXPECT_EQ(plan.first_line + plan.row_count, scrolled.LineCount());
+    EXPECT_EQ(scrolled.ScrollPosition(), untouched.ScrollPosition());
+  }
+}
+
 // The append steps taken one character at a time, as plainly as they can be written.
 struct PlainLog {
   std::vector<std::string> lines;

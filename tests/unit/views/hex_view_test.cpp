@@ -77,7 +77,12 @@ TEST_F(HexViewTest, DroppedFilesAreTakenInOrderAndOthersSaySoInTheConsole) {
   EXPECT_EQ(Labels(window_), (Lines{"Burning", "Settings", "Info", "first.hex", "second.hex"}));
   EXPECT_EQ(window_.Text(kSourceFileEntry), second);
   EXPECT_EQ(state_.settings.last_source, second);
-  EXPECT_EQ(window_.ConsoleLines().size(), 1u);
+  // Each file taken is checked as it opens; the other URI is named in between.
+  const Lines lines = window_.ConsoleLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "first.hex fills no addresses (0 data bytes)");
+  EXPECT_NE(lines[1].find("http://example.org/x.hex"), std::string::npos) << lines[1];
+  EXPECT_EQ(lines[2], "second.hex fills no addresses (0 data bytes)");
 }
 
 TEST_F(HexViewTest, EscapeClosesTheCurrentTabOnlyWhenItIsAHexTab) {
