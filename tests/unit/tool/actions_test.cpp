@@ -140,13 +140,16 @@ TEST_F(ActionsTest, ReadChoosesRemembersRunsHandsOverShowsAndSwitchesInThatOrder
   EXPECT_EQ(remembered_during_run.front(), target);
   // Reading never forces the type.
   EXPECT_EQ(dir_.Read("args.txt"), "--read\n--SOCKET\n28\n-F16\n--OUT\n" + target + "\n");
-  ASSERT_EQ(window_.calls.size(), 8u);
+  ASSERT_EQ(window_.calls.size(), 10u);
   EXPECT_EQ(window_.calls[0], "chooser Please select a File to read into!");
   EXPECT_EQ(window_.calls[1], "line " + testing::ToolEchoOfLines(state_, dir_.Read("args.txt")));
   EXPECT_EQ(window_.calls[2], "text tool ran\n");
   EXPECT_EQ(window_.calls[5].rfind("line The file keeps its owner: ", 0), 0u) << window_.calls[5];
   EXPECT_EQ(window_.calls[6], "tab read out.hex");
-  EXPECT_EQ(window_.calls[7], "current tab 3");
+  // The file the tool wrote is checked as every HEX tab is.
+  EXPECT_EQ(window_.calls[7].rfind("line read out.hex fills ", 0), 0u) << window_.calls[7];
+  EXPECT_EQ(window_.calls[8], "mark tab 3");
+  EXPECT_EQ(window_.calls[9], "current tab 3");
   EXPECT_EQ(window_.tabs.back().path, target);
 }
 
