@@ -10,8 +10,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 work="$(mktemp -d /tmp/ini_fuzz_run.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 
-ini_sources="storage/ini_file.cpp storage/ini_write_back.cpp storage/bounded_read.cpp app/text.cpp
-  app/shown_path.cpp storage/file_trust.cpp app/ini_line.cpp"
+ini_sources="storage/ini_file.cpp storage/ini_write_back.cpp storage/bounded_read.cpp app/text.cpp"
+ini_sources+=" app/shown_path.cpp storage/file_trust.cpp app/ini_line.cpp"
 # target | what it fuzzes | seed files | sources it is built with (from the top of the tree)
 targets=(
   "ini_fuzz|the INI reader and writer|$root/tests/data/ini/*.ini|$ini_sources"
