@@ -14,6 +14,7 @@ namespace vorlax {
 namespace {
 
 std::atomic<bool> g_requested{false};
+std::atomic<bool> g_by_user{false};
 int g_wake_pipe[2] = {-1, -1};
 
 // Async-signal-safe: called from the signal handler too.
@@ -36,6 +37,13 @@ void OnSignal(int) {
 
 void RequestTermination() { RaiseRequest(); }
 
+void RequestEndByUser() {
+  g_by_user.store(true);
+  RaiseRequest();
+}
+
+bool EndIsTheUsers() { return g_by_user.load(); }
+
 int InstallTerminationHandlers() {
   if (g_wake_pipe[0] < 0 && pipe2(g_wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     g_wake_pipe[0] = g_wake_pipe[1] = -1;
@@ -55,6 +63,7 @@ bool TerminationRequested() { return g_requested.load(); }
 
 void SetTerminationRequested(bool requested) {
   g_requested.store(requested);
+  if (!requested) g_by_user.store(false);
   if (requested || g_wake_pipe[0] < 0) return;
   // A request taken back leaves nothing in the pipe that would wake anyone.
   char buffer[64];

@@ -13,6 +13,12 @@ int TerminationFd();
 bool TerminationRequested();
 // Raises the request as a termination signal does (the flag, and a wake-up of whoever waits).
 void RequestTermination();
+// The user asked to stop the running tool and quit: the same request, and the end counts as the
+// user's close (a failure of the saves at exit is then shown in the window, not only written on
+// standard error).
+void RequestEndByUser();
+// True once RequestEndByUser was called (and no SetTerminationRequested(false) since).
+bool EndIsTheUsers();
 // For tests.
 void SetTerminationRequested(bool requested);
 

@@ -3,8 +3,6 @@
 // hold, folder results, and the HEX chooser that remembers its file.
 #include "app/window.h"
 
-#include <cstdio>
-
 #include "app/file_filters.h"
 #include "app/ini_line.h"
 #include "app/glib_memory.h"
@@ -25,11 +23,6 @@ void RefuseLineBreak(Window& window, const std::string& what, const std::string&
   window.ShowMessage("Error!", Join(Join("The " + what + " \"", HoldUtf8(display)),
                                     "\" holds a line break, which this program cannot keep. "
                                     "Please choose another one!"));
-}
-
-void ProgramMessage(Window& window, const std::string& line) {
-  std::fprintf(stderr, "vorlaxgui: %s\n", line.c_str());
-  window.AppendLine(line);
 }
 
 bool TypedText(Window& window, int number, const std::string& what, const HeldText& given,
@@ -68,6 +61,9 @@ std::string ChooseHexFile(Window& window, ChooserMode mode, const std::string& t
   request.preset = remembered;
   request.filter_list = kHexFilterList;
   request.active_filter = active_filter;
+  // A HEX file chosen to save into (a device read into it) replaces one only when the user
+  // says so.
+  request.confirm_overwrite = mode == ChooserMode::kSave;
   std::string path = ChoosePath(window, request);
   if (!path.empty()) remembered = path;
   return path;

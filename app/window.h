@@ -65,6 +65,11 @@ class Window {
   virtual int DiscardPendingEvents() = 0;
   // The window system connection's descriptor (readable when there is window work), or -1.
   virtual int WindowSystemFd() = 0;
+  // After a close request during a tool run: asks whether to stop the tool and quit, without
+  // waiting for the answer (the run goes on meanwhile, and the question may outlive it). The
+  // answer that stops calls RequestEndByUser (app/termination.h); the default answer keeps the
+  // run going. While the question is open, a further call changes nothing.
+  virtual void AskToStopRun() = 0;
 
   // Modal dialogs. A message shows the exact bytes of a held text.
   virtual void ShowMessage(const std::string& title, const HeldText& text) = 0;
@@ -85,10 +90,6 @@ void RefuseText(Window& window, const std::string& what, const std::string& utf8
 // settings line could keep: `display` is the name as the user sees it (UTF-8).
 void RefuseLineBreak(Window& window, const std::string& what, const std::string& display);
 
-// A message of the program's own for the user: one line on standard error ("vorlaxgui: " and
-// the line) and the same line in the console.
-void ProgramMessage(Window& window, const std::string& line);
-
 // An entry's text for use, or false after the refusal box when the user typed characters that
 // the program's text cannot hold. While the entry shows `given` unchanged, that value (with its
 // exact bytes) is the one used.
@@ -101,7 +102,8 @@ bool TypedText(Window& window, int number, const std::string& what, const HeldTe
 std::string ChoosePath(Window& window, const ChooserRequest& request);
 
 // A HEX file chooser (open or save) that starts at `remembered` and, when a file is chosen,
-// keeps it there for the next time. Returns the path, "" when cancelled or refused.
+// keeps it there for the next time; in save mode it asks before an existing file is replaced.
+// Returns the path, "" when cancelled or refused.
 std::string ChooseHexFile(Window& window, ChooserMode mode, const std::string& title,
                           HeldText& remembered, int active_filter = 0);
 

@@ -13,10 +13,6 @@ build="$(cd "${1:-$root/build}" && pwd)"
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$build"
 fi
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export HOME="$work/home"
-mkdir -p "$HOME/.local/share"
 . "$here/startup_measure.sh"
 
 make_db() {  # directory, devices, families

@@ -13,10 +13,6 @@ build="$(cd "${1:-$root/build}" && pwd)"
 . "$here/needs_display.sh" "$build"
 baseline="$(VORLAX_BUILD_DIR="$build" "$here/build_target.sh" baseline_window)"
 window_alone="$(VORLAX_BUILD_DIR="$build" "$here/build_target.sh" window_alone)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export HOME="$work/home"
-mkdir -p "$HOME/.local/share"
 . "$here/startup_measure.sh"
 runs=${VORLAX_STARTUP_RUNS:-9}
 

@@ -1,6 +1,11 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Sourced by the start-up benchmarks: one start-up and exit of a GTK program, measured from
-# outside. Needs $work (a scratch directory) and a display.
+# outside. Needs a display; makes $work, a scratch directory removed at the end, with a HOME of
+# its own in it.
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home"
+mkdir -p "$HOME/.local/share"
 
 now() { date +%s.%N; }
 

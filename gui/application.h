@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The program: start-up, the event loop, and the orderly end.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "app/app_state.h"
 #include "app/window.h"
 #include "storage/device_database.h"
@@ -32,11 +35,12 @@ void FollowFileChanges(Window& window, AppState& state);
 // pump of a tool run.
 void RememberShownSettings();
 // Saves the settings from the widgets, then the device list. False when a file could not be
-// saved; each failure is one line on standard error.
-bool SaveAtExit(const AppState& state);
+// saved; each failure is one message (ProgramMessage), also added to `failures` when given. A
+// file that the user may not write because of its permissions is left alone without a word.
+bool SaveAtExit(const AppState& state, std::vector<std::string>* failures = nullptr);
 // The same with the values last remembered, reading no widget (the settings file is left
 // alone when none were remembered yet).
-bool SaveShownSettings(const AppState& state);
+bool SaveShownSettings(const AppState& state, std::vector<std::string>* failures = nullptr);
 // When the connection to the display is lost, the running tool is ended and both files are
 // saved with what the window showed last and the application state of the one
 // StateSavedWhenTheDisplayGoes that lives then (nothing is saved without one);
@@ -50,6 +54,12 @@ class StateSavedWhenTheDisplayGoes {
   StateSavedWhenTheDisplayGoes(const StateSavedWhenTheDisplayGoes&) = delete;
   StateSavedWhenTheDisplayGoes& operator=(const StateSavedWhenTheDisplayGoes&) = delete;
 };
+// The main window was destroyed by something other than the program itself (another X client):
+// the end follows in order, as after a termination signal (a running tool's group is ended,
+// an open dialog is cancelled, both files are saved with what the window showed last), and the
+// exit status is 1.
+void MainWindowLost();
+bool WasMainWindowLost();
 // Releases the window with its widget table, the console with its picture, the display font,
 // the queued events and the file watches.
 void ReleaseWindowState();

@@ -4,10 +4,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
-#include "storage/config_folder.h"
 #include "app/glib_memory.h"
+#include "app/messages.h"
 #include "app/shown_path.h"
 #include "app/termination.h"
 #include "control/dispatch.h"
@@ -18,6 +19,7 @@
 #include "gui/file_monitor.h"
 #include "gui/main_window.h"
 #include "gui/options.h"
+#include "storage/config_folder.h"
 #include "tool/first_start.h"
 #include "views/hex_view.h"
 
@@ -28,6 +30,14 @@ namespace {
 std::string SimulatorBesideProgram() {
   GCharPtr program(g_file_read_link("/proc/self/exe", nullptr));
   return program ? InstalledSimulatorFolder(program.get()) : std::string();
+}
+
+// GDK warns when another client destroys one of our windows; the program says itself what that
+// means (the main window: the orderly end with its own line; a dialog: cancelled), so the
+// toolkit's warning is not passed on. Every other message goes to GLib's default handler.
+void OnGdkMessage(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+  if (message && g_str_has_suffix(message, "unexpectedly destroyed")) return;
+  g_log_default_handler(domain, level, message, nullptr);
 }
 
 }  // namespace
@@ -79,6 +89,7 @@ int RunApplication(int argc, char** argv) {
     return 1;
   }
   EndInOrderWhenTheDisplayGoes();
+  g_log_set_handler("Gdk", G_LOG_LEVEL_WARNING, OnGdkMessage, nullptr);
   AppState state;
   state.auto_write = request.auto_write;
   StateSavedWhenTheDisplayGoes saved_when_the_display_goes(state);
@@ -88,12 +99,28 @@ int RunApplication(int argc, char** argv) {
     return 1;
   }
   // The files of the command line, as a drop of them would be taken.
+  // (After a termination request meanwhile, the last of them still becomes the source.)
   if (!request.file_uris.empty()) LoadDroppedFiles(MainWindowInterface(), state, request.file_uris);
   EventLoop(state);
   // Once everything is saved the process ends: releasing each widget first would only cost
   // time (seconds for combo boxes of many thousand items), and the window goes with the
   // connection to the display.
-  return SaveAtExit(state) ? 0 : 1;
+  std::vector<std::string> failures;
+  const bool saved = SaveAtExit(state, &failures);
+  if (WasMainWindowLost()) {
+    ProgramMessage(std::string("the main window was destroyed by another program") +
+                   (saved ? "; the settings and the device list were saved" : ""));
+    return 1;
+  }
+  // The user closed the window (or chose to stop the tool and quit): a failed save is shown
+  // where they look before the end. After a termination signal, standard error alone.
+  if (!failures.empty() && (!TerminationRequested() || EndIsTheUsers())) {
+    SetTerminationRequested(false);  // the user's own request, answered by this end
+    std::string text;
+    for (const std::string& line : failures) text += (text.empty() ? "" : "\n") + line;
+    MainWindowInterface().ShowMessage("Error!", HoldSystem(text));
+  }
+  return saved ? 0 : 1;
 }
 
 }  // namespace vorlax::gui

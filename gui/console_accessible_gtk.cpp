@@ -80,7 +80,11 @@ gchar* PieceText(TextSpan span, gint* start, gint* end) {
 
 // AtkText over the log.
 gchar* GetText(AtkText*, gint start, gint end) {
-  return Utf8Copy(ReaderText().Text(FromOffset(start), end < 0 ? SIZE_MAX : FromOffset(end)));
+  const size_t first = FromOffset(start);
+  size_t last = end < 0 ? SIZE_MAX : FromOffset(end);
+  if (last > first && last - first > kMaxReaderTextCharacters)
+    last = first + kMaxReaderTextCharacters;
+  return Utf8Copy(ReaderText().Text(first, last));
 }
 gunichar GetCharacterAtOffset(AtkText*, gint offset) {
   const char c = ReaderText().CharacterAt(FromOffset(offset));

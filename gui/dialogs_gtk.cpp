@@ -20,10 +20,20 @@ GtkWindow* Parent() {
   return window ? GTK_WINDOW(window) : nullptr;
 }
 
+// Holds a reference of its own: a dialog that another X client destroyed while it was open is
+// gone for the toolkit (its run returns as cancelled) but still ours to destroy and release.
 struct DialogDeleter {
-  void operator()(GtkWidget* dialog) const { gtk_widget_destroy(dialog); }
+  void operator()(GtkWidget* dialog) const {
+    gtk_widget_destroy(dialog);
+    g_object_unref(dialog);
+  }
 };
 using DialogPtr = std::unique_ptr<GtkWidget, DialogDeleter>;
+
+DialogPtr OwnDialog(GtkWidget* dialog) {
+  g_object_ref(dialog);
+  return DialogPtr(dialog);
+}
 
 // What closes a dialog on a termination request.
 struct DialogCloser {
@@ -62,7 +72,8 @@ gboolean OnTerminationRequest(GIOChannel*, GIOCondition, gpointer data) {
 }
 
 // Runs a modal dialog; a termination request closes it as if it was cancelled, so that the
-// orderly end follows at once (a dialog opened after the request is not shown at all).
+// orderly end follows at once (a dialog opened after the request is not shown at all). A dialog
+// that another X client destroyed counts as cancelled too.
 gint RunDialog(GtkWidget* dialog, gint cancel_response) {
   if (TerminationRequested()) return cancel_response;
   DialogCloser closer{dialog, cancel_response};
@@ -76,6 +87,7 @@ gint RunDialog(GtkWidget* dialog, gint cancel_response) {
   gint response = gtk_dialog_run(GTK_DIALOG(dialog));
   if (closer.watch != 0) g_source_remove(closer.watch);
   if (closer.repeat != 0) g_source_remove(closer.repeat);
+  if (response == GTK_RESPONSE_NONE) return cancel_response;  // destroyed meanwhile
   return TerminationRequested() ? cancel_response : response;
 }
 
@@ -109,20 +121,56 @@ void SetMessageTitle(GtkWidget* dialog, const std::string& title) {
 }
 
 void RealMessage(const std::string& title, const HeldText& text) {
-  DialogPtr dialog(gtk_message_dialog_new(Parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
-                                          GTK_BUTTONS_OK, "%s", ExactUtf8(text).c_str()));
+  DialogPtr dialog =
+      OwnDialog(gtk_message_dialog_new(Parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                       GTK_BUTTONS_OK, "%s", ExactUtf8(text).c_str()));
   SetMessageTitle(dialog.get(), title);
   RunDialog(dialog.get(), GTK_RESPONSE_OK);
 }
 
 bool RealAskYesNo(const std::string& title, const std::string& text) {
-  DialogPtr dialog(gtk_message_dialog_new(Parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
-                                          GTK_BUTTONS_YES_NO, "%s", ToUtf8(text).c_str()));
+  DialogPtr dialog =
+      OwnDialog(gtk_message_dialog_new(Parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
+                                       GTK_BUTTONS_YES_NO, "%s", ToUtf8(text).c_str()));
   SetMessageTitle(dialog.get(), title);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_YES);
   GtkWidget* yes = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_YES);
   if (yes) gtk_widget_grab_focus(yes);
   return RunDialog(dialog.get(), GTK_RESPONSE_NO) == GTK_RESPONSE_YES;
+}
+
+// The question whether to stop the running tool, while it is open. It does not wait for its
+// answer: the run it asks about goes on being read (and may end) while it is open.
+GtkWidget* g_stop_question = nullptr;
+constexpr gint kStopResponse = 1;
+
+void OnStopAnswer(GtkDialog* dialog, gint response, gpointer) {
+  if (response == kStopResponse) RequestEndByUser();
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+void OnStopQuestionDestroyed(GtkWidget* dialog, gpointer) {
+  if (g_stop_question == dialog) g_stop_question = nullptr;
+}
+
+// As a terminal asks before it closes with a process running: the default answer, with the
+// focus, keeps the run going.
+void RealAskToStopRun() {
+  if (g_stop_question || TerminationRequested()) return;
+  GtkWidget* dialog = gtk_message_dialog_new(Parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
+                                             GTK_BUTTONS_NONE, "%s", kStopQuestionText);
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
+                                           "Stopping it now may leave the device half-written.");
+  SetMessageTitle(dialog, kStopQuestionTitle);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), kStopAnswer, kStopResponse);
+  GtkWidget* keep =
+      gtk_dialog_add_button(GTK_DIALOG(dialog), kKeepRunningAnswer, GTK_RESPONSE_CANCEL);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  g_signal_connect(dialog, "response", G_CALLBACK(OnStopAnswer), nullptr);
+  g_signal_connect(dialog, "destroy", G_CALLBACK(OnStopQuestionDestroyed), nullptr);
+  g_stop_question = dialog;
+  gtk_widget_show(dialog);
+  gtk_widget_grab_focus(keep);
 }
 
 // GTK keeps its recently-used list in the user's data folder (~/.local/share), which a new
@@ -139,9 +187,9 @@ std::string RealChoose(const ChooserRequest& request) {
   } else if (request.mode == ChooserMode::kFolder) {
     action = GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
   }
-  DialogPtr dialog(gtk_file_chooser_dialog_new(ToUtf8(request.title).c_str(), Parent(), action,
-                                               GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, accept,
-                                               GTK_RESPONSE_ACCEPT, nullptr));
+  DialogPtr dialog = OwnDialog(
+      gtk_file_chooser_dialog_new(ToUtf8(request.title).c_str(), Parent(), action, GTK_STOCK_CANCEL,
+                                  GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT, nullptr));
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog.get());
   gtk_dialog_set_default_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_ACCEPT);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, request.confirm_overwrite);
@@ -186,6 +234,13 @@ std::string RealChoose(const ChooserRequest& request) {
 
 }  // namespace
 
-DialogBackend GtkDialogBackend() { return DialogBackend{RealMessage, RealAskYesNo, RealChoose}; }
+const char* const kStopQuestionTitle = "Quit vorlaxGUI?";
+const char* const kStopQuestionText = "vorlax is still running. Stop it and quit?";
+const char* const kStopAnswer = "_Stop and Quit";
+const char* const kKeepRunningAnswer = "_Keep Running";
+
+DialogBackend GtkDialogBackend() {
+  return DialogBackend{RealMessage, RealAskYesNo, RealChoose, RealAskToStopRun};
+}
 
 }  // namespace vorlax::gui

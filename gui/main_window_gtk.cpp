@@ -5,11 +5,14 @@
 
 #include <memory>
 
+#include "app/messages.h"
 #include "app/text.h"
 #include "app/widget_ids.h"
 #include "gui/accessibility.h"
+#include "gui/application.h"
 #include "gui/console_accessible.h"
 #include "gui/console_menu.h"
+#include "gui/console_view.h"
 #include "gui/display_font.h"
 #include "gui/events.h"
 #include "gui/main_window.h"
@@ -148,6 +151,15 @@ gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer) {
   return TRUE;  // the window stays until shutdown
 }
 
+// Destroyed by anything but DestroyMainWindow (another X client, for one): the program cannot go
+// on without it, and ends in order.
+void OnWindowDestroyed(GtkWidget* window, gpointer) {
+  if (window != g_window) return;
+  g_window = nullptr;
+  SetMessageConsole(nullptr);
+  MainWindowLost();
+}
+
 gboolean OnEscape(GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer) {
   AppEvent event;
   event.kind = kEventShortcut;
@@ -229,6 +241,7 @@ GtkWidget* OpenTopLevelWindow(const WindowSetup& setup) {
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
   SetWindowIcon(GTK_WINDOW(window));
   g_signal_connect(window, "delete-event", G_CALLBACK(OnDeleteEvent), nullptr);
+  g_signal_connect(window, "destroy", G_CALLBACK(OnWindowDestroyed), nullptr);
   g_signal_connect(window, "realize", G_CALLBACK(OnRealize), nullptr);
   GtkTargetEntry uri_list = {const_cast<gchar*>("text/uri-list"), 0, 0};
   gtk_drag_dest_set(window, GTK_DEST_DEFAULT_ALL, &uri_list, 1, GDK_ACTION_COPY);
@@ -284,6 +297,9 @@ bool BuildMainWindow(const WindowSetup& setup) {
 
   gtk_widget_show_all(window);
   gtk_notebook_set_current_page(GTK_NOTEBOOK(panel), kBurningTab);
+  // The program's messages are seen in the window while there is one, not only on standard
+  // error (nobody reads that when the program was started from a menu).
+  SetMessageConsole([](std::string_view line) { AppendLine(ToolLineToText(line)); });
   // The text view itself is hidden, not its scrolled window: allocated, that shows no scroll
   // bars around a hidden view (unallocated, it would offer both to screen readers).
   if (GtkWidget* info = WidgetHandle(kInfoEditor)) {
@@ -313,8 +329,10 @@ void MainWindowPosition(int& x, int& y) {
 }
 
 void DestroyMainWindow() {
-  if (g_window) gtk_widget_destroy(g_window);
-  g_window = nullptr;
+  GtkWidget* window = g_window;
+  g_window = nullptr;  // our own end, not a lost window
+  SetMessageConsole(nullptr);
+  if (window) gtk_widget_destroy(window);
   ForgetAllWidgets();
 }
 

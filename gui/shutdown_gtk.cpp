@@ -4,12 +4,13 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/settings_widgets.h"
 #include "app/shown_path.h"
 #include "app/termination.h"
@@ -21,6 +22,7 @@
 #include "gui/file_monitor.h"
 #include "gui/main_window.h"
 #include "storage/device_database.h"
+#include "storage/ini_write_back.h"
 #include "storage/settings.h"
 #include "tool/reading_loop.h"
 
@@ -43,13 +45,20 @@ std::optional<SettingsFromWindow>& ShownSettings() {
 // The application state that the end when the display goes saves, while one is given.
 const AppState* state_saved_when_the_display_goes = nullptr;
 
-// Runs one save; a failure is one line on standard error naming the file and the reason.
+bool g_main_window_lost = false;
+
+// Runs one save; a failure is one message naming the file and the reason (also added to
+// `failures` when given). A file that the user may not write because of its permissions is left
+// as it is without a word, as if saved.
 template <typename Save>
-bool SaveOrReport(const char* file, Save save) {
+bool SaveOrReport(const char* file, Save save, std::vector<std::string>* failures) {
+  if (SaveRefusedByPermissions(file)) return true;
   std::string error;
   if (save(&error)) return true;
-  std::fprintf(stderr, "vorlaxgui: %s could not be saved: %s\n", ShownPath(file).c_str(),
-               error.empty() ? "unknown error" : error.c_str());
+  const std::string line =
+      ShownPath(file) + " could not be saved: " + (error.empty() ? "unknown error" : error);
+  ProgramMessage(line);
+  if (failures) failures->push_back(line);
   return false;
 }
 
@@ -61,16 +70,23 @@ int OnDisplayLost(Display*) {
   static bool ending = false;
   if (ending) _exit(1);  // something below reached for the display after all
   ending = true;
+  SetMessageConsole(nullptr);  // standard error alone: the console cannot be drawn any more
   EndRunningToolNow();
   const bool saved =
       state_saved_when_the_display_goes && SaveShownSettings(*state_saved_when_the_display_goes);
-  std::fprintf(stderr, "vorlaxgui: the connection to the display was lost%s\n",
-               saved ? "; the settings and the device list were saved" : "");
-  std::fflush(stderr);
+  ProgramMessage(std::string("the connection to the display was lost") +
+                 (saved ? "; the settings and the device list were saved" : ""));
   _exit(1);
 }
 
 }  // namespace
+
+void MainWindowLost() {
+  g_main_window_lost = true;
+  RequestTermination();
+}
+
+bool WasMainWindowLost() { return g_main_window_lost; }
 
 void RememberStartDatabase(LoadedDatabase loaded) { Loaded() = std::move(loaded); }
 
@@ -91,27 +107,32 @@ void RememberShownSettings() {
   ShownSettings() = std::move(shown);
 }
 
-bool SaveAtExit(const AppState& state) {
+bool SaveAtExit(const AppState& state, std::vector<std::string>* failures) {
   // The settings from the widgets as the user left them; the window still exists.
   RememberShownSettings();
-  return SaveShownSettings(state);
+  return SaveShownSettings(state, failures);
 }
 
-bool SaveShownSettings(const AppState& state) {
+bool SaveShownSettings(const AppState& state, std::vector<std::string>* failures) {
   bool saved = true;
   if (const std::optional<SettingsFromWindow>& window = ShownSettings()) {
-    saved = SaveOrReport(kSettingsFile, [&](std::string* error) {
-      return SaveSettings(state.settings, *window, kSettingsFile, error);
-    });
+    saved = SaveOrReport(
+        kSettingsFile,
+        [&](std::string* error) {
+          return SaveSettings(state.settings, *window, kSettingsFile, error);
+        },
+        failures);
   }
   // The device list.
   if (DatabaseNeedsSaving(Loaded(), state.devices, kDeviceDatabaseFile)) {
-    saved = SaveOrReport(kDeviceDatabaseFile,
-                         [&state](std::string* error) {
-                           // In the encoding the file was read in.
-                           return SaveDeviceDatabase(state.devices, kDeviceDatabaseFile, error,
-                                                     Loaded().encoding);
-                         }) &&
+    saved = SaveOrReport(
+                kDeviceDatabaseFile,
+                [&state](std::string* error) {
+                  // In the encoding the file was read in.
+                  return SaveDeviceDatabase(state.devices, kDeviceDatabaseFile, error,
+                                            Loaded().encoding);
+                },
+                failures) &&
             saved;
   }
   return saved;
@@ -130,6 +151,7 @@ void ResetProcessState() {
   ForgetHexViews();
   Loaded() = LoadedDatabase();
   ShownSettings().reset();
+  g_main_window_lost = false;
   SetTerminationRequested(false);
   SetDialogBackend(GtkDialogBackend());
 }

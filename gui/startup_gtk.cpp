@@ -3,11 +3,11 @@
 // probe of the tool; and the termination signals as close requests.
 #include <glib.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/settings_widgets.h"
 #include "app/termination.h"
 #include "app/window.h"
@@ -37,11 +37,10 @@ gboolean OnTerminationPipe(GIOChannel* channel, GIOCondition, gpointer) {
 }
 
 // A save that a kill cut short is undone before either file is read; anything else lying there
-// under the backup's name is named on standard error and never used.
+// under the backup's name is named (on standard error and in the console) and never used.
 void RecoverCutShortSaves() {
   for (const char* file : {kSettingsFile, kDeviceDatabaseFile}) {
-    for (const std::string& note : RecoverIniWriteBack(file))
-      std::fprintf(stderr, "vorlaxgui: %s\n", note.c_str());
+    for (const std::string& note : RecoverIniWriteBack(file)) ProgramMessage(note);
   }
 }
 
@@ -65,14 +64,12 @@ void WatchTermination() {
 bool StartUp(AppState& state) {
   state.devices.clear();
   RecoverCutShortSaves();
-  // Told once the console is there.
-  std::vector<std::string> refusals;
   // The settings file's refusal comes with what the user must do (LoadSettings).
   const std::string database_link = ForeignLinkLine(kDeviceDatabaseFile);
-  if (!database_link.empty()) refusals.push_back(database_link + ": it is not used.");
+  if (!database_link.empty()) ProgramMessage(database_link + ": it is not used.");
   std::string distrust;
   state.settings = LoadSettings(kSettingsFile, &distrust);
-  if (!distrust.empty()) refusals.push_back(distrust);
+  if (!distrust.empty()) ProgramMessage(distrust);
   const Settings& settings = state.settings;
   LoadDisplayFontOf(settings);
   state.tool_directory = settings.path_to_vorlax;
@@ -90,7 +87,6 @@ bool StartUp(AppState& state) {
                    settings.last_pic_socket);
   // The restore's change events are the program's own, not the user's: no handler gets them.
   window.DiscardPendingEvents();
-  for (const std::string& line : refusals) ProgramMessage(window, line);
   window.AppendLine("Searching for vorlax ...");
   ProbeTool(window, state);
   if (state.auto_write) window.AppendLine(kAutoWriteOnLine);

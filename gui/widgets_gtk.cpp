@@ -185,6 +185,39 @@ GtkNotebook* Panel() {
   return record ? GTK_NOTEBOOK(record->widget) : nullptr;
 }
 
+namespace {
+
+// The tab labels of the main panel, in page order, as AppendTab and RemoveTab leave them (the
+// only ways pages come and go): asking the notebook walks its list of pages for each one, and
+// a look over every label for each of thousands of new tabs made that quadratic.
+struct TabLabelList {
+  GtkNotebook* panel = nullptr;
+  std::vector<std::string> labels;
+};
+
+TabLabelList& TheTabLabels() {
+  static TabLabelList list;
+  return list;
+}
+
+std::vector<std::string>& TabLabels() {
+  TabLabelList& list = TheTabLabels();
+  GtkNotebook* panel = Panel();
+  if (list.panel != panel) {  // a new window: read once from the notebook
+    list.panel = panel;
+    list.labels.clear();
+    const int pages = panel ? gtk_notebook_get_n_pages(panel) : 0;
+    for (int index = 0; index < pages; ++index) {
+      const gchar* text =
+          gtk_notebook_get_tab_label_text(panel, gtk_notebook_get_nth_page(panel, index));
+      list.labels.push_back(text ? FromUtf8Lossy(text) : std::string());
+    }
+  }
+  return list.labels;
+}
+
+}  // namespace
+
 int ComboIndexOf(GtkComboBox* combo, const std::string& utf8) {
   GtkTreeModel* model = gtk_combo_box_get_model(combo);
   GtkTreeIter iter;
@@ -276,7 +309,10 @@ GtkWidget* OuterHandle(int number) {
   return record ? record->outer : nullptr;
 }
 
-void ForgetAllWidgets() { Table().clear(); }
+void ForgetAllWidgets() {
+  Table().clear();
+  TheTabLabels() = TabLabelList();
+}
 
 std::string GetText(int number) {
   const WidgetRecord* record = Find(number);
@@ -426,35 +462,34 @@ std::vector<std::string> Items(int number) {
   return items;
 }
 
-int TabCount() {
-  GtkNotebook* panel = Panel();
-  return panel ? gtk_notebook_get_n_pages(panel) : 0;
-}
+int TabCount() { return static_cast<int>(TabLabels().size()); }
 
 std::string TabLabel(int index) {
-  GtkNotebook* panel = Panel();
-  if (!panel) return "";
-  GtkWidget* page = gtk_notebook_get_nth_page(panel, index);
-  if (!page) return "";
-  const gchar* text = gtk_notebook_get_tab_label_text(panel, page);
-  return text ? FromUtf8Lossy(text) : std::string();
+  const std::vector<std::string>& labels = TabLabels();
+  return index >= 0 && index < static_cast<int>(labels.size()) ? labels[index] : "";
 }
 
 int AppendTab(const std::string& label, bool mnemonic) {
   GtkNotebook* panel = Panel();
   if (!panel) return -1;
+  std::vector<std::string>& labels = TabLabels();
   GtkWidget* page = gtk_fixed_new();
   gtk_widget_show(page);
   const std::string utf8 = ToUtf8(label);
   GtkWidget* tab_label =
       mnemonic ? gtk_label_new_with_mnemonic(utf8.c_str()) : gtk_label_new(utf8.c_str());
-  return gtk_notebook_append_page(panel, page, tab_label);
+  const int index = gtk_notebook_append_page(panel, page, tab_label);
+  // As the notebook tells it: the text without a mnemonic's underscore.
+  if (index >= 0) labels.push_back(FromUtf8Lossy(gtk_label_get_text(GTK_LABEL(tab_label))));
+  return index;
 }
 
 void RemoveTab(int index) {
   GtkNotebook* panel = Panel();
-  if (!panel || index < 0 || index >= gtk_notebook_get_n_pages(panel)) return;
+  std::vector<std::string>& labels = TabLabels();
+  if (!panel || index < 0 || index >= static_cast<int>(labels.size())) return;
   gtk_notebook_remove_page(panel, index);
+  labels.erase(labels.begin() + index);
 }
 
 GtkWidget* TabPage(int index) {

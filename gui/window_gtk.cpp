@@ -78,6 +78,10 @@ class ToolkitWindow : public Window {
     return display ? ConnectionNumber(GDK_DISPLAY_XDISPLAY(display)) : -1;
   }
 
+  void AskToStopRun() override {
+    if (dialogs.ask_to_stop_run) dialogs.ask_to_stop_run();
+  }
+
   void ShowMessage(const std::string& title, const HeldText& text) override {
     if (dialogs.message) dialogs.message(title, text);
   }

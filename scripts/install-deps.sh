@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(g++ cmake make pkg-config libgtk2.0-dev libgtest-dev xvfb xauth xterm xdotool
           x11-utils fonts-dejavu-core clang clang-format-14 desktop-file-utils python3 bc
           appstream dpkg-dev groff-base lintian shared-mime-info libglib2.0-bin dbus at-spi2-core
-          libatk-adaptor libgail18 python3-pyatspi gir1.2-gdkpixbuf-2.0)
+          libatk-adaptor libgail18 python3-pyatspi gir1.2-gdkpixbuf-2.0 libxfixes-dev)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

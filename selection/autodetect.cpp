@@ -52,7 +52,7 @@ void Autodetect(Window& window, AppState& state) {
         if (error_line.find(kUnknownMarker) != std::string::npos)
           window.ShowMessage("Error!", kUnknownDeviceText);
       });
-  ReadingHooks hooks = ToolRunHooks(window, true);
+  ReadingHooks hooks = ToolRunHooks(window);
   hooks.line_limit = kMaxToolLine;  // a longer line is shown cut and reports no device
   // Each line taken as UTF-8 or ISO-8859-15.
   hooks.output_line = [&passes](std::string_view line) { passes.OutputLine(ToolLineToText(line)); };

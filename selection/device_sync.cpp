@@ -23,7 +23,7 @@ bool SyncDeviceDatabase(Window& window, AppState& state) {
   if (!start.child) return false;
   ChildProcess& child = *start.child;
   ListingReader listing;
-  ReadingHooks hooks = ToolRunHooks(window, true);
+  ReadingHooks hooks = ToolRunHooks(window);
   hooks.line_limit = kMaxToolLine;  // a longer line is shown cut and is no device
   hooks.output_line = [&listing, &window](std::string_view bytes) {
     const std::string line = ToolLineToText(bytes);

@@ -612,4 +612,16 @@ std::vector<std::string> RecoverIniWriteBack(const std::string& path) {
   return notes;
 }
 
+bool SaveRefusedByPermissions(const std::string& path) {
+  if (::access(path.c_str(), W_OK) == 0) return false;
+  if (errno == EACCES) return true;
+  if (errno != ENOENT) return false;
+  // A dangling link is not ours to judge here: the save reports what it finds.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return false;
+  const size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  return ::access(directory.c_str(), W_OK | X_OK) != 0 && errno == EACCES;
+}
+
 }  // namespace vorlax

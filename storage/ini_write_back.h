@@ -68,6 +68,11 @@ bool IsInterruptedRewrite(std::string_view current, std::string_view old_content
 // a user who may write the file anyway.
 bool MayHaveWritten(uid_t owner, const struct stat& file);
 
+// Whether the user may not write `path` because of its permissions: an existing file that is
+// not writable for them, or a missing one whose directory they may not create it in. Such a
+// file is left as it is at exit, without a word; every other failure of a save is reported.
+bool SaveRefusedByPermissions(const std::string& path);
+
 // Run at start, before the file is read: puts back the old content where a rewrite in place of
 // `path` was cut short and the file is still as that write left it, and removes our temporary
 // files and our backups that are done or stale. Returns one line for each thing found beside

@@ -3,6 +3,7 @@
 #include "tool/actions.h"
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/widget_ids.h"
 #include "app/text.h"
 #include "app/window.h"
@@ -72,7 +73,7 @@ void ReadPic(Window& window, AppState& state) {
   // Another user's link is not written through: nothing is read, handed over or shown.
   const std::string link = ForeignLinkLine(ToSystem(path));
   if (!link.empty()) {
-    ProgramMessage(window, link + ": nothing is read into it.");
+    ProgramMessage(link + ": nothing is read into it.");
     return;
   }
   RunTool(window, state, ActionCommand(Action::kRead, InputsFromWindow(window), path));

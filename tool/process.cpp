@@ -163,6 +163,51 @@ void ExecInChild(gpointer data) {
   _exit(1);
 }
 
+// What the hand-overs of the terminal leave for the next run: whether we ever handed it over,
+// and its modes from before the last hand-over, put back whenever we take it back (a tool that
+// left it raw, or without echo, leaves it so for no one after it).
+struct TerminalHandOver {
+  bool handed = false;
+  bool modes_saved = false;
+  struct termios modes = {};
+};
+
+TerminalHandOver& HandOver() {
+  static TerminalHandOver hand_over;
+  return hand_over;
+}
+
+void SaveTerminalModes(int tty) { HandOver().modes_saved = tcgetattr(tty, &HandOver().modes) == 0; }
+
+bool GroupGone(pid_t group) { return group <= 0 || (kill(-group, 0) != 0 && errno == ESRCH); }
+
+// Takes the foreground of `tty` for our own group, with SIGTTOU ignored (we are in the
+// background until then), and puts the saved modes back.
+void TakeTerminalBack(int tty) {
+  struct sigaction ignore = {};
+  struct sigaction previous = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGTTOU, &ignore, &previous);
+  tcsetpgrp(tty, getpgrp());
+  if (HandOver().modes_saved) tcsetattr(tty, TCSADRAIN, &HandOver().modes);
+  sigaction(SIGTTOU, &previous, nullptr);
+}
+
+// Before a run: a foreground that we handed over and whose group has gone since (a process of
+// an earlier tool took it for a group of its own and ended after that run) is ours again.
+void TakeBackAbandonedTerminal() {
+  if (!HandOver().handed) return;
+  UniqueFd tty(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+  if (tty.get() < 0) return;
+  const pid_t foreground = tcgetpgrp(tty.get());
+  if (foreground != getpgrp() && GroupGone(foreground)) TakeTerminalBack(tty.get());
+}
+
+// Whether a live member of `group` descends from this process (a process of a tool that made a
+// group of its own), from the parents in /proc.
+bool GroupDescendsFromUs(pid_t group);
+
 // The controlling terminal, opened, when our process group holds its foreground; else -1.
 int ForegroundTerminal() {
   int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
@@ -287,6 +332,8 @@ class ChildProcess {
   // terminal would otherwise stop us.
   void HandTerminal(UniqueFd tty) {
     if (terminal.get() < 0) {
+      HandOver().handed = true;
+      if (tcgetpgrp(tty.get()) == getpgrp()) SaveTerminalModes(tty.get());
       struct sigaction ignore = {};
       ignore.sa_handler = SIG_IGN;
       sigemptyset(&ignore.sa_mask);
@@ -297,14 +344,16 @@ class ChildProcess {
   }
 
   // Takes the terminal's foreground back for our own group (with SIGTTOU ignored, as we are in
-  // the background while the child's group holds it) and ends the hand-over. Only from the
-  // child's group, also once it is gone: a shell that took the foreground meanwhile (our job
-  // was stopped) keeps it.
+  // the background while the child's group holds it), with the modes from before the hand-over,
+  // and ends the hand-over. Only from the child's group, a group that is gone, or one that a
+  // process of the tool made: a shell that took the foreground meanwhile (our job was stopped)
+  // keeps it.
   void ReturnTerminal() {
     if (terminal.get() < 0) return;
     const pid_t foreground = tcgetpgrp(terminal.get());
-    const bool group_gone = foreground <= 0 || (kill(-foreground, 0) != 0 && errno == ESRCH);
-    if (foreground == pid || group_gone) tcsetpgrp(terminal.get(), getpgrp());
+    if (foreground == getpgrp() || foreground == pid || GroupGone(foreground) ||
+        GroupDescendsFromUs(foreground))
+      TakeTerminalBack(terminal.get());
     sigaction(SIGTTOU, &saved_ttou, nullptr);
     terminal.reset();
   }
@@ -366,8 +415,11 @@ ChildHandle StartProgram(const HeldText& program, const CommandLine& params,
   UniqueFd exec_error_read(exec_error[0]);
   UniqueFd exec_error_write(exec_error[1]);
   plan.exec_error_fd = exec_error_write.get();
+  TakeBackAbandonedTerminal();
   UniqueFd terminal(ForegroundTerminal());
   plan.terminal_fd = terminal.get();
+  // The modes to put back when the terminal is ours again, while it is still ours alone.
+  if (terminal.get() >= 0) SaveTerminalModes(terminal.get());
 
   GPid pid = -1;
   int output_fd = -1;
@@ -391,14 +443,19 @@ DetachedStartObserver& DetachedStartObserverSlot() {
   return observer;
 }
 
-bool SpawnDetached(const HeldText& program, const CommandLine& params, const HeldText& directory) {
+bool SpawnDetached(const HeldText& program, const CommandLine& params, const HeldText& directory,
+                   StartFailure& failure) {
   ExecPlan plan;
-  if (!PrepareStart(program, params, directory, plan)) return false;
+  if (!PrepareStart(program, params, directory, plan)) {
+    failure.not_found = true;
+    return false;
+  }
   GError* error = nullptr;
   // Without G_SPAWN_DO_NOT_REAP_CHILD GLib forks through an intermediate child that it
   // collects before returning: the program is orphaned at once and never becomes our zombie.
   if (!g_spawn_async_with_pipes(nullptr, plan.argv.data(), nullptr, G_SPAWN_CHILD_INHERITS_STDIN,
                                 ExecInChild, &plan, nullptr, nullptr, nullptr, nullptr, &error)) {
+    failure.reason = error ? FromUtf8Lossy(error->message) : SystemErrorText(EAGAIN);
     if (error) g_error_free(error);
     return false;
   }
@@ -438,8 +495,57 @@ bool ProcessGroupHasMembers(pid_t group) {
 
 }  // namespace
 
-bool StartDetached(const HeldText& program, const CommandLine& params, const HeldText& directory) {
-  const bool started = SpawnDetached(program, params, directory);
+namespace {
+
+// The parent and process group of a process, from /proc; false when it is gone.
+bool ParentAndGroup(pid_t pid, pid_t& parent, pid_t& group) {
+  std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  gchar* stat = nullptr;
+  if (!g_file_get_contents(path.c_str(), &stat, nullptr, nullptr)) return false;
+  const char* paren = strrchr(stat, ')');
+  char state = 0;
+  int parent_id = 0;
+  int group_id = 0;
+  const bool read =
+      paren && sscanf(paren + 1, " %c %d %d", &state, &parent_id, &group_id) == 3 && state != 'Z';
+  g_free(stat);
+  parent = parent_id;
+  group = group_id;
+  return read;
+}
+
+bool GroupDescendsFromUs(pid_t group) {
+  if (group <= 0) return false;
+  GDir* proc = g_dir_open("/proc", 0, nullptr);
+  if (!proc) return false;
+  bool descends = false;
+  const pid_t us = getpid();
+  while (const gchar* name = g_dir_read_name(proc)) {
+    if (name[0] < '0' || name[0] > '9') continue;
+    pid_t parent = 0;
+    pid_t member_group = 0;
+    if (!ParentAndGroup(atoi(name), parent, member_group) || member_group != group) continue;
+    // Up the parents to us (or to the first one that is not ours: init, a subreaper).
+    for (int depth = 0; depth < 64 && parent > 1 && !descends; ++depth) {
+      if (parent == us) descends = true;
+      pid_t next = 0;
+      pid_t ignored = 0;
+      if (!ParentAndGroup(parent, next, ignored)) break;
+      parent = next;
+    }
+    if (descends) break;
+  }
+  g_dir_close(proc);
+  return descends;
+}
+
+}  // namespace
+
+bool StartDetached(const HeldText& program, const CommandLine& params, const HeldText& directory,
+                   StartFailure* failure) {
+  StartFailure why;
+  const bool started = SpawnDetached(program, params, directory, why);
+  if (failure) *failure = why;
   if (const DetachedStartObserver& observer = DetachedStartObserverSlot())
     observer(DetachedStart{program.text, params.Arguments(), directory.text, started});
   return started;

@@ -54,7 +54,9 @@ ChildHandle StartProgram(const HeldText& program, const CommandLine& params,
                          const HeldText& directory, int options, StartFailure* failure = nullptr);
 
 // Starts a program that the front end never waits for and that never lingers as its child.
-bool StartDetached(const HeldText& program, const CommandLine& params, const HeldText& directory);
+// False when the lookup fails or no process can be made; `failure` says which.
+bool StartDetached(const HeldText& program, const CommandLine& params, const HeldText& directory,
+                   StartFailure* failure = nullptr);
 
 // A detached start as it was asked for: what a test sees without waiting for the program.
 struct DetachedStart {

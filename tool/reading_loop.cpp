@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <string.h>
 
+#include <algorithm>
 #include <chrono>
 #include <initializer_list>
 #include <string>
@@ -17,6 +18,9 @@ namespace vorlax {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// What is taken from standard error once the tool has ended: more than a pipe can hold.
+constexpr size_t kLastErrorBytes = 4 << 20;
 
 int MillisecondsSince(Clock::time_point start) {
   return static_cast<int>(
@@ -35,12 +39,12 @@ void LineSplitter::Take(std::string_view piece, const std::function<void(std::st
     if (partial_.empty() && (limit_ == 0 || text.size() <= limit_)) {
       if (line) line(text);
     } else {
-      Keep(text);
+      Keep(text, line);
       HandOver(line);
     }
     start = end + 1;
   }
-  Keep(piece.substr(start));
+  Keep(piece.substr(start), line);
 }
 
 void LineSplitter::Finish(const std::function<void(std::string_view)>& line) {
@@ -48,12 +52,40 @@ void LineSplitter::Finish(const std::function<void(std::string_view)>& line) {
   HandOver(line);
 }
 
-void LineSplitter::Keep(std::string_view text) {
-  if (limit_ != 0 && partial_.size() + text.size() > limit_) {
+namespace {
+
+// Where a piece of at most `limit` bytes of `text` ends: before a UTF-8 sequence that the
+// limit would cut, unless the piece would be empty then.
+size_t PieceEnd(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return text.size();
+  size_t end = limit;
+  for (size_t back = 0; back < 3 && end > 1; ++back) {
+    if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80) break;  // a sequence starts here
+    --end;
+  }
+  return (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80 ? limit : end;
+}
+
+}  // namespace
+
+void LineSplitter::Keep(std::string_view text, const std::function<void(std::string_view)>& line) {
+  if (limit_ == 0 || partial_.size() + text.size() <= limit_) {
+    partial_.append(text);
+  } else if (long_lines_ == LongLines::kCut) {
     partial_.append(text.substr(0, limit_ - partial_.size()));
     cut_ = true;
   } else {
-    partial_.append(text);
+    // Full pieces go at once; never more than a piece (and the start of a UTF-8 sequence that
+    // it would cut) is kept.
+    while (!text.empty() || partial_.size() > limit_) {
+      const size_t room = std::min(text.size(), limit_ + 3 - partial_.size());
+      partial_.append(text.substr(0, room));
+      text.remove_prefix(room);
+      if (partial_.size() <= limit_) break;
+      const size_t end = PieceEnd(partial_, limit_);
+      if (line) line(std::string_view(partial_).substr(0, end));
+      partial_.erase(0, end);
+    }
   }
 }
 
@@ -99,7 +131,9 @@ class RunReading {
       : child_(child),
         hooks_(hooks),
         output_lines_(hooks.line_limit),
-        error_lines_(hooks.line_limit) {}
+        error_lines_(hooks.error_piece_limit ? hooks.error_piece_limit : hooks.line_limit,
+                     hooks.error_piece_limit ? LineSplitter::LongLines::kInPieces
+                                             : LineSplitter::LongLines::kCut) {}
 
   RunEnd Read() {
     for (;;) {
@@ -109,8 +143,10 @@ class RunReading {
       DrainChildSignals();
       TakeStop();
       const bool exited = HasExited(child_);
-      if (exited && StreamAtEnd(child_, Stream::kOutput) && StreamAtEnd(child_, Stream::kErrors))
+      if (exited && StreamAtEnd(child_, Stream::kOutput)) {
+        TakeLastErrors();
         return Finish(terminating_ ? RunEnd::kTerminated : RunEnd::kEnded);
+      }
       if (!terminating_ && hooks_.termination_requested && hooks_.termination_requested())
         StartTermination();
       if (terminating_ && TerminationOver(exited)) return Finish(RunEnd::kTerminated);
@@ -139,6 +175,19 @@ class RunReading {
     }
     if (StreamAtEnd(child_, Stream::kErrors)) error_lines_.Finish(hooks_.error_line);
     return any;
+  }
+
+  // The tool has ended: everything it wrote on standard error is in the pipe. That is taken,
+  // and no more than a pipe's worth besides of what a process it left behind may go on writing.
+  void TakeLastErrors() {
+    size_t taken = 0;
+    while (taken < kLastErrorBytes) {
+      chunk_.clear();
+      const size_t got = TakeAvailable(child_, Stream::kErrors, chunk_);
+      if (got == 0) break;
+      taken += got;
+      error_lines_.Take(chunk_, hooks_.error_line);
+    }
   }
 
   void PumpWhenDue(bool any) {

@@ -39,6 +39,11 @@ struct ReadingHooks {
   // over as its first `line_limit` bytes followed by kCutLineMark; the rest of it is read and
   // dropped, never kept, however long the line is.
   size_t line_limit = 0;
+  // When not 0, an error line longer than this many bytes is handed over in pieces of at most
+  // this size (cut before a UTF-8 sequence that would not fit), each as a line of its own, as
+  // soon as a piece is there: nothing more of it is kept. Takes the place of `line_limit` for
+  // standard error.
+  size_t error_piece_limit = 0;
 };
 
 enum class RunEnd {
@@ -54,11 +59,13 @@ constexpr int kPumpIntervalMs = 100;
 constexpr int kTerminationKillMs = 1000;
 constexpr int kTerminationGiveUpMs = 1500;
 
-// Reads the child's captured streams until both are at their end and the child has been
-// collected, or until a termination request has ended it. A process that the tool left behind
-// holding its pipes keeps the run open: nothing it prints is lost. A tool stopped by job
-// control is continued in the foreground (ContinueInForeground), or, where that cannot be,
-// ended. Within one pass output is handed over before errors.
+// Reads the child's captured streams until the child has been collected and its standard output
+// is at its end, or until a termination request has ended it. Standard error is read while the
+// run lasts and taken once more at its end (what the tool wrote before it ended is all there),
+// but not waited for: a process that the tool left behind holding only standard error does not
+// keep the run open, one that holds standard output does (nothing it prints there is lost). A tool
+// stopped by job control is continued in the foreground (ContinueInForeground), or, where that
+// cannot be, ended. Within one pass output is handed over before errors.
 RunEnd ReadUntilEnd(ChildProcess& child, const ReadingHooks& hooks);
 
 // For a process that must end at once (its display is gone): the tool of the run being read,
@@ -69,20 +76,23 @@ void EndRunningToolNow();
 
 // Splits a byte stream into lines; the partial last line is kept for the next piece. With a
 // limit, a longer line keeps only its first `limit` bytes and is handed over with
-// kCutLineMark after them.
+// kCutLineMark after them, or, in pieces, is handed over as lines of at most `limit` bytes.
 class LineSplitter {
  public:
-  explicit LineSplitter(size_t limit = 0) : limit_(limit) {}
+  enum class LongLines { kCut, kInPieces };
+  explicit LineSplitter(size_t limit = 0, LongLines long_lines = LongLines::kCut)
+      : limit_(limit), long_lines_(long_lines) {}
   // Calls `line` for every complete line in `piece` (without the line feed).
   void Take(std::string_view piece, const std::function<void(std::string_view)>& line);
   // Hands over a last line without line feed, if there is one.
   void Finish(const std::function<void(std::string_view)>& line);
 
  private:
-  void Keep(std::string_view text);
+  void Keep(std::string_view text, const std::function<void(std::string_view)>& line);
   void HandOver(const std::function<void(std::string_view)>& line);
 
   size_t limit_;
+  LongLines long_lines_;
   std::string partial_;
   bool cut_ = false;
 };

@@ -3,8 +3,6 @@
 #include <glib.h>
 #include <signal.h>
 
-#include <memory>
-
 #include "app/app_state.h"
 #include "app/glib_memory.h"
 #include "app/text.h"
@@ -22,30 +20,20 @@ namespace vorlax {
 const char* const kToolNotFoundText =
     "The Program 'vorlax' can not be found! Please check your Path!";
 
-const char* const kCloseAgainText =
-    "vorlax is still running: close the window again to stop it and quit.";
-
 std::string StoppedInBackgroundLine(int stop_signal) {
   const char* name = sigabbrev_np(stop_signal);
   return std::string("vorlax was stopped by SIG") + (name ? name : "?") +
          " with vorlaxGUI in the background: run ended.";
 }
 
-ReadingHooks ToolRunHooks(Window& window, bool keep_window_painted) {
+ReadingHooks ToolRunHooks(Window& window) {
   ReadingHooks hooks;
-  if (keep_window_painted) {
-    // The first close request of the run is discarded with a word on what a second one does;
-    // the second is the way out of a hung run, as a termination signal is.
-    auto close_requests = std::make_shared<int>(0);
-    hooks.pump = [&window, close_requests] {
-      const int taken = window.DiscardPendingEvents();
-      if (taken == 0 || TerminationRequested()) return;
-      if (*close_requests == 0) window.AppendLine(kCloseAgainText);
-      *close_requests += taken;
-      if (*close_requests >= 2) RequestTermination();
-    };
-    hooks.window_fd = window.WindowSystemFd();
-  }
+  // A close request during a run asks first, as a terminal does: a tool stopped half-way may
+  // leave the device half-written. Further requests while the question is open change nothing.
+  hooks.pump = [&window] {
+    if (window.DiscardPendingEvents() > 0 && !TerminationRequested()) window.AskToStopRun();
+  };
+  hooks.window_fd = window.WindowSystemFd();
   hooks.termination_requested = TerminationRequested;
   hooks.termination_fd = TerminationFd();
   hooks.stopped_in_background = [&window](int stop_signal) {
@@ -93,8 +81,11 @@ namespace {
 
 // Output in the chunks it arrives in, every non-empty error line on a line of its own; each
 // line taken as UTF-8 or ISO-8859-15.
-RunEnd EchoUntilEnd(Window& window, ChildProcess& child, bool keep_window_painted) {
-  ReadingHooks hooks = ToolRunHooks(window, keep_window_painted);
+RunEnd EchoUntilEnd(Window& window, ChildProcess& child) {
+  ReadingHooks hooks = ToolRunHooks(window);
+  // An error line without a line feed is shown in pieces rather than kept whole, however much
+  // of it comes.
+  hooks.error_piece_limit = kErrorLinePiece;
   ToolTextDecoder output;
   auto append = [&window](std::string_view text) {
     if (!text.empty()) window.AppendText(text);
@@ -125,7 +116,7 @@ void RunTool(Window& window, const AppState& state, const CommandLine& params) {
   ToolStart start =
       StartToolOrReport(window, state, params, kCaptureOutput | kCaptureErrors, kToolNotFoundText);
   if (start.not_found) return;
-  if (start.child) EchoUntilEnd(window, *start.child, true);
+  if (start.child) EchoUntilEnd(window, *start.child);
   window.AppendLine("");
   window.AppendLine("");
 }
@@ -134,7 +125,7 @@ void ProbeTool(Window& window, const AppState& state) {
   ToolStart start =
       StartToolOrReport(window, state, CommandLine(), kCaptureOutput | kCaptureErrors, nullptr);
   if (start.child) {
-    EchoUntilEnd(window, *start.child, false);
+    EchoUntilEnd(window, *start.child);
   } else if (start.not_found) {
     window.AppendLine("vorlax not found!");
     window.AppendLine(LookedForLine(state.tool_directory));
@@ -150,16 +141,23 @@ CommandLine TerminalCommand(const HeldText& tool_directory, const std::string& t
 
 namespace {
 
-// A tool mode in a terminal, its command line echoed as every run's is.
+// A tool mode in a terminal, its command line echoed as every run's is; a terminal that cannot be
+// started says why in the console (else the press would do nothing at all).
 void StartInTerminal(Window& window, const AppState& state, const CommandLine& params) {
   const char* const terminal = "xterm";
   window.ShowConsoleEnd();
   window.AppendLine(params.ShellLine(terminal));
-  if (!StartDetached(terminal, params, EffectiveToolDirectory(state.tool_directory)))
-    window.AppendLine(std::string(terminal) + " could not be started.");
+  StartFailure failure;
+  if (!StartDetached(terminal, params, EffectiveToolDirectory(state.tool_directory), &failure))
+    window.AppendLine(TerminalFailureLine(failure));
 }
 
 }  // namespace
+
+std::string TerminalFailureLine(const StartFailure& failure) {
+  return std::string("xterm could not be started: ") +
+         (failure.not_found ? "it was not found (is it installed?)" : failure.reason);
+}
 
 void StartCalibration(Window& window, AppState& state) {
   StartInTerminal(window, state, TerminalCommand(state.tool_directory, "-k "));

@@ -28,13 +28,15 @@ extern const char* const kToolNotFoundText;
 // Runs the tool with the parameters and copies everything it prints (after the command line) into
 // the console until it has ended, keeping the window painted but discarding every event meanwhile.
 void RunTool(Window& window, const AppState& state, const CommandLine& params);
-// Start-up probe: the tool without arguments; "vorlax not found!" when it cannot be found,
-// and where to set its folder or find the installed simulator.
+// Start-up probe: the tool without arguments, run as every other run (the window painted, every
+// event discarded); "vorlax not found!" when it cannot be found, and where to set its folder or
+// find the installed simulator.
 void ProbeTool(Window& window, const AppState& state);
 // The two tool modes in a terminal (xterm): the command line is echoed into the console, with a
-// line when the terminal cannot be started.
+// line saying why when the terminal cannot be started (TerminalFailureLine).
 // "Calibrate Brenner8".
 void StartCalibration(Window& window, AppState& state);
+std::string TerminalFailureLine(const StartFailure& failure);
 // "Update Brenner8 Firmware": a HEX file chosen (and remembered), then the tool's firmware
 // mode in a terminal.
 void StartFirmwareUpdate(Window& window, AppState& state);
@@ -52,16 +54,18 @@ void CheckTypedToolDirectory(Window& window, AppState& state);
 // tool directory as one argument, then the tool's arguments.
 CommandLine TerminalCommand(const HeldText& tool_directory, const std::string& tool_arguments);
 
-// The console line after the first close request during a run.
-extern const char* const kCloseAgainText;
 // The console line for a tool stopped by job control that cannot be continued.
 std::string StoppedInBackgroundLine(int stop_signal);
 
-// The hooks of a captured run's reading loop: the window kept painted (events discarded) when
-// asked for, with the close rule of a run (the first close request gets kCloseAgainText, the
-// second requests termination), the termination request, and the line for a tool stopped in
-// the background.
-ReadingHooks ToolRunHooks(Window& window, bool keep_window_painted);
+// An error line of the tool longer than this many bytes reaches the console (RunTool, ProbeTool)
+// in pieces of at most this size, each on lines of its own.
+inline constexpr size_t kErrorLinePiece = 4096;
+
+// The hooks of a captured run's reading loop: the window kept painted (events discarded), with the
+// close rule of a run (a close request asks whether to stop the tool and quit,
+// Window::AskToStopRun), the termination request, and the line for a tool stopped in the
+// background.
+ReadingHooks ToolRunHooks(Window& window);
 
 // The busy pointer over the window for as long as it lives.
 class BusyPointer {

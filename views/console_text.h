@@ -21,6 +21,12 @@ char ShownConsoleCharacter(char c);
 // takes its line break at the end, a line to its end takes the line break before it.
 enum class TextUnit { kCharacter, kWordStart, kWordEnd, kLineStart, kLineEnd };
 
+// The most characters that one request for the text gives (from its start offset on): a reader
+// asking for the whole of a huge console gets its beginning, and asks on from there. Unbounded,
+// one answer could exceed what the accessibility bus carries in a message, and the bus would
+// drop the program for good.
+inline constexpr size_t kMaxReaderTextCharacters = size_t{1} << 20;
+
 struct TextSpan {
   size_t start = 0;
   size_t end = 0;

@@ -2,7 +2,10 @@
 // HEX view tabs: read-only views showing a file line by line, one tab per file name.
 #include "views/hex_view.h"
 
+#include <chrono>
+
 #include "app/app_state.h"
+#include "app/termination.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
 #include "views/dropped_file.h"
@@ -58,13 +61,28 @@ void NoteFileRead(AppState& state, const std::string& path) {
 }
 
 void LoadDroppedFiles(Window& window, AppState& state, const std::vector<std::string>& uris) {
+  // Thousands of files take seconds: the window is kept painted meanwhile, and a close request
+  // ends the load and the program, as it would when idle. What the end leaves unshown still
+  // names the source: the last readable file, as without the end.
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last_pump = Clock::now();
+  std::string last_unshown;
   for (const std::string& uri : uris) {
     DroppedFile file = CheckDroppedUri(uri);
-    if (file.problem.empty())
-      TakeSourceFile(window, state, file.path);
-    else
+    if (!file.problem.empty()) {
       window.AppendLine(file.problem);
+    } else if (TerminationRequested()) {
+      last_unshown = file.path;
+    } else {
+      TakeSourceFile(window, state, file.path);
+    }
+    if (Clock::now() - last_pump < std::chrono::milliseconds(kLoadPumpIntervalMs)) continue;
+    if (window.DiscardPendingEvents() > 0) RequestEndByUser();
+    last_pump = Clock::now();
   }
+  if (last_unshown.empty()) return;
+  state.settings.last_source = last_unshown;
+  window.SetText(kSourceFileEntry, last_unshown);
 }
 
 void CloseCurrentHexTab(Window& window) {

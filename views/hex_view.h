@@ -29,7 +29,11 @@ void TakeSourceFile(Window& window, AppState& state, const std::string& path);
 // Remembers the file as it is now, read into its tab: a later change that leaves it so is none.
 void NoteFileRead(AppState& state, const std::string& path);
 // Files dropped onto the window: each readable local file is taken like a chosen one (so the
-// last becomes the source); for every other URI one console line says why it was not.
+// last becomes the source); for every other URI one console line says why it was not. The
+// window is kept painted every kLoadPumpIntervalMs meanwhile (its events are discarded); a close
+// request among them asks for the user's orderly end (RequestEndByUser), and once the end is
+// asked for no further tab is made (the last readable file still becomes the source).
+inline constexpr int kLoadPumpIntervalMs = 100;
 void LoadDroppedFiles(Window& window, AppState& state, const std::vector<std::string>& uris);
 // Escape: removes the current tab when it is a HEX tab.
 void CloseCurrentHexTab(Window& window);

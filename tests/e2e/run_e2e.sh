@@ -592,7 +592,7 @@ grep -qx 'PIC16F628A = 18' "$B/picDB.ini" || fail "picDB.ini lacks the line PIC1
 [ "$(grep -c '^\[PIC18\]$' "$B/picDB.ini")" -eq 1 ] || fail "picDB.ini holds the group PIC18 not exactly once"
 
 # ===============================================================================================
-step "clicks and a close request made while the tool runs are discarded"
+step "clicks made while the tool runs are discarded; a close request asks and keeps the run"
 # Every line of the simulator now takes 0.3 s, so a blank test lasts about four seconds.
 start_gui "$B" slow VORLAX_SIM_DELAY_MS=300 VORLAX_SIM_EXTRA_LINES=6
 before=$(arglog_lines)
@@ -604,7 +604,12 @@ sleep 0.2
 close_request                       # and a close request, during the run
 sleep 0.2
 tool_running || fail "the blank test ended before the click and the close request were made"
+stop_question() { xdotool search --onlyvisible --name '^Quit vorlaxGUI\?$' >/dev/null 2>&1; }
+wait_until 10 "the question whether to stop the run" stop_question
 wait_until 20 "the blank test to end" tool_idle
+stop_question || fail "the question box went with the run"
+xdotool key Return                  # the default answer keeps the run (over by now)
+wait_until 10 "the question to close" no_window '^Quit vorlaxGUI\?$'
 sleep 1.5                           # room for a wrongly kept event to start something
 check_new_args "$before" '["--blank","--SOCKET","18","-F16"]' "the run with discarded input"
 gui_alive || fail "the program ended: the close request made during the run was not discarded"

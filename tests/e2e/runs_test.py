@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-2.0-or-later
 """End-to-end test of how tool runs end, on the built program under X servers of its own:
-the close button during a hung run, output of a process the tool left behind, job control
+output of a process the tool left behind, job control
 from an interactive shell on a pseudo-terminal (Ctrl-Z, Ctrl-C, a tool reading the terminal
 with the program in the background), and the X server going away during a run.
 
@@ -51,11 +51,11 @@ def tool_pids(tool_dir):
         return []
 
 
-def work_dir(name, tool_dir):
+def work_dir(name, tool_dir, extra_settings=""):
     directory = os.path.join(WORK, name)
     os.makedirs(directory)
     with open(os.path.join(directory, "vorlaxGUI.ini"), "w") as f:
-        f.write("[vorlax]\nPath2vorlax = %s/\n" % tool_dir)
+        f.write("[vorlax]\nPath2vorlax = %s/\n%s" % (tool_dir, extra_settings))
     return directory
 
 
@@ -95,29 +95,6 @@ def expect_settings(directory, *lines):
 
 
 # ---------------------------------------------------------------------------------------------
-
-def close_twice(server):
-    """The first close request during a hung run is answered in the console, the second stops
-    the tool and ends the program in order."""
-    tool = write_tool(os.path.join(WORK, "hung-tool"), "echo running\nexec sleep 1000\n")
-    directory = work_dir("close-twice", tool)
-    gui = start_gui(server, directory, "close-twice")
-    pid = start_run(gui, tool)
-    # The greeting, the command lines of the probe and the run, the tool's first line.
-    wait_until("the tool's first line to be drawn", lambda: inked_rows(gui).startswith("XXXX"))
-    ink = console_ink(gui)
-    gui.close_request()
-    wait_until("the console line after the first close request",
-               lambda: console_ink(gui) > ink + 100)
-    time.sleep(0.5)
-    if not alive(gui.pid) or not alive(pid):
-        fail("the first close request ended the program or the tool")
-    gui.shoot("close-once")
-    gui.close_request()
-    gui.wait_exit(0, "the second close request")
-    wait_until("the tool to be ended", lambda: not group_members(pid), 10)
-    expect_settings(directory, "Path2vorlax = %s/" % tool)
-
 
 def output_after_the_tool(server):
     """A process that the tool started in a session of its own keeps the run open until it has
@@ -310,8 +287,7 @@ def job_control(server):
 
 def main():
     global session, WORK
-    steps = [("close twice during a hung run", lambda: close_twice(shared)),
-             ("output of a process the tool left behind", lambda: output_after_the_tool(shared)),
+    steps = [("output of a process the tool left behind", lambda: output_after_the_tool(shared)),
              ("job control from an interactive shell", lambda: job_control(shared)),
              ("the X server goes away during a run", lost_display)]
     start = time.monotonic()

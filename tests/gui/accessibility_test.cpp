@@ -13,6 +13,7 @@
 #include "gui/main_window.h"
 #include "gui/widgets.h"
 #include "gui_fixture.h"
+#include "views/console_text.h"
 
 namespace vorlax::gui::testing {
 namespace {
@@ -153,6 +154,31 @@ TEST_F(AccessibilityTest, TheConsoleIsAReadOnlyTextOfTheWholeLog) {
   EXPECT_STREQ(line, "line 17\n");
   EXPECT_EQ(start, static_cast<gint>(at));
   g_free(line);
+}
+
+// One request gives at most kMaxReaderTextCharacters, from where it starts, however much the
+// console holds (and however much is asked for): a reader asks on from there.
+TEST_F(AccessibilityTest, OneRequestForTheConsolesTextIsBounded) {
+  const std::string line(79, 'x');
+  const size_t lines = kMaxReaderTextCharacters / 80 * 3;  // three times the bound
+  for (size_t i = 0; i < lines; ++i) AppendLine(line);
+  FlushConsole();
+  AtkText* text = ATK_TEXT(Accessible(kConsoleImage));
+  const gint count = atk_text_get_character_count(text);
+  EXPECT_EQ(static_cast<size_t>(count), lines * 80);
+  for (const auto& [start, end] : {std::pair<gint, gint>{0, -1}, {0, count}, {1000, -1}}) {
+    SCOPED_TRACE(start);
+    gchar* got = atk_text_get_text(text, start, end);
+    ASSERT_NE(got, nullptr);
+    const std::string piece = got;
+    g_free(got);
+    EXPECT_EQ(piece.size(), kMaxReaderTextCharacters);
+    EXPECT_EQ(piece.substr(0, 20), LogText().substr(static_cast<size_t>(start), 20));
+  }
+  // A request within the bound is answered whole, also at the end.
+  gchar* tail = atk_text_get_text(text, count - 100, count);
+  EXPECT_EQ(std::string(tail), LogText().substr(static_cast<size_t>(count) - 100));
+  g_free(tail);
 }
 
 TEST_F(AccessibilityTest, AppendedTextIsAnnouncedOnceARedraw) {

@@ -305,5 +305,86 @@ TEST_F(ChooserTest, AnOpenedFileIsKeptInTheRecentlyUsedListOfAnyAccount) {
   }
 }
 
+// The box a save chooser opens over itself before it replaces a file, while it is open.
+GtkWidget* OverwriteQuestion(GtkWidget* chooser) {
+  GtkWidget* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next) {
+    GtkWidget* window = GTK_WIDGET(w->data);
+    if (GTK_IS_MESSAGE_DIALOG(window) && gtk_widget_get_visible(window) &&
+        gtk_window_get_transient_for(GTK_WINDOW(window)) == GTK_WINDOW(chooser))
+      found = window;
+  }
+  g_list_free(windows);
+  return found;
+}
+
+// Choosing an existing file to read into asks before it is replaced: "Cancel" there keeps the
+// chooser open (and cancelling it gives ""), "Replace" gives the file.
+TEST_F(ChooserTest, AnExistingFileToReadIntoIsReplacedOnlyWhenTheUserSaysSo) {
+  WriteFile("existing.hex", ":00000001FF\n");
+  const std::string file = dir_ + "/existing.hex";
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "replace" : "keep");
+    struct Script {
+      std::string file;
+      bool replace;
+      int ticks_since_accept = -1;  // -1: not accepted yet
+      bool asked = false;
+      bool ended = false;  // the source is gone
+      gint64 deadline = g_get_monotonic_time() + 60 * G_USEC_PER_SEC;
+    } script{file, replace};
+    guint source = g_timeout_add(
+        20,
+        [](gpointer data) -> gboolean {
+          Script* s = static_cast<Script*>(data);
+          GtkWidget* chooser = OpenChooser();
+          if (!chooser) return TRUE;
+          if (g_get_monotonic_time() > s->deadline) {
+            gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+            s->ended = true;
+            return FALSE;
+          }
+          if (GtkWidget* question = OverwriteQuestion(chooser)) {
+            s->asked = true;
+            gtk_dialog_response(GTK_DIALOG(question),
+                                s->replace ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+            return TRUE;
+          }
+          if (s->asked && !s->replace) {  // kept open after "Cancel": the user gives up
+            gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+            s->ended = true;
+            return FALSE;
+          }
+          // Accepted once the chooser shows the file; again after a while without a question (a
+          // slow chooser may not have taken the name in yet).
+          if (s->ticks_since_accept >= 0 && ++s->ticks_since_accept < 50) return TRUE;
+          if (CurrentFolder(chooser) == s->file.substr(0, s->file.rfind('/')) &&
+              ChosenFile(chooser) == s->file) {
+            s->ticks_since_accept = 0;
+            // From an idle callback: the question may run its own loop inside the response.
+            g_idle_add(
+                [](gpointer c) -> gboolean {
+                  gtk_dialog_response(GTK_DIALOG(c), GTK_RESPONSE_ACCEPT);
+                  return FALSE;
+                },
+                chooser);
+          }
+          return TRUE;
+        },
+        &script);
+    ChooserRequest request;
+    request.mode = ChooserMode::kSave;
+    request.title = "Please select a File to read into!";
+    request.filter_list = kHexFilterList;
+    request.preset = file;
+    request.confirm_overwrite = true;  // as Read PIC asks for it
+    const std::string chosen = ChoosePath(MainWindowInterface(), request);
+    if (!script.ended) g_source_remove(source);
+    EXPECT_TRUE(script.asked) << "no question before the file was replaced";
+    EXPECT_EQ(chosen, replace ? file : "");
+  }
+}
+
 }  // namespace
 }  // namespace vorlax::gui::testing

@@ -53,11 +53,12 @@ TEST_F(FirstStartTest, AnotherUsersSettingsFileChoosesNoTool) {
   WriteFile("vorlaxGUI.ini", "[vorlax]\nPath2vorlax = " + dir_ + "/b/\n[Misc]\nOwner = bee\n");
   ASSERT_EQ(chown("vorlaxGUI.ini", test_support::kNobody, test_support::kNogroup), 0);
   StartProgram();
-  const Lines lines = ConsoleLines();
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0] + lines[1],
-            dir_ + "/vorlaxGUI.ini belongs to nobody: set the tool folder with \"Select\".");
-  EXPECT_EQ(lines[2], "Searching for vorlax ...");
+  // One message, wrapped by the console; before the probe.
+  std::string text;
+  for (const std::string& line : ConsoleLines()) text += line;
+  const std::string said = "vorlaxgui: " + dir_ +
+                           "/vorlaxGUI.ini belongs to nobody: set the tool folder with \"Select\".";
+  EXPECT_EQ(text.rfind(said + "Searching for vorlax ...", 0), 0u) << text;
   EXPECT_EQ(access(ran.c_str(), F_OK), -1) << "the planted tool ran";
   EXPECT_EQ(MainWindowInterface().Text(kToolPathEntry), "");
   EXPECT_EQ(MainWindowInterface().Text(kOwnerEntry), "");

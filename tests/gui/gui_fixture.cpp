@@ -50,6 +50,10 @@ DialogBackend ScriptedDialogs::Backend() {
     chosen.pop_front();
     return path;
   };
+  backend.ask_to_stop_run = [this] {
+    calls.push_back({DialogCall::kStopQuestion, "", "", "", {}});
+    if (stop_when_asked) RequestEndByUser();
+  };
   return backend;
 }
 

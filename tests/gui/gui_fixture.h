@@ -17,7 +17,7 @@
 namespace vorlax::gui::testing {
 
 struct DialogCall {
-  enum Kind { kMessage, kQuestion, kChooser } kind;
+  enum Kind { kMessage, kQuestion, kChooser, kStopQuestion } kind;
   std::string title;
   std::string text;        // message and question text
   std::string utf8;        // the message as its box shows it (its exact bytes)
@@ -31,6 +31,9 @@ class ScriptedDialogs {
   std::deque<bool> answers;          // Yes/No answers; No when empty
   std::deque<std::string> chosen;    // chooser results (system encoding); "" = cancel
   std::function<void()> while_open;  // runs inside every dialog (e.g. to poke the window)
+  // The question whether to stop a run is recorded at every call and answered Stop when set
+  // (else it stays unanswered, and the run goes on).
+  bool stop_when_asked = false;
 
   DialogBackend Backend();
   int Count(DialogCall::Kind kind) const;

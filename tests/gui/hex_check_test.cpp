@@ -79,22 +79,31 @@ TEST_F(HexCheckTest, DamagedRecordsAreNamedInTheConsoleAndMarkedInTheTab) {
   EXPECT_EQ(MarkedViewLines(view), (Spans{{2, 3}, {5, 5}, {7, 7}}));
 
   // Drawn so: the marked lines on light red, the others not. (Polled until the picture is
-  // whole: the window of another test may pass over this one meanwhile.)
+  // whole: the window of another test may come over this one meanwhile.)
   SetState(kMainPanel, 3);
+  std::string last_seen;  // the pixels of each line at the last look
   auto drawn_as_marked = [&] {
-    for (int line : {2, 3, 5, 7})
-      if (MarkedPixelsOnLine(view, line) <= 100) return false;
-    for (int line : {0, 1, 4, 6})
-      if (MarkedPixelsOnLine(view, line) != 0) return false;
-    return true;
-  };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!drawn_as_marked() && std::chrono::steady_clock::now() < deadline) {
+    // In front of the other tests' windows, with everything drawn.
+    gdk_window_raise(gtk_widget_get_window(MainWindow()));
+    gdk_display_sync(gdk_display_get_default());
     ProcessToolkitWork();
+    gdk_window_process_all_updates();
+    gdk_display_sync(gdk_display_get_default());
+    bool as_marked = true;
+    last_seen.clear();
+    for (int line = 0; line < 8; ++line) {
+      const bool marked = line == 2 || line == 3 || line == 5 || line == 7;
+      const int pixels = MarkedPixelsOnLine(view, line);
+      last_seen += " " + std::to_string(line) + ":" + std::to_string(pixels);
+      as_marked = as_marked && (marked ? pixels > 100 : pixels == 0);
+    }
+    return as_marked;
+  };
+  bool drawn = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!(drawn = drawn_as_marked()) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  for (int line : {2, 3, 5, 7}) EXPECT_GT(MarkedPixelsOnLine(view, line), 100) << line;
-  for (int line : {0, 1, 4, 6}) EXPECT_EQ(MarkedPixelsOnLine(view, line), 0) << line;
+  EXPECT_TRUE(drawn) << "light red pixels of each line (line:pixels):" << last_seen;
 
   // The same file repaired: shown again, nothing is marked and no fault is named.
   WriteFile("blink.hex", ":0400000000300028A4\n:00000001FF\n");

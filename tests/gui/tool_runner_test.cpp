@@ -22,6 +22,7 @@
 #include "app/widget_ids.h"
 #include "app/window.h"
 #include "gui/console_view.h"
+#include "gui/dialogs.h"
 #include "gui/events.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
@@ -363,8 +364,9 @@ TEST_F(ToolRunnerTest, EventsDuringARunAreDiscarded) {
   });
   RunTool(MainWindowInterface(), state_, CommandLine());
   ASSERT_EQ(conductor.done(), 1u);
-  // The one close request is answered with a line saying what a second one would do.
-  EXPECT_EQ(ConsoleLines(), (Lines{ToolEcho(), "running", kCloseAgainText, "done", "", "", ""}));
+  // The close request asks whether to stop the run; unanswered, the run goes on to its end.
+  EXPECT_EQ(dialogs_.Count(DialogCall::kStopQuestion), 1);
+  EXPECT_EQ(ConsoleLines(), (Lines{ToolEcho(), "running", "done", "", "", ""}));
   EXPECT_EQ(ReadFile("starts.log"), "start\n");
   EXPECT_FALSE(TerminationRequested());
 
@@ -390,9 +392,43 @@ void PutCloseRequest() {
   gdk_event_free(event);
 }
 
-// In every kind of run, the second close request ends a tool that never ends, with its group,
-// and asks for the orderly end; a sync cut short so keeps the device list.
-TEST_F(ToolRunnerTest, SecondCloseRequestEndsAHungRunOfEveryKind) {
+// The real question box that a close request during a run opens, while it is open.
+GtkWidget* OpenStopQuestion() {
+  GtkWidget* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next) {
+    GtkWidget* window = GTK_WIDGET(w->data);
+    const char* title = gtk_window_get_title(GTK_WINDOW(window));
+    if (GTK_IS_MESSAGE_DIALOG(window) && gtk_widget_get_visible(window) && title &&
+        std::string(title) == kStopQuestionTitle) {
+      EXPECT_EQ(found, nullptr) << "more than one question box is open";
+      found = window;
+    }
+  }
+  g_list_free(windows);
+  return found;
+}
+
+// The button of the open question box for a response.
+GtkWidget* StopQuestionButton(int response) {
+  GtkWidget* dialog = OpenStopQuestion();
+  return dialog ? gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), response) : nullptr;
+}
+
+void WaitForTheGroupToEnd(int pid) {
+  bool gone = false;
+  for (int i = 0; i < 3000 && !gone; ++i) {
+    gone = kill(-pid, 0) != 0;
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(gone) << "the tool's group is still there";
+}
+
+// In every kind of run, a double click on the close button opens one question box (with the
+// focus on the answer that keeps the run going); its Stop answer ends a tool that never ends,
+// with its group, and asks for the user's orderly end; a sync cut short so keeps the device list.
+TEST_F(ToolRunnerTest, StopInTheCloseQuestionEndsAHungRunOfEveryKind) {
+  SetDialogBackend(GtkDialogBackend());
   const std::vector<ToolRunKind> runs = EveryKindOfRun();
   for (const auto& r : runs) {
     SCOPED_TRACE(r.name);
@@ -403,24 +439,70 @@ TEST_F(ToolRunnerTest, SecondCloseRequestEndsAHungRunOfEveryKind) {
     WriteTool(
         "echo $$ > tool.pid.new && mv tool.pid.new tool.pid\necho running\n"
         "sleep 300 &\nwait\n");
+    bool focus_kept_the_run = false;
     Conductor conductor({
-        {[] { return ConsoleHasLine("running"); }, PutCloseRequest},
-        {[] { return ConsoleHasLine(kCloseAgainText); }, PutCloseRequest},
+        {[] { return ConsoleHasLine("running"); },
+         [] {
+           PutCloseRequest();
+           PutCloseRequest();
+         }},
+        // Given time for both requests to be taken: one box, whatever came after it.
+        {[] { return OpenStopQuestion() != nullptr; }, [] {}},
+        {[] {
+           static int ticks = 0;
+           return ++ticks % 40 == 0;
+         },
+         [&focus_kept_the_run] {
+           GtkWidget* dialog = OpenStopQuestion();
+           ASSERT_NE(dialog, nullptr);
+           focus_kept_the_run =
+               gtk_window_get_focus(GTK_WINDOW(dialog)) == StopQuestionButton(GTK_RESPONSE_CANCEL);
+           gtk_button_clicked(GTK_BUTTON(StopQuestionButton(1)));
+         }},
     });
     r.run();
-    EXPECT_EQ(conductor.done(), 2u);
+    EXPECT_EQ(conductor.done(), 3u);
+    EXPECT_TRUE(focus_kept_the_run);
     EXPECT_TRUE(TerminationRequested());
+    EXPECT_TRUE(EndIsTheUsers());
+    EXPECT_EQ(OpenStopQuestion(), nullptr);
     const int pid = atoi(ReadFile("tool.pid").c_str());
     ASSERT_GT(pid, 0);
-    bool gone = false;
-    for (int i = 0; i < 3000 && !gone; ++i) {
-      gone = kill(-pid, 0) != 0;
-      if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(gone) << "the tool's group is still there";
+    WaitForTheGroupToEnd(pid);
     ASSERT_EQ(state_.devices.size(), 1u);
     EXPECT_EQ(state_.devices[0].name, "PIC16F84A");
   }
+}
+
+// The default answer keeps the run going to its own end; a box still open when the run has
+// ended by itself then just ends the program in order when Stop is chosen.
+TEST_F(ToolRunnerTest, TheCloseQuestionKeepsTheRunByDefaultAndMayOutliveIt) {
+  SetDialogBackend(GtkDialogBackend());
+  WriteTool(std::string(kWaitFor) + "echo running\nwait_for go-on\necho done\n");
+  Conductor keep({
+      {[] { return ConsoleHasLine("running"); }, PutCloseRequest},
+      {[] { return OpenStopQuestion() != nullptr; },
+       [] { gtk_widget_activate(gtk_window_get_focus(GTK_WINDOW(OpenStopQuestion()))); }},
+      {[] { return OpenStopQuestion() == nullptr; }, [this] { Touch("go-on"); }},
+  });
+  RunTool(MainWindowInterface(), state_, CommandLine());
+  EXPECT_EQ(keep.done(), 3u);
+  EXPECT_EQ(ConsoleLines(), (Lines{ToolEcho(), "running", "done", "", "", ""}));
+  EXPECT_FALSE(TerminationRequested());
+
+  unlink("go-on");
+  ReleaseConsole();
+  Conductor outlive({
+      {[] { return ConsoleHasLine("running"); }, PutCloseRequest},
+      {[] { return OpenStopQuestion() != nullptr; }, [this] { Touch("go-on"); }},
+  });
+  RunTool(MainWindowInterface(), state_, CommandLine());
+  EXPECT_EQ(outlive.done(), 2u);
+  ASSERT_NE(OpenStopQuestion(), nullptr) << "the box went with the run";
+  EXPECT_FALSE(TerminationRequested());
+  gtk_button_clicked(GTK_BUTTON(StopQuestionButton(1)));
+  EXPECT_TRUE(TerminationRequested());
+  EXPECT_TRUE(EndIsTheUsers());
 }
 
 TEST_F(ToolRunnerTest, SelectToolDirectoryTakesTheChosenFolder) {
@@ -545,13 +627,6 @@ TEST_F(ToolRunnerTest, FirmwareUpdateRunsTheToolInATerminal) {
 }
 
 // Without a terminal program the console says so after the command line.
-TEST_F(ToolRunnerTest, ATerminalThatIsNotThereIsNamed) {
-  PathGuard path(dir_ + "/nothing-here");
-  StartCalibration(MainWindowInterface(), state_);
-  EXPECT_EQ(ClosedConsoleLines(),
-            (Lines{"xterm -hold -e ./vorlax -k", "xterm could not be started."}));
-  EXPECT_EQ(MessageCount(), 0);
-}
 
 TEST_F(ToolRunnerTest, CalibrationRunsTheToolInATerminalInTheToolDirectory) {
   PathGuard path(FakeXtermPath());
@@ -582,6 +657,23 @@ TEST_F(ToolRunnerTest, CalibrationRunsTheToolByTheSamePathAsEveryRun) {
     ASSERT_EQ(std::system(("rm -f '" + dir_ + "'/xterm.*.log").c_str()), 0);
     detached_.Clear();
   }
+}
+
+// Without a terminal program, both terminal modes say so in the console, after their command
+// line, instead of doing nothing at all.
+TEST_F(ToolRunnerTest, ATerminalThatCannotBeStartedSaysWhyInTheConsole) {
+  mkdir("empty", 0755);
+  PathGuard path(dir_ + "/empty");
+  StartCalibration(MainWindowInterface(), state_);
+  dialogs_.chosen.push_back("/data/fw.hex");
+  StartFirmwareUpdate(MainWindowInterface(), state_);
+  StartFailure missing;
+  missing.not_found = true;
+  EXPECT_EQ(ClosedConsoleLines(),
+            (Lines{"xterm -hold -e ./vorlax -k", TerminalFailureLine(missing),
+                   "xterm -hold -e ./vorlax -f --IN /data/fw.hex", TerminalFailureLine(missing)}));
+  EXPECT_NE(TerminalFailureLine(missing).find("xterm"), std::string::npos);
+  EXPECT_EQ(MessageCount(), 0);
 }
 
 TEST_F(ToolRunnerTest, FirmwareFileOutsideLatin9IsRefused) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <exception>
 #include <string>
 #include <thread>
 
@@ -16,9 +17,19 @@
 
 namespace test_support {
 
+// A file of /proc; "" when the process went away meanwhile (a read of its files then fails,
+// which the stream library reports with an exception).
+inline std::string ReadProcFile(const std::string& path) {
+  try {
+    return ReadFile(path);
+  } catch (const std::exception&) {
+    return "";
+  }
+}
+
 // The state letter of process `pid` ('R', 'S', 'T', 'Z', ...), or 0 when it does not exist.
 inline char ProcessState(int pid) {
-  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat = ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
   const size_t paren = stat.rfind(')');
   if (paren == std::string::npos || paren + 2 >= stat.size()) return 0;
   return stat[paren + 2];
@@ -31,7 +42,7 @@ inline int CountZombieChildren() {
   if (!proc) return -1;
   while (dirent* entry = readdir(proc)) {
     if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
-    const std::string stat = ReadFile(std::string("/proc/") + entry->d_name + "/stat");
+    const std::string stat = ReadProcFile(std::string("/proc/") + entry->d_name + "/stat");
     const size_t paren = stat.rfind(')');
     if (paren == std::string::npos) continue;
     char state = 0;

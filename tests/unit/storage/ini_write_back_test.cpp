@@ -21,6 +21,7 @@
 
 #include "storage/device_database.h"
 #include "storage/ini_file.h"
+#include "storage/ini_write_back.h"
 #include "storage/settings.h"
 #include "test_files.h"
 
@@ -180,6 +181,44 @@ TEST_F(IniWriteBackTest, ForeignOwnerIsKeptByAnUnprivilegedWriter) {
     EXPECT_EQ(after.st_mode & 07777, 0666u) << c.directory;
     EXPECT_EQ(SortedNames(dir_, sub), std::vector<std::string>{"a.ini"}) << c.directory;
   }
+}
+
+// Which saves the permissions refuse (left alone at exit without a word), as an ordinary user:
+// a file or a directory of another user that they may not write; not a file they may write,
+// nor one that a shared directory lets them create.
+TEST_F(IniWriteBackTest, SavesRefusedByPermissionsAreTold) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to set up files of another owner";
+  ::chmod(dir_.path().c_str(), 0755);
+  const struct {
+    const char* name;
+    const char* directory;  // created in the scratch directory, owned by root
+    int directory_mode;
+    const char* file;  // created in it when not null, owned by root
+    int file_mode;
+    bool refused;
+  } cases[] = {
+      {"a file of root's, read-only for others", "ro", 0755, "vorlaxGUI.ini", 0644, true},
+      {"a file that everyone may write", "rw", 0755, "vorlaxGUI.ini", 0666, false},
+      {"a missing file in root's directory", "closed", 0755, nullptr, 0, true},
+      {"a missing file in a shared directory", "shared", 01777, nullptr, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string directory = dir_.File(c.directory);
+    ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
+    ::chmod(directory.c_str(), c.directory_mode);
+    const std::string path = directory + "/vorlaxGUI.ini";
+    if (c.file) {
+      WriteFile(path, "[A]\nx = 1\n");
+      ::chmod(path.c_str(), c.file_mode);
+    }
+    const int status =
+        RunAsUser(kNobody, kNogroup, [&] { return SaveRefusedByPermissions(path) ? 1 : 0; });
+    if (status == kCannotDropPrivileges) GTEST_SKIP() << "cannot drop privileges here";
+    EXPECT_EQ(status, c.refused ? 1 : 0);
+  }
+  // Root may write anything: nothing is refused.
+  EXPECT_FALSE(SaveRefusedByPermissions(dir_.File("ro/vorlaxGUI.ini")));
 }
 
 TEST_F(IniWriteBackTest, FullDiskIsReportedAndKeepsTheOldContent) {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/termination.h"
 #include "app/text.h"
 #include "app/widget_ids.h"
 #include "tool/tool_runner.h"
@@ -116,6 +117,7 @@ std::string RecordingWindow::TabLabel(int index) {
 void RecordingWindow::AppendFileTab(const std::string& label, const std::string& path) {
   tabs.push_back({label, path, {}});
   calls.push_back("tab " + label);
+  if (on_tab) on_tab();
 }
 
 std::string RecordingWindow::TabFile(int index) {
@@ -172,6 +174,16 @@ int RecordingWindow::DiscardPendingEvents() {
   const int count = close_requests.front();
   close_requests.pop_front();
   return count;
+}
+
+void RecordingWindow::AskToStopRun() {
+  if (stop_question_open) return;
+  calls.push_back("stop question");
+  if (stop_when_asked) {
+    RequestEndByUser();
+  } else {
+    stop_question_open = true;
+  }
 }
 
 void RecordingWindow::ShowMessage(const std::string& title, const HeldText& text) {

@@ -43,7 +43,8 @@ class RecordingWindow : public Window {
   // Every call that shows something or asks, in order: "message <title>: <text>",
   // "question <title>: <text>", "chooser <title>", "tab <label>", "remove tab <index>",
   // "reload tab <index>", "mark tab <index>",
-  // "current tab <index>", "line <text>", "text <chunk>", "scroll console <position>".
+  // "current tab <index>", "line <text>", "text <chunk>", "scroll console <position>",
+  // "stop question".
   std::vector<std::string> calls;
   std::vector<std::string> messages_utf8;  // the text of every message box, as it shows it
   int pumps = 0;
@@ -51,9 +52,14 @@ class RecordingWindow : public Window {
   std::vector<bool> busy;         // ShowBusy calls, in order (not among `calls`)
   std::string clipboard;          // what SetClipboardText put there
   std::function<void()> on_pump;  // runs inside every DiscardPendingEvents
+  std::function<void()> on_tab;   // runs inside every AppendFileTab
   // Close requests that the next DiscardPendingEvents calls report, one number per call (none
   // when the list is empty).
   std::deque<int> close_requests;
+  // The question whether to stop a run and quit: asked ("stop question" in `calls`) and left
+  // open, unless `stop_when_asked` answers Stop at once.
+  bool stop_question_open = false;
+  bool stop_when_asked = false;
 
   // The console's lines without the open last line when it is empty.
   std::vector<std::string> ConsoleLines() const;
@@ -84,6 +90,7 @@ class RecordingWindow : public Window {
   void SetClipboardText(const std::string& utf8) override { clipboard = utf8; }
   int DiscardPendingEvents() override;
   int WindowSystemFd() override { return -1; }
+  void AskToStopRun() override;
   void ShowMessage(const std::string& title, const HeldText& text) override;
   bool AskYesNo(const std::string& title, const std::string& text) override;
   std::string ChooseSystemPath(const ChooserRequest& request) override;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/widget_ids.h"
 #include "tool/actions.h"
 #include "tool/tool_runner.h"
@@ -134,6 +135,7 @@ TEST_F(ActionsTest, ReadChoosesRemembersRunsHandsOverShowsAndSwitchesInThatOrder
 
   ASSERT_EQ(window_.chooser_requests.size(), 1u);
   EXPECT_EQ(window_.chooser_requests[0].mode, ChooserMode::kSave);
+  EXPECT_TRUE(window_.chooser_requests[0].confirm_overwrite);  // an existing file: asked first
   EXPECT_EQ(window_.chooser_requests[0].preset, "/before.hex");
   EXPECT_EQ(window_.chooser_requests[0].active_filter, 1);
   ASSERT_FALSE(remembered_during_run.empty());
@@ -323,12 +325,16 @@ TEST_F(ActionsTest, AReadTargetThatIsAnotherUsersLinkIsRefused) {
   window_.SetText(kOwnerEntry, "pi");
   window_.chosen = {target};
   const int tabs = window_.TabCount();
+  std::vector<std::string> messages;
+  SetMessageConsole([&messages](std::string_view line) { messages.emplace_back(line); });
   ReadPic(window_, state_);
+  SetMessageConsole(nullptr);
   EXPECT_EQ(access((dir_.path() + "/args.txt").c_str(), F_OK), -1) << "the tool ran";
   EXPECT_EQ(dir_.Read("secret"), "root only\n");
   EXPECT_EQ(window_.TabCount(), tabs);
-  EXPECT_EQ(window_.Calls("line "),
-            (Lines{"line " + target + " is a link of nobody's: nothing is read into it."}));
+  EXPECT_TRUE(window_.Calls("line ").empty());
+  EXPECT_EQ(messages,
+            (Lines{"vorlaxgui: " + target + " is a link of nobody's: nothing is read into it."}));
   EXPECT_EQ(access((dir_.path() + "/chown.log").c_str(), F_OK), -1);
 }
 

@@ -225,6 +225,26 @@ TEST_F(ReadingLoopTest, DescendantOutsideTheGroupKeepsTheRunOpen) {
   kill(outsider, SIGKILL);
 }
 
+// A process that the tool left behind holding only standard error does not keep the run open:
+// the run ends with the tool and its output, with everything the tool itself wrote on standard
+// error shown (a last line without a line feed too); what the holder writes later is not waited
+// for. It writes only once the run has ended, so a run that waited for it would be cut short by
+// the watchdog instead.
+TEST_F(ReadingLoopTest, ARunEndsWithTheToolAndItsOutputNotWaitingForStandardError) {
+  const std::string go = dir_ + "/go";
+  const std::string holder_file = dir_ + "/holder";
+  const std::string tool = Tool("echo out\necho err >&2\n(" + WaitForGo(go) +
+                                "echo late >&2) >/dev/null &\necho $! > '" + holder_file +
+                                "'\nprintf 'last words' >&2\nexit 0\n");
+  Collected result = Run(tool, true);
+  std::ofstream(go).close();
+  EXPECT_EQ(result.end, RunEnd::kEnded);
+  EXPECT_EQ(result.output, "out\n");
+  EXPECT_EQ(result.error_lines, (std::vector<std::string>{"err", "last words"}));
+  const int holder = atoi(ReadFile(holder_file).c_str());
+  if (holder > 0) kill(holder, SIGKILL);
+}
+
 // A descendant that stays in the group and writes later is still waited for.
 TEST_F(ReadingLoopTest, DescendantInTheGroupIsWaitedFor) {
   Collected result = Run(Tool("echo early\n(sleep 1; echo late) &\nexit 0\n"), true);
@@ -338,6 +358,50 @@ TEST(LineSplitterTest, LinesLongerThanTheLimitAreCutAndMarked) {
   }
 }
 
+// In pieces, a long line is handed over a piece at a time as soon as the piece is there (never
+// more than a piece is kept), cut before a UTF-8 sequence that the limit would split.
+TEST(LineSplitterTest, LongLinesInPiecesAreHandedOverAsTheyCome) {
+  const struct {
+    std::vector<std::string> pieces;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{"abcdefgh\n"}, {"abcde", "fgh"}},
+      {{"abcde\n"}, {"abcde"}},
+      {{"ab", "cdefg", "hijkl", "m\nxy\n"}, {"abcde", "fghij", "klm", "xy"}},
+      {{"abcdefghij"}, {"abcde", "fghij"}},  // the last line without a line feed
+      {{"abcd\xC3\xA4x\n"}, {"abcd", "\xC3\xA4x"}},
+      {{"abc\xE2\x82", "\xAC", "def\n"},
+       {"abc",
+        "\xE2\x82\xAC"
+        "de",
+        "f"}},
+  };
+  for (const auto& c : cases) {
+    LineSplitter splitter(5, LineSplitter::LongLines::kInPieces);
+    std::vector<std::string> lines;
+    auto take = [&](std::string_view line) { lines.emplace_back(line); };
+    for (const std::string& piece : c.pieces) splitter.Take(piece, take);
+    splitter.Finish(take);
+    EXPECT_EQ(lines, c.lines) << c.pieces[0];
+  }
+  // Megabytes without a line feed: every piece is handed over while the text still comes.
+  LineSplitter splitter(4096, LineSplitter::LongLines::kInPieces);
+  size_t bytes = 0;
+  size_t largest = 0;
+  auto take = [&](std::string_view line) {
+    bytes += line.size();
+    largest = std::max(largest, line.size());
+  };
+  const std::string chunk(65536, 'x');
+  for (int i = 0; i < 64; ++i) {
+    splitter.Take(chunk, take);
+    EXPECT_GE(bytes + 4096, (i + 1) * chunk.size());  // at most a piece kept
+  }
+  splitter.Finish(take);
+  EXPECT_EQ(bytes, 64 * chunk.size());
+  EXPECT_EQ(largest, 4096u);
+}
+
 // Who holds the foreground of the terminal we run on, at the tool's start and once it runs.
 enum class Foreground { kOurs, kAnotherGroup };
 
@@ -346,8 +410,17 @@ enum class Foreground { kOurs, kAnotherGroup };
 // shell is while we run in the background. Returns the child's report: what the tool printed,
 // how the run ended, the stop it could not get past (if any) and whether the foreground is ours
 // afterwards. The tool may wait for the file "go", made once the foreground is as asked.
-std::string RunOnTerminal(const std::string& tool, const std::string& dir, Foreground at_start,
-                          Foreground while_running) {
+// The text with each "%s" replaced by the next of `a` and `b`.
+std::string Format(std::string text, const std::string& a, const std::string& b) {
+  for (const std::string& value : {a, b}) {
+    const size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, value);
+  }
+  return text;
+}
+
+std::string RunOnTerminal(const std::vector<std::string>& tools, const std::string& dir,
+                          Foreground at_start, Foreground while_running) {
   int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "no terminal";
   const std::string slave_name = ptsname(master);
@@ -377,28 +450,43 @@ std::string RunOnTerminal(const std::string& tool, const std::string& dir, Foreg
       sigaction(SIGTTOU, &previous, nullptr);
     };
     give_foreground(at_start);
-    ChildHandle child = StartProgram(tool, CommandLine(), "", kCaptureOutput | kCaptureErrors);
-    if (!child) _exit(4);
-    if (while_running != at_start) give_foreground(while_running);
-    std::ofstream(dir + "/go").close();
     std::string output;
     int stop_seen = 0;
-    ReadingHooks hooks;
-    hooks.output_chunk = [&](std::string_view chunk) { output += chunk; };
-    hooks.stopped_in_background = [&](int stop_signal) { stop_seen = stop_signal; };
-    const auto watchdog = Clock::now() + std::chrono::seconds(20);
-    hooks.termination_requested = [&] { return Clock::now() > watchdog; };
-    RunEnd end = ReadUntilEnd(*child, hooks);
-    const int tool_pid = ToolPid(tool);
-    child.reset();
-    const bool foreground_back = tcgetpgrp(0) == getpgrp();
-    const bool tool_gone = Eventually([&] { return kill(-tool_pid, 0) != 0; });
+    RunEnd end = RunEnd::kEnded;
+    bool foreground_back = false;
+    bool tool_gone = true;
+    for (size_t run = 0; run < tools.size(); ++run) {
+      const std::string& tool = tools[run];
+      // After a run, whatever took the foreground meanwhile has had its time: it has ended, or
+      // the foreground is ours.
+      if (run > 0)
+        Eventually([] {
+          const pid_t foreground = tcgetpgrp(0);
+          return foreground == getpgrp() || foreground <= 0 || kill(-foreground, 0) != 0;
+        });
+      ChildHandle child = StartProgram(tool, CommandLine(), "", kCaptureOutput | kCaptureErrors);
+      if (!child) _exit(4);
+      if (while_running != at_start) give_foreground(while_running);
+      std::ofstream(dir + "/go").close();
+      ReadingHooks hooks;
+      hooks.output_chunk = [&](std::string_view chunk) { output += chunk; };
+      hooks.stopped_in_background = [&](int stop_signal) { stop_seen = stop_signal; };
+      const auto watchdog = Clock::now() + std::chrono::seconds(20);
+      hooks.termination_requested = [&] { return Clock::now() > watchdog; };
+      end = ReadUntilEnd(*child, hooks);
+      const int tool_pid = ToolPid(tool);
+      child.reset();
+      foreground_back = tcgetpgrp(0) == getpgrp();
+      tool_gone = Eventually([&] { return kill(-tool_pid, 0) != 0; }) && tool_gone;
+    }
+    struct termios modes = {};
+    const bool echo_off = tcgetattr(0, &modes) == 0 && (modes.c_lflag & ECHO) == 0;
     kill(shell, SIGKILL);
     std::ofstream(report) << output << (end == RunEnd::kEnded ? "ended" : "cut short")
                           << (stop_seen ? std::string(", stopped by ") + sigabbrev_np(stop_seen)
                                         : std::string())
                           << (foreground_back ? ", foreground ours" : ", foreground not ours")
-                          << (tool_gone ? "" : ", tool left");
+                          << (tool_gone ? "" : ", tool left") << (echo_off ? ", echo off" : "");
     _exit(0);
   }
   if (write(master, "hello\n", 6) != 6) return "cannot type";
@@ -451,7 +539,37 @@ TEST_F(ReadingLoopTest, ToolOnTheTerminalIsContinuedOrEndedByTheForeground) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     unlink((dir_ + "/go").c_str());
-    EXPECT_EQ(RunOnTerminal(Tool(c.body), dir_, c.at_start, c.while_running), c.report);
+    EXPECT_EQ(RunOnTerminal({Tool(c.body)}, dir_, c.at_start, c.while_running), c.report);
+  }
+}
+
+// A process of the tool that took the terminal's foreground for a group of its own, and the
+// modes the tool left (raw, no echo): after the run, and at the latest before the next one, the
+// terminal is ours again with the modes it had, so that the next tool reads it.
+TEST_F(ReadingLoopTest, TheTerminalIsOursAgainAfterAToolTookItForAGroupOfItsOwn) {
+  const std::string take_foreground =
+      "python3 -c 'import os, signal, time; signal.signal(signal.SIGTTOU, signal.SIG_IGN); "
+      "os.setpgid(0, 0); os.tcsetpgrp(0, os.getpgrp()); time.sleep(%s)' %s\n";
+  const std::string reader = "read line\necho \"got $line\"\n";
+  const struct {
+    const char* name;
+    std::string first;
+    const char* report;
+  } cases[] = {
+      {"the group ends with the tool", "stty raw -echo\n" + Format(take_foreground, "0", ""),
+       "got hello\nended, foreground ours"},
+      // Without the tool's pipes: the run ends with the tool, while the group still holds the
+      // foreground; it is taken back before the next run.
+      {"the group outlives the run a while",
+       "stty raw -echo\n" + Format(take_foreground, "1", "</dev/tty >/dev/null 2>&1 &"),
+       "got hello\nended, foreground ours"},
+      {"the modes alone", "stty raw -echo\n", "got hello\nended, foreground ours"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(
+        RunOnTerminal({Tool(c.first), Tool(reader)}, dir_, Foreground::kOurs, Foreground::kOurs),
+        c.report);
   }
 }
 

@@ -91,38 +91,44 @@ TEST_F(ToolRunnerTest, OutputAndErrorLinesAreTakenAsUtf8OrIso8859_15EachOnItsOwn
                                            "Fehler: \xE4", "Fehler: \xE4", "", ""}));
 }
 
-// The first close request of a run is discarded with a console line saying what a second one
-// does; the second (in the same pump or a later one) ends the run as a termination signal does
-// and asks for the orderly end.
-TEST_F(ToolRunnerTest, TheSecondCloseRequestOfARunStopsItAndTheFirstSaysSo) {
+// A close request during a run asks whether to stop the tool and quit, once however many
+// requests come; the default answer lets the run go on to its end, Stop ends it as a
+// termination signal does and asks for the user's orderly end.
+TEST_F(ToolRunnerTest, ACloseRequestDuringARunAsksWhetherToStopIt) {
   const struct {
     const char* name;
     const char* tool;
     std::vector<int> close_requests;  // reported by the pumps after "running" is shown
+    bool stop;                        // the answer
     Lines lines;
-    bool termination;
   } cases[] = {
-      {"one close, the tool ends by itself",
+      {"one close, kept running",
        "echo running\nsleep 1\necho done\n",
        {1},
-       {"running", kCloseAgainText, "done", "", ""},
-       false},
-      {"two closes, the tool never ends",
-       "echo running\nexec sleep 300\n",
-       {1, 0, 1},
-       {"running", kCloseAgainText, "", ""},
-       true},
-      {"a double click on the close button",
-       "echo running\nexec sleep 300\n",
+       false,
+       {"running", "done", "", ""}},
+      {"a double click on the close button, kept running",
+       "echo running\nsleep 1\necho done\n",
        {2},
-       {"running", kCloseAgainText, "", ""},
-       true},
+       false,
+       {"running", "done", "", ""}},
+      {"closes in several pumps, kept running",
+       "echo running\nsleep 1\necho done\n",
+       {1, 0, 1, 1},
+       false,
+       {"running", "done", "", ""}},
+      {"stopped, the tool never ends",
+       "echo running\nexec sleep 300\n",
+       {1},
+       true,
+       {"running", "", ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SetTerminationRequested(false);
     dir_.WriteTool(c.tool, state_);
     RecordingWindow window;
+    window.stop_when_asked = c.stop;
     bool queued = false;
     window.on_pump = [&] {
       const Lines shown = window.ConsoleLines();
@@ -134,15 +140,17 @@ TEST_F(ToolRunnerTest, TheSecondCloseRequestOfARunStopsItAndTheFirstSaysSo) {
     Lines lines = {ToolEcho(state_)};
     lines.insert(lines.end(), c.lines.begin(), c.lines.end());
     EXPECT_EQ(window.ConsoleLines(), lines);
-    EXPECT_EQ(TerminationRequested(), c.termination);
+    EXPECT_EQ(window.Calls("stop question").size(), 1u);
+    EXPECT_EQ(TerminationRequested(), c.stop);
+    EXPECT_EQ(EndIsTheUsers(), c.stop);
   }
 }
 
-TEST_F(ToolRunnerTest, TheProbeLeavesTheWindowAloneAndSaysWhenTheToolIsMissing) {
+TEST_F(ToolRunnerTest, TheProbeKeepsTheWindowPaintedAndSaysWhenTheToolIsMissing) {
   dir_.WriteTool("echo 'vorlax 1.0'\n", state_);
   ProbeTool(window_, state_);
   EXPECT_EQ(window_.ConsoleLines(), (Lines{ToolEcho(state_), "vorlax 1.0"}));
-  EXPECT_EQ(window_.pumps, 0);
+  EXPECT_GT(window_.pumps, 0);
   RecordingWindow missing;
   state_.tool_directory = dir_.path() + "/nothing/";
   ProbeTool(missing, state_);

@@ -3,7 +3,11 @@
 // remembered path, dropped files, and Escape closing only HEX tabs.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "app/app_state.h"
+#include "app/termination.h"
 #include "app/widget_ids.h"
 #include "views/hex_view.h"
 #include "../support/recording_window.h"
@@ -83,6 +87,34 @@ TEST_F(HexViewTest, DroppedFilesAreTakenInOrderAndOthersSaySoInTheConsole) {
   EXPECT_EQ(lines[0], "first.hex fills no addresses (0 data bytes)");
   EXPECT_NE(lines[1].find("http://example.org/x.hex"), std::string::npos) << lines[1];
   EXPECT_EQ(lines[2], "second.hex fills no addresses (0 data bytes)");
+}
+
+// A load that takes its time keeps the window painted; a close request taken meanwhile asks for
+// the user's orderly end, and no tab is made after it, while the last file still becomes the
+// source.
+TEST_F(HexViewTest, ALongLoadOfDroppedFilesIsPaintedAndEndsOnACloseRequest) {
+  std::vector<std::string> uris;
+  for (int n = 0; n < 20; ++n)
+    uris.push_back("file://" + dir_.Write("f" + std::to_string(n) + ".hex", ":00000001FF\n"));
+  window_.on_tab = [] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLoadPumpIntervalMs / 4));
+  };
+  LoadDroppedFiles(window_, state_, uris);
+  EXPECT_GT(window_.pumps, 0);
+  EXPECT_EQ(Labels(window_).size(), 3u + uris.size());
+  EXPECT_FALSE(TerminationRequested());
+
+  RecordingWindow closed;
+  closed.on_tab = window_.on_tab;
+  closed.close_requests = {1};
+  LoadDroppedFiles(closed, state_, uris);
+  EXPECT_EQ(closed.pumps, 1);
+  EXPECT_LT(Labels(closed).size(), 3u + uris.size());
+  EXPECT_EQ(closed.Text(kSourceFileEntry), uris.back().substr(7));
+  EXPECT_EQ(state_.settings.last_source, uris.back().substr(7));
+  EXPECT_TRUE(TerminationRequested());
+  EXPECT_TRUE(EndIsTheUsers());
+  SetTerminationRequested(false);
 }
 
 TEST_F(HexViewTest, EscapeClosesTheCurrentTabOnlyWhenItIsAHexTab) {
