@@ -10,17 +10,16 @@
 #include "app/device_entry.h"
 #include "app/file_stamp.h"
 #include "app/settings_values.h"
-#include "app/text.h"
 
 namespace vorlax {
 
 struct AppState {
   Settings settings;
   DeviceList devices;
-  HeldText tool_directory = ".";
+  std::string tool_directory = ".";
   // The folder last typed into the tool path entry that held no tool (and so was not taken):
   // leaving the entry again with it says nothing new.
-  std::optional<HeldText> refused_tool_directory;
+  std::optional<std::string> refused_tool_directory;
   // Named in the console when the start-up probe finds no tool; "" when none is installed.
   std::string simulator_folder;
   // A settled change of the source file writes it to the PIC (--auto-write or AutoWrite = 1).

@@ -3,8 +3,6 @@
 #pragma once
 #include <string>
 
-#include "app/text.h"
-
 namespace vorlax {
 
 enum class ChooserMode { kOpen, kSave, kFolder };
@@ -14,8 +12,8 @@ inline constexpr const char* kHexFilterList = "HEX-Files (*.hex)|*.hex|All Files
 
 struct ChooserRequest {
   ChooserMode mode = ChooserMode::kOpen;
-  std::string title;        // program text
-  HeldText preset;          // "" default, ".../" a folder, else a file
+  std::string title;
+  std::string preset;       // a file name: "" default, ".../" a folder, else a file
   std::string filter_list;  // "Name|pattern|..." ("" for folders)
   int active_filter = 0;
   bool confirm_overwrite = false;  // save mode: ask before an existing file is replaced

@@ -16,14 +16,8 @@ struct DeviceEntry {
   std::string name;    // as the tool lists it, e.g. "PIC16F628A"
   int32_t pins = 0;    // pin count of the package; 0 when unknown
   std::string family;  // e.g. "PIC16", "PIC18FxxKxx"; may be empty
-  // The exact bytes of picDB.ini where `name` or `family` lost characters that the program's
-  // text cannot hold (shown as "?"); "" where they are exact.
-  std::string exact_name;
-  std::string exact_family;
-
   bool operator==(const DeviceEntry& other) const {
-    return name == other.name && pins == other.pins && family == other.family &&
-           exact_name == other.exact_name && exact_family == other.exact_family;
+    return name == other.name && pins == other.pins && family == other.family;
   }
   bool operator!=(const DeviceEntry& other) const { return !(*this == other); }
 };

@@ -2,6 +2,7 @@
 // The settings shown by widgets, and the copying both ways.
 #include "app/settings_widgets.h"
 
+#include "app/text.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
 
@@ -12,8 +13,8 @@ struct SettingWidget {
   int widget;
   // Exactly one of the two pairs is set: a text setting shown as the widget's text, or a
   // number shown as its state.
-  HeldText Settings::*text = nullptr;
-  HeldText SettingsFromWindow::*text_at_exit = nullptr;
+  std::string Settings::*text = nullptr;
+  std::string SettingsFromWindow::*text_at_exit = nullptr;
   int32_t Settings::*number = nullptr;
   int32_t SettingsFromWindow::*number_at_exit = nullptr;
   // The combo boxes are filled from the device list first; the selection restore sets them.
@@ -39,7 +40,7 @@ void ShowSettings(Window& window, const Settings& settings) {
   for (const SettingWidget& row : kSettingWidgets) {
     if (row.set_by_selection_restore) continue;
     if (row.text)
-      window.SetText(row.widget, (settings.*row.text).text);
+      window.SetText(row.widget, settings.*row.text);
     else
       window.SetState(row.widget, settings.*row.number);
   }
@@ -49,7 +50,7 @@ SettingsFromWindow ReadSettings(Window& window) {
   SettingsFromWindow values;
   for (const SettingWidget& row : kSettingWidgets) {
     if (row.text_at_exit)
-      values.*row.text_at_exit = HeldEntryText(window, row.widget);
+      values.*row.text_at_exit = window.Text(row.widget);
     else
       values.*row.number_at_exit = window.State(row.widget);
   }
@@ -61,7 +62,7 @@ void TakeShownSettings(const SettingsFromWindow& shown, Settings& settings) {
   settings.ypos = shown.ypos;
   for (const SettingWidget& row : kSettingWidgets) {
     if (row.text)
-      settings.*row.text = StillHeld(shown.*row.text_at_exit, settings.*row.text);
+      settings.*row.text = ShownOrGiven(shown.*row.text_at_exit, settings.*row.text);
     else
       settings.*row.number = shown.*row.number_at_exit;
   }

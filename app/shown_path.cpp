@@ -5,7 +5,6 @@
 #include <glib.h>
 
 #include "app/glib_memory.h"
-#include "app/text.h"
 
 namespace vorlax {
 
@@ -14,7 +13,7 @@ std::string ShownPath(const std::string& system_path) {
   // the same way, and a link is named as the user reached it, not as its target.
   GCharPtr absolute(g_canonicalize_filename(system_path.c_str(), nullptr));
   GCharPtr display(g_filename_display_name(absolute.get()));
-  return FromUtf8Lossy(display.get());
+  return display.get();
 }
 
 }  // namespace vorlax

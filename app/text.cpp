@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Charset conversion through GLib: ISO-8859-15 inside, UTF-8 and the file name encoding outside.
+// Charset conversion through GLib: UTF-8 inside; ISO-8859-15, tool output and the file name
+// encoding outside.
 #include "app/text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -40,18 +42,17 @@ int Latin9Byte(gunichar c) {
   return c <= 0xFF ? static_cast<int>(c) : -1;
 }
 
-// What becomes of bytes that are no UTF-8 when converting to ISO-8859-15.
-enum class Malformed {
-  kFail,          // the conversion fails (so does a character outside the set)
-  kQuestionMark,  // "?", like a character outside the set
-  kKeepByte,      // the byte itself, taken as ISO-8859-15
-};
+void AppendLatin9Byte(unsigned char byte, std::string& out) {
+  char buffer[6];
+  out.append(buffer, static_cast<size_t>(g_unichar_to_utf8(Latin9Character(byte), buffer)));
+}
 
-// Appends UTF-8 as ISO-8859-15 to `out`, characters outside the set as "?" (but for kFail).
-// With `hold_tail`, a sequence cut off at the end is left. Returns the number of bytes used,
-// or npos when the conversion failed.
-size_t AppendAsLatin9(std::string_view utf8, std::string& out, Malformed malformed,
-                      bool hold_tail = false) {
+constexpr gunichar kCut = static_cast<gunichar>(-2);
+constexpr gunichar kMalformed = static_cast<gunichar>(-1);
+
+// Appends UTF-8 to `out`, every byte that starts no valid sequence taken as ISO-8859-15. With
+// `hold_tail`, a sequence cut off at the end is left. Returns the number of bytes used.
+size_t AppendRepaired(std::string_view utf8, std::string& out, bool hold_tail) {
   const char* p = utf8.data();
   const char* end = p + utf8.size();
   while (p < end) {
@@ -59,30 +60,32 @@ size_t AppendAsLatin9(std::string_view utf8, std::string& out, Malformed malform
       out += *p++;
       continue;
     }
-    gunichar c = g_utf8_get_char_validated(p, end - p);
-    const bool cut = c == static_cast<gunichar>(-2);
-    if (cut && hold_tail) break;
-    if (cut || c == static_cast<gunichar>(-1)) {
-      if (malformed == Malformed::kFail) return std::string::npos;
-      out += malformed == Malformed::kKeepByte ? *p : '?';
-      ++p;
+    const gunichar c = g_utf8_get_char_validated(p, end - p);
+    if (c == kCut && hold_tail) break;
+    if (c == kCut || c == kMalformed) {
+      AppendLatin9Byte(static_cast<unsigned char>(*p++), out);
       continue;
     }
-    int byte = Latin9Byte(c);
-    if (byte < 0 && malformed == Malformed::kFail) return std::string::npos;
-    out += byte < 0 ? '?' : static_cast<char>(byte);
-    p = g_utf8_next_char(p);
+    const char* next = g_utf8_next_char(p);
+    out.append(p, next);
+    p = next;
   }
   return static_cast<size_t>(p - utf8.data());
 }
 
+}  // namespace
+
 bool IsAscii(std::string_view bytes) {
-  for (char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  // Eight bytes at a time: every chunk of tool output is looked at.
+  size_t i = 0;
+  for (uint64_t word = 0; i + sizeof word <= bytes.size(); i += sizeof word) {
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    if (word & UINT64_C(0x8080808080808080)) return false;
+  }
+  for (; i < bytes.size(); ++i)
+    if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
   return true;
 }
-
-}  // namespace
 
 std::string Latin9ToUtf8(std::string_view latin9) {
   // ASCII is the same in both: most texts (device names, families) are copied as they are.
@@ -91,36 +94,51 @@ std::string Latin9ToUtf8(std::string_view latin9) {
   if (ascii == latin9.size()) return std::string(latin9);
   std::string out;
   out.reserve(latin9.size() + latin9.size() / 8);
-  for (char byte : latin9) {
-    auto b = static_cast<unsigned char>(byte);
-    if (b < 0x80) {
+  out.append(latin9.substr(0, ascii));
+  for (char byte : latin9.substr(ascii)) {
+    const auto b = static_cast<unsigned char>(byte);
+    if (b < 0x80)
       out += byte;
+    else
+      AppendLatin9Byte(b, out);
+  }
+  return out;
+}
+
+bool Utf8ToLatin9(std::string_view utf8, std::string& out) {
+  out.clear();
+  out.reserve(utf8.size());
+  const char* p = utf8.data();
+  const char* end = p + utf8.size();
+  while (p < end) {
+    if (static_cast<unsigned char>(*p) < 0x80) {
+      out += *p++;
       continue;
     }
-    char buffer[6];
-    out.append(buffer, static_cast<size_t>(g_unichar_to_utf8(Latin9Character(b), buffer)));
+    const gunichar c = g_utf8_get_char_validated(p, end - p);
+    const int byte = c == kCut || c == kMalformed ? -1 : Latin9Byte(c);
+    if (byte < 0) {
+      out.clear();
+      return false;
+    }
+    out += static_cast<char>(byte);
+    p = g_utf8_next_char(p);
   }
-  return out;
+  return true;
 }
 
-std::string Utf8ToLatin9Lossy(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  AppendAsLatin9(utf8, out, Malformed::kQuestionMark);
-  return out;
-}
-
-bool IsUtf8WithNonAscii(std::string_view bytes) {
-  // Eight bytes at a time while they are all ASCII (a database of a megabyte is read at start).
+bool IsUtf8(std::string_view bytes) {
+  // The ASCII start quickly (a database of a megabyte is read at start).
   size_t i = 0;
-  for (uint64_t word = 0; i + sizeof word <= bytes.size(); i += sizeof word) {
-    std::memcpy(&word, bytes.data() + i, sizeof word);
-    if (word & UINT64_C(0x8080808080808080)) break;
+  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) {
+    const size_t run = std::min<size_t>(bytes.size() - i, 4096);
+    if (!IsAscii(bytes.substr(i, run))) break;
+    i += run;
   }
   while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
-  if (i == bytes.size()) return false;
+  if (i == bytes.size()) return true;
   // U+0000 is UTF-8 too, which g_utf8_validate refuses: the runs between zero bytes are checked.
-  for (size_t start = 0; start <= bytes.size();) {
+  for (size_t start = i; start <= bytes.size();) {
     size_t zero = bytes.find('\0', start);
     if (zero == std::string_view::npos) zero = bytes.size();
     if (!g_utf8_validate(bytes.data() + start, static_cast<gssize>(zero - start), nullptr))
@@ -130,71 +148,10 @@ bool IsUtf8WithNonAscii(std::string_view bytes) {
   return true;
 }
 
-std::string ToUtf8(const std::string& latin9) { return Latin9ToUtf8(latin9); }
+bool IsUtf8WithNonAscii(std::string_view bytes) { return !IsAscii(bytes) && IsUtf8(bytes); }
 
-bool FromUtf8(const std::string& utf8, std::string& out) {
-  out.clear();
-  if (AppendAsLatin9(utf8, out, Malformed::kFail) != std::string::npos) return true;
-  out.clear();
-  return false;
-}
-
-std::string FromUtf8Lossy(const std::string& utf8) { return Utf8ToLatin9Lossy(utf8); }
-
-std::string ToSystem(const std::string& latin9) {
-  std::string utf8 = ToUtf8(latin9);
-  gsize written = 0;
-  GCharPtr name(g_filename_from_utf8(utf8.c_str(), static_cast<gssize>(utf8.size()), nullptr,
-                                     &written, nullptr));
-  if (!name) return latin9;
-  return std::string(name.get(), written);
-}
-
-std::string Utf8ToSystem(const std::string& utf8) {
-  gsize written = 0;
-  GCharPtr name(g_filename_from_utf8(utf8.c_str(), static_cast<gssize>(utf8.size()), nullptr,
-                                     &written, nullptr));
-  if (!name) return utf8;
-  return std::string(name.get(), written);
-}
-
-HeldText HoldUtf8(std::string_view utf8) {
-  HeldText held;
-  held.text = Utf8ToLatin9Lossy(utf8);
-  // Exact exactly when converting back gives other bytes.
-  if (Latin9ToUtf8(held.text) != utf8) held.exact.assign(utf8);
-  return held;
-}
-
-std::string ExactUtf8(const HeldText& held) {
-  return held.Lossy() ? held.exact : Latin9ToUtf8(held.text);
-}
-
-std::string ExactSystem(const HeldText& held) {
-  return held.Lossy() ? Utf8ToSystem(held.exact) : ToSystem(held.text);
-}
-
-HeldText Join(const HeldText& first, const HeldText& second) {
-  HeldText joined(first.text + second.text);
-  if (first.Lossy() || second.Lossy()) joined.exact = ExactUtf8(first) + ExactUtf8(second);
-  return joined;
-}
-
-HeldText StillHeld(const HeldText& now, const HeldText& given) {
-  if (!now.Lossy() && now.text == given.text) return given;
-  return now;
-}
-
-HeldText HoldSystem(const std::string& system_bytes) {
-  gsize written = 0;
-  GCharPtr utf8(g_filename_to_utf8(system_bytes.c_str(), static_cast<gssize>(system_bytes.size()),
-                                   nullptr, &written, nullptr));
-  if (!utf8) return HoldUtf8(system_bytes);
-  return HoldUtf8(std::string_view(utf8.get(), written));
-}
-
-std::string ToolLineToText(std::string_view line) {
-  return IsUtf8WithNonAscii(line) ? Utf8ToLatin9Lossy(line) : std::string(line);
+std::string OutsideTextToUtf8(std::string_view text) {
+  return IsUtf8(text) ? std::string(text) : Latin9ToUtf8(text);
 }
 
 std::string_view ToolTextDecoder::Take(std::string_view chunk) {
@@ -239,9 +196,9 @@ void ToolTextDecoder::Convert(bool line_complete) {
         ++p;
         continue;
       }
-      gunichar c = g_utf8_get_char_validated(p, end - p);
-      if (c == static_cast<gunichar>(-2) && !line_complete) break;  // the rest comes later
-      if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) {
+      const gunichar c = g_utf8_get_char_validated(p, end - p);
+      if (c == kCut && !line_complete) break;  // the rest comes later
+      if (c == kMalformed || c == kCut) {
         invalid = true;
       } else {
         whole_character = true;
@@ -256,22 +213,31 @@ void ToolTextDecoder::Convert(bool line_complete) {
       return;  // only the start of a sequence so far
   }
   if (line_ == Line::kLatin9) {
-    out_ += pending_;
+    out_ += Latin9ToUtf8(pending_);
     pending_.clear();
     return;
   }
-  pending_.erase(0, AppendAsLatin9(pending_, out_, Malformed::kKeepByte, !line_complete));
+  pending_.erase(0, AppendRepaired(pending_, out_, !line_complete));
 }
 
-bool FromSystem(const std::string& system_name, std::string& out) {
+std::string DisplayForm(std::string_view bytes) {
+  if (IsUtf8(bytes)) return std::string(bytes);
+  const std::string name(bytes);
+  GCharPtr shown(g_filename_display_name(name.c_str()));
+  return shown.get();
+}
+
+std::string FileNameFromUtf8(const std::string& utf8) {
   gsize written = 0;
-  GCharPtr utf8(g_filename_to_utf8(system_name.c_str(), static_cast<gssize>(system_name.size()),
-                                   nullptr, &written, nullptr));
-  if (!utf8) {
-    out.clear();
-    return false;
-  }
-  return FromUtf8(std::string(utf8.get(), written), out);
+  GCharPtr name(g_filename_from_utf8(utf8.c_str(), static_cast<gssize>(utf8.size()), nullptr,
+                                     &written, nullptr));
+  if (!name) return utf8;
+  return std::string(name.get(), written);
+}
+
+std::string ShownOrGiven(const std::string& shown, const std::string& given) {
+  if (shown == DisplayForm(given)) return given;
+  return FileNameFromUtf8(shown);
 }
 
 }  // namespace vorlax

@@ -1,78 +1,37 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Text conversion between the program's 8-bit ISO-8859-15 text and what the toolkit and the
-// operating system use (UTF-8, the file name encoding). The one place where charsets change.
+// Text conversion at the borders. The program holds its texts as UTF-8, and file names and
+// arguments as the system's bytes (GLib's file name encoding); charsets change only here: INI
+// files in ISO-8859-15, tool output, file names shown or typed.
 #pragma once
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace vorlax {
 
-// ISO-8859-15 bytes to UTF-8 for the toolkit. Never fails: every byte has a character.
-std::string ToUtf8(const std::string& latin9);
-
-// UTF-8 from the toolkit back to ISO-8859-15. Returns false (and leaves `out` empty) when the
-// text holds a character that ISO-8859-15 cannot represent or is not valid UTF-8.
-bool FromUtf8(const std::string& utf8, std::string& out);
-
-// UTF-8 back to ISO-8859-15, characters outside the set becoming "?".
-std::string FromUtf8Lossy(const std::string& utf8);
-
-// The same conversions on any bytes, for the INI files in UTF-8.
+// ISO-8859-15 bytes to UTF-8. Never fails: every byte has a character.
 std::string Latin9ToUtf8(std::string_view latin9);
-std::string Utf8ToLatin9Lossy(std::string_view utf8);
 
+// UTF-8 to ISO-8859-15. Returns false (and leaves `out` empty) when the text is not valid UTF-8
+// or holds a character that ISO-8859-15 lacks.
+bool Utf8ToLatin9(std::string_view utf8, std::string& out);
+
+// True when `bytes` are ASCII only: the same in every charset the program meets.
+bool IsAscii(std::string_view bytes);
+// True when `bytes` are valid UTF-8 as a whole (zero bytes included).
+bool IsUtf8(std::string_view bytes);
 // True when `bytes` hold at least one non-ASCII character and are valid UTF-8 as a whole: the
 // sign of a file written by an editor of a UTF-8 desktop.
 bool IsUtf8WithNonAscii(std::string_view bytes);
 
-// ISO-8859-15 text that names a file or is an argument of a program, to the bytes the operating
-// system expects (the file name encoding, normally UTF-8). Falls back to the raw bytes.
-std::string ToSystem(const std::string& latin9);
-// The same for UTF-8 text.
-std::string Utf8ToSystem(const std::string& utf8);
-
-// A text from outside (a UTF-8 file, a widget) as the program holds it: `text` is the program's
-// ISO-8859-15 text, with "?" for every character that set lacks, and `exact` the bytes it came
-// as when `text` lost such characters ("" when `text` is exact). The exact bytes are what is
-// written back and handed to the system while the program still holds that text unchanged.
-struct HeldText {
-  HeldText() = default;
-  HeldText(std::string program_text) : text(std::move(program_text)) {}  // NOLINT: exact text
-  HeldText(const char* program_text) : text(program_text) {}             // NOLINT: exact text
-  std::string text;
-  std::string exact;
-  bool Lossy() const { return !exact.empty(); }
-  bool operator==(const HeldText& other) const {
-    return text == other.text && exact == other.exact;
-  }
-  bool operator!=(const HeldText& other) const { return !(*this == other); }
-};
-
-// UTF-8 (or bytes that claim to be) held as program text.
-HeldText HoldUtf8(std::string_view utf8);
-// The exact UTF-8 of a held text (its exact bytes, or its program text converted).
-std::string ExactUtf8(const HeldText& held);
-// The bytes the operating system gets for a held text.
-std::string ExactSystem(const HeldText& held);
-// The two texts one after the other.
-HeldText Join(const HeldText& first, const HeldText& second);
-// What a widget holds now (HoldUtf8 of its text) against the value it was given: while it shows
-// that value's program text unchanged, the value itself (with its exact bytes); else what it
-// holds.
-HeldText StillHeld(const HeldText& now, const HeldText& given);
-// A file name or other text in the system's file name encoding, held as program text.
-HeldText HoldSystem(const std::string& system_bytes);
-
-// A line printed by a tool to program text: a line that is valid UTF-8 with non-ASCII
-// characters is taken as UTF-8 (characters ISO-8859-15 lacks become "?"), any other line as
-// ISO-8859-15 bytes.
-std::string ToolLineToText(std::string_view line);
+// Text from outside that names no charset (a line a tool prints): as it is when it is valid
+// UTF-8, else taken as ISO-8859-15.
+std::string OutsideTextToUtf8(std::string_view text);
 
 // The same for output that arrives in chunks, a line possibly split between them: each chunk's
-// text is handed over at once. A line is judged when its first non-ASCII character has come
-// whole, by the line's bytes up to the end of that chunk (all of it when the line arrives in
-// one chunk); a UTF-8 sequence cut by a chunk's end waits for the next chunk.
+// text is handed over at once, as UTF-8. A line is judged when its first non-ASCII character
+// has come whole, by the line's bytes up to the end of that chunk (all of it when the line
+// arrives in one chunk); a UTF-8 sequence cut by a chunk's end waits for the next chunk. In a
+// line judged UTF-8, a later byte that is no UTF-8 is taken as ISO-8859-15.
 class ToolTextDecoder {
  public:
   // The text valid until the next call.
@@ -88,8 +47,18 @@ class ToolTextDecoder {
   std::string out_;
 };
 
-// A file name as the system gives it (file name encoding) to ISO-8859-15; false when it cannot
-// be represented.
-bool FromSystem(const std::string& system_name, std::string& out);
+// A file name, an argument or any other bytes as the toolkit can show them: as they are when
+// valid UTF-8, else GLib's display form of the name (each byte that is no UTF-8 a replacement
+// character).
+std::string DisplayForm(std::string_view bytes);
+
+// A file name or argument written as UTF-8 (typed into an entry, a text of the program) as the
+// system's bytes; the bytes as they are when the file name encoding cannot take it.
+std::string FileNameFromUtf8(const std::string& utf8);
+
+// What an entry stands for: the value it was given (`given`, the system's bytes) while it still
+// shows that value's display form, else what it shows now (`shown`, UTF-8) as the system's
+// bytes. A name whose bytes are no UTF-8 so survives an entry that shows it.
+std::string ShownOrGiven(const std::string& shown, const std::string& given);
 
 }  // namespace vorlax

@@ -1,60 +1,38 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The chooser rules shared by every handler: the refusal of paths the program's text cannot
-// hold, folder results, and the HEX chooser that remembers its file.
+// The rules shared by every handler: what an entry with a file name stands for, folder results,
+// and the HEX chooser that remembers its file.
 #include "app/window.h"
 
 #include "app/file_filters.h"
-#include "app/ini_line.h"
 #include "app/glib_memory.h"
+#include "app/ini_line.h"
 #include "app/text.h"
 
 namespace vorlax {
 
-HeldText HeldEntryText(Window& window, int number) { return HoldUtf8(window.Utf8Text(number)); }
-
-void RefuseText(Window& window, const std::string& what, const std::string& utf8) {
-  const HeldText named = HoldUtf8(utf8);
-  window.ShowMessage("Error!", Join(Join("The " + what + " \"", named),
-                                    "\" holds characters that this program cannot handle. "
-                                    "Please choose another one!"));
+std::string EntryValue(Window& window, int number, const std::string& given) {
+  return ShownOrGiven(window.Text(number), given);
 }
 
 void RefuseLineBreak(Window& window, const std::string& what, const std::string& display) {
-  window.ShowMessage("Error!", Join(Join("The " + what + " \"", HoldUtf8(display)),
-                                    "\" holds a line break, which this program cannot keep. "
-                                    "Please choose another one!"));
-}
-
-bool TypedText(Window& window, int number, const std::string& what, const HeldText& given,
-               HeldText& out) {
-  HeldText now = HeldEntryText(window, number);
-  if (now.Lossy()) {
-    RefuseText(window, what, now.exact);
-    return false;
-  }
-  out = StillHeld(now, given);
-  return true;
+  window.ShowMessage("Error!", "The " + what + " \"" + display +
+                                   "\" holds a line break, which this program cannot keep. "
+                                   "Please choose another one!");
 }
 
 std::string ChoosePath(Window& window, const ChooserRequest& request) {
-  std::string system_path = window.ChooseSystemPath(request);
-  if (system_path.empty()) return "";
-  if (!FitsOneIniLine(system_path)) {
-    GCharPtr display(g_filename_display_name(system_path.c_str()));
+  const std::string path = window.ChooseSystemPath(request);
+  if (path.empty()) return "";
+  if (!FitsOneIniLine(path)) {
+    GCharPtr display(g_filename_display_name(path.c_str()));
     RefuseLineBreak(window, "path", display.get());
-    return "";
-  }
-  std::string path;
-  if (!FromSystem(system_path, path)) {
-    GCharPtr display(g_filename_display_name(system_path.c_str()));
-    RefuseText(window, "path", display.get());
     return "";
   }
   return request.mode == ChooserMode::kFolder ? FolderResult(path) : path;
 }
 
 std::string ChooseHexFile(Window& window, ChooserMode mode, const std::string& title,
-                          HeldText& remembered, int active_filter) {
+                          std::string& remembered, int active_filter) {
   ChooserRequest request;
   request.mode = mode;
   request.title = title;

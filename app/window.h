@@ -2,7 +2,8 @@
 // The narrow interface between the handlers and the window: the few operations they need on the
 // widgets (by number), the tabs of the main panel, the console, the event pump and the modal
 // dialogs. The program's one implementation drives the GTK widgets; the unit tests use one that
-// records. Texts are the program's ISO-8859-15 text.
+// records. Texts are UTF-8; a file name given to a widget or in a text is shown in its display
+// form where its bytes are no UTF-8.
 #pragma once
 #include <string>
 #include <string_view>
@@ -23,9 +24,6 @@ class Window {
   // text selects the first item equal to it (none when no item is).
   virtual std::string Text(int number) = 0;
   virtual void SetText(int number, const std::string& text) = 0;
-  // An entry's text as the toolkit holds it (UTF-8), with what the user typed that the
-  // program's text cannot hold; for the others the UTF-8 of Text.
-  virtual std::string Utf8Text(int number) = 0;
   // State: combo index (-1 none), check box 1/0, scroll bar value, the main panel's current tab.
   virtual int State(int number) = 0;
   virtual void SetState(int number, int state) = 0;
@@ -71,40 +69,32 @@ class Window {
   // run going. While the question is open, a further call changes nothing.
   virtual void AskToStopRun() = 0;
 
-  // Modal dialogs. A message shows the exact bytes of a held text.
-  virtual void ShowMessage(const std::string& title, const HeldText& text) = 0;
+  // Modal dialogs.
+  virtual void ShowMessage(const std::string& title, const std::string& text) = 0;
   // True for Yes.
   virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;
   // The chosen path in the system's file name encoding, "" when cancelled (see ChoosePath).
   virtual std::string ChooseSystemPath(const ChooserRequest& request) = 0;
 };
 
-// An entry's text held as program text, with the exact UTF-8 of what the user typed.
-HeldText HeldEntryText(Window& window, int number);
-
-// The "Error!" box for a text the program's text cannot hold ("path", "owner"), naming it as
-// the user wrote it (UTF-8).
-void RefuseText(Window& window, const std::string& what, const std::string& utf8);
+// What an entry that shows a file name or argument stands for, as the system's bytes: while it
+// shows `given` unchanged (in its display form, for a name whose bytes are no UTF-8), `given`
+// itself; else what the user typed.
+std::string EntryValue(Window& window, int number, const std::string& given);
 
 // The "Error!" box for a name that holds a line break (CR or LF) or a zero byte, which no
 // settings line could keep: `display` is the name as the user sees it (UTF-8).
 void RefuseLineBreak(Window& window, const std::string& what, const std::string& display);
 
-// An entry's text for use, or false after the refusal box when the user typed characters that
-// the program's text cannot hold. While the entry shows `given` unchanged, that value (with its
-// exact bytes) is the one used.
-bool TypedText(Window& window, int number, const std::string& what, const HeldText& given,
-               HeldText& out);
-
-// Runs a chooser and returns the full path as program text, "" when cancelled. A folder result
-// ends in "/". A path that the program's 8-bit text cannot hold is refused with an "Error!" box
-// naming it, and gives "".
+// Runs a chooser and returns the full path (the system's bytes), "" when cancelled. A folder
+// result ends in "/". A name with a line break is refused with an "Error!" box naming it, and
+// gives "".
 std::string ChoosePath(Window& window, const ChooserRequest& request);
 
 // A HEX file chooser (open or save) that starts at `remembered` and, when a file is chosen,
 // keeps it there for the next time; in save mode it asks before an existing file is replaced.
-// Returns the path, "" when cancelled or refused.
+// Returns the path, "" when cancelled.
 std::string ChooseHexFile(Window& window, ChooserMode mode, const std::string& title,
-                          HeldText& remembered, int active_filter = 0);
+                          std::string& remembered, int active_filter = 0);
 
 }  // namespace vorlax

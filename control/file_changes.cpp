@@ -21,7 +21,7 @@ int TabShowing(Window& window, const std::string& path) {
 }
 
 void TakeFileChange(Window& window, AppState& state, const std::string& path) {
-  const FileStamp now = StampOf(ToSystem(path));
+  const FileStamp now = StampOf(path);
   auto read = state.files_read.find(path);
   if (read != state.files_read.end() && read->second == now) return;
   state.files_read[path] = now;

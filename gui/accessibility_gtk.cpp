@@ -75,7 +75,7 @@ void SelectionIsTheActiveRow(AtkObject* combo) {
 }  // namespace
 
 void NameForReaders(GtkWidget* widget, const std::string& name) {
-  if (widget) atk_object_set_name(gtk_widget_get_accessible(widget), ToUtf8(name).c_str());
+  if (widget) atk_object_set_name(gtk_widget_get_accessible(widget), DisplayForm(name).c_str());
 }
 
 void NameForReaders(int number, const std::string& name) {

@@ -118,7 +118,7 @@ int RunApplication(int argc, char** argv) {
     SetTerminationRequested(false);  // the user's own request, answered by this end
     std::string text;
     for (const std::string& line : failures) text += (text.empty() ? "" : "\n") + line;
-    MainWindowInterface().ShowMessage("Error!", HoldSystem(text));
+    MainWindowInterface().ShowMessage("Error!", text);
   }
   return saved ? 0 : 1;
 }

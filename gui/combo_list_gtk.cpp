@@ -136,18 +136,18 @@ struct ObjectUnref {
 };
 using ItemListPtr = std::unique_ptr<ItemList, ObjectUnref>;
 
-// A new list of `texts` (program text), before any view watches it: no row signals.
+// A new list of `texts`, before any view watches it: no row signals.
 ItemListPtr NewItemList(const std::vector<std::string>& texts = {}) {
   ItemListPtr list(reinterpret_cast<ItemList*>(g_object_new(item_list_get_type(), nullptr)));
   list->texts->reserve(texts.size());
-  for (const std::string& text : texts) list->texts->push_back(ToUtf8(text));
+  for (const std::string& text : texts) list->texts->push_back(DisplayForm(text));
   return list;
 }
 
 // Appends rows at the end, telling the views that watch the list of each one.
 void AppendRows(ItemList* list, const std::vector<std::string>& texts) {
   for (const std::string& text : texts) {
-    list->texts->push_back(ToUtf8(text));
+    list->texts->push_back(DisplayForm(text));
     GtkTreeIter iter;
     PointAt(list, &iter, RowCount(list) - 1);
     GtkTreePath* path = gtk_tree_path_new_from_indices(RowCount(list) - 1, -1);

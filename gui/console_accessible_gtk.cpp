@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "app/text.h"
 #include "gui/console_accessible.h"
 #include "gui/console_view.h"
 #include "views/console_text.h"
@@ -39,10 +38,7 @@ ConsoleText& ReaderText() {
 gint ToOffset(size_t offset) { return offset > INT_MAX ? INT_MAX : static_cast<gint>(offset); }
 size_t FromOffset(gint offset) { return offset < 0 ? 0 : static_cast<size_t>(offset); }
 
-gchar* Utf8Copy(const std::string& latin9) {
-  const std::string utf8 = ToUtf8(latin9);
-  return g_strndup(utf8.data(), utf8.size());
-}
+gchar* Utf8Copy(const std::string& utf8) { return g_strndup(utf8.data(), utf8.size()); }
 
 // Sentences and paragraphs are taken as lines: the tool prints one message a line.
 TextUnit UnitOf(AtkTextBoundary boundary) {
@@ -87,8 +83,7 @@ gchar* GetText(AtkText*, gint start, gint end) {
   return Utf8Copy(ReaderText().Text(first, last));
 }
 gunichar GetCharacterAtOffset(AtkText*, gint offset) {
-  const char c = ReaderText().CharacterAt(FromOffset(offset));
-  return c == '\0' ? 0 : g_utf8_get_char(ToUtf8(std::string(1, c)).c_str());
+  return ReaderText().CharacterAt(FromOffset(offset));
 }
 gchar* GetTextAtOffset(AtkText*, gint offset, AtkTextBoundary boundary, gint* start, gint* end) {
   return PieceText(ReaderText().UnitAt(FromOffset(offset), UnitOf(boundary)), start, end);

@@ -137,7 +137,8 @@ void Redraw() {
     if (const PangoFontDescription* font = DisplayFont())
       pango_layout_set_font_description(layout.get(), font);
     for (size_t row = 0; row < plan.row_count; ++row) {
-      std::string utf8 = ToUtf8(Drawable(log.Line(plan.first_line + row)));
+      // Pango falls back to other fonts for characters that the display font lacks.
+      std::string utf8 = DisplayForm(Drawable(log.Line(plan.first_line + row)));
       pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
       cairo_move_to(cr.get(), 1, kRowHeight * static_cast<int>(row));
       pango_cairo_show_layout(cr.get(), layout.get());
@@ -159,8 +160,7 @@ void ShowConsoleFrom(int position) {
 
 std::string ConsoleUtf8Text() {
   ConsoleText text(Console());
-  // The one place where the console's text leaves the program as UTF-8.
-  return ToUtf8(text.Text(0, text.CharacterCount()));
+  return text.Text(0, text.CharacterCount());
 }
 
 void ShowConsoleEnd() {

@@ -7,12 +7,11 @@
 #include <string>
 
 #include "app/chooser_request.h"
-#include "app/text.h"
 
 namespace vorlax::gui {
 
 struct DialogBackend {
-  std::function<void(const std::string& title, const HeldText& text)> message;
+  std::function<void(const std::string& title, const std::string& text)> message;
   // True for Yes.
   std::function<bool(const std::string& title, const std::string& text)> ask_yes_no;
   // The chosen path in the system's file name encoding, "" when cancelled.

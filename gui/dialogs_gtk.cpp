@@ -116,14 +116,14 @@ void RememberAsRecent(const gchar* system_path) {
 // A message box is named for readers after its kind ("Question", "Error"); they get its title
 // instead, as it shows in the title bar.
 void SetMessageTitle(GtkWidget* dialog, const std::string& title) {
-  gtk_window_set_title(GTK_WINDOW(dialog), ToUtf8(title).c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), DisplayForm(title).c_str());
   NameForReaders(dialog, title);
 }
 
-void RealMessage(const std::string& title, const HeldText& text) {
+void RealMessage(const std::string& title, const std::string& text) {
   DialogPtr dialog =
       OwnDialog(gtk_message_dialog_new(Parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
-                                       GTK_BUTTONS_OK, "%s", ExactUtf8(text).c_str()));
+                                       GTK_BUTTONS_OK, "%s", DisplayForm(text).c_str()));
   SetMessageTitle(dialog.get(), title);
   RunDialog(dialog.get(), GTK_RESPONSE_OK);
 }
@@ -131,7 +131,7 @@ void RealMessage(const std::string& title, const HeldText& text) {
 bool RealAskYesNo(const std::string& title, const std::string& text) {
   DialogPtr dialog =
       OwnDialog(gtk_message_dialog_new(Parent(), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
-                                       GTK_BUTTONS_YES_NO, "%s", ToUtf8(text).c_str()));
+                                       GTK_BUTTONS_YES_NO, "%s", DisplayForm(text).c_str()));
   SetMessageTitle(dialog.get(), title);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_YES);
   GtkWidget* yes = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_YES);
@@ -187,9 +187,9 @@ std::string RealChoose(const ChooserRequest& request) {
   } else if (request.mode == ChooserMode::kFolder) {
     action = GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
   }
-  DialogPtr dialog = OwnDialog(
-      gtk_file_chooser_dialog_new(ToUtf8(request.title).c_str(), Parent(), action, GTK_STOCK_CANCEL,
-                                  GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT, nullptr));
+  DialogPtr dialog = OwnDialog(gtk_file_chooser_dialog_new(
+      DisplayForm(request.title).c_str(), Parent(), action, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL,
+      accept, GTK_RESPONSE_ACCEPT, nullptr));
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog.get());
   gtk_dialog_set_default_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_ACCEPT);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, request.confirm_overwrite);
@@ -197,28 +197,28 @@ std::string RealChoose(const ChooserRequest& request) {
   std::vector<FileFilter> filters = ParseFilterList(request.filter_list);
   for (size_t i = 0; i < filters.size(); ++i) {
     GtkFileFilter* filter = gtk_file_filter_new();
-    gtk_file_filter_set_name(filter, ToUtf8(filters[i].name).c_str());
+    gtk_file_filter_set_name(filter, DisplayForm(filters[i].name).c_str());
     for (const std::string& pattern : filters[i].patterns)
-      gtk_file_filter_add_pattern(filter, ToUtf8(pattern).c_str());
+      gtk_file_filter_add_pattern(filter, DisplayForm(pattern).c_str());
     gtk_file_chooser_add_filter(chooser, filter);
     if (static_cast<int>(i) == request.active_filter) gtk_file_chooser_set_filter(chooser, filter);
   }
 
-  // The preset in its exact UTF-8 (split at its "/" bytes alike).
-  const std::string preset_utf8 = ExactUtf8(request.preset);
-  ChooserPreset preset = ParsePreset(preset_utf8);
+  // The preset is a file name, the system's bytes.
+  ChooserPreset preset = ParsePreset(request.preset);
   if (preset.kind == ChooserPreset::kDefault) {
     // Not GTK's "Recently Used" view, empty on a first run: the program's working directory.
     GCharPtr cwd(g_get_current_dir());
     gtk_file_chooser_set_current_folder(chooser, cwd.get());
   } else if (preset.kind == ChooserPreset::kFolder) {
-    gtk_file_chooser_set_current_folder(chooser, Absolute(Utf8ToSystem(preset.folder)).c_str());
+    gtk_file_chooser_set_current_folder(chooser, Absolute(preset.folder).c_str());
   } else if (preset.kind == ChooserPreset::kFile) {
-    std::string file = Absolute(Utf8ToSystem(preset_utf8));
+    std::string file = Absolute(request.preset);
     if (request.mode == ChooserMode::kSave && !g_file_test(file.c_str(), G_FILE_TEST_EXISTS)) {
       // A file that is not there cannot be selected: its folder, with the name filled in.
-      gtk_file_chooser_set_current_folder(chooser, Absolute(Utf8ToSystem(preset.folder)).c_str());
-      gtk_file_chooser_set_current_name(chooser, preset.name.c_str());
+      gtk_file_chooser_set_current_folder(chooser, Absolute(preset.folder).c_str());
+      // The name field takes UTF-8.
+      gtk_file_chooser_set_current_name(chooser, DisplayForm(preset.name).c_str());
     } else {
       // Selected in its folder; in save mode also filled in as the name to save under.
       gtk_file_chooser_set_filename(chooser, file.c_str());

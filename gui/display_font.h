@@ -16,7 +16,7 @@ void PrepareFonts();
 
 // Loads the font from the "Font" setting: the name before the first ",", the size in points
 // from the number after it. A size of 0 takes the toolkit's default size.
-void LoadDisplayFont(const HeldText& name, int size_points);
+void LoadDisplayFont(const std::string& name, int size_points);
 // Null until loaded.
 const PangoFontDescription* DisplayFont();
 void ReleaseDisplayFont();

@@ -19,9 +19,9 @@ void PrepareFonts() {
   pango_cairo_font_map_get_default();
 }
 
-void LoadDisplayFont(const HeldText& name, int size_points) {
+void LoadDisplayFont(const std::string& name, int size_points) {
   ReleaseDisplayFont();
-  g_display_font = pango_font_description_from_string(ExactUtf8(name).c_str());
+  g_display_font = pango_font_description_from_string(DisplayForm(name).c_str());
   // Clamped before the multiplication, which would overflow for absurd settings.
   size_points = std::clamp(size_points, 0, kMaxFontSize);
   int size = size_points * PANGO_SCALE;

@@ -62,8 +62,7 @@ void OnChanged(GFileMonitor*, GFile*, GFile*, GFileMonitorEvent event, gpointer 
 std::unique_ptr<Watch> StartWatch(const std::string& path) {
   auto watch = std::make_unique<Watch>();
   watch->path = path;
-  const std::string system_path = ToSystem(path);
-  GFile* file = g_file_new_for_path(system_path.c_str());
+  GFile* file = g_file_new_for_path(path.c_str());
   GError* error = nullptr;
   watch->monitor = g_file_monitor_file(file, G_FILE_MONITOR_NONE, nullptr, &error);
   g_object_unref(file);

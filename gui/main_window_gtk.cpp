@@ -88,7 +88,7 @@ const WidgetSpec kSettingsWidgetsAfterCheck[] = {
 };
 
 GtkWidget* MakeWidget(const WidgetSpec& row) {
-  std::string text = ToUtf8(row.text);
+  std::string text = row.text;
   switch (row.kind) {
     case WidgetKind::kFrame: {
       GtkWidget* frame = gtk_frame_new(text.c_str());
@@ -234,7 +234,7 @@ GtkWidget* OpenTopLevelWindow(const WindowSetup& setup) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   if (!window) return nullptr;
   std::string title = std::string("vorlaxGUI Vers.") + kVersionText;
-  gtk_window_set_title(GTK_WINDOW(window), ToUtf8(title).c_str());
+  gtk_window_set_title(GTK_WINDOW(window), DisplayForm(title).c_str());
   gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_NONE);
   gtk_window_move(GTK_WINDOW(window), setup.x, setup.y);
   gtk_widget_set_size_request(window, kWindowWidth, kWindowHeight);
@@ -299,7 +299,7 @@ bool BuildMainWindow(const WindowSetup& setup) {
   gtk_notebook_set_current_page(GTK_NOTEBOOK(panel), kBurningTab);
   // The program's messages are seen in the window while there is one, not only on standard
   // error (nobody reads that when the program was started from a menu).
-  SetMessageConsole([](std::string_view line) { AppendLine(ToolLineToText(line)); });
+  SetMessageConsole([](std::string_view line) { AppendLine(OutsideTextToUtf8(line)); });
   // The text view itself is hidden, not its scrolled window: allocated, that shows no scroll
   // bars around a hidden view (unallocated, it would offer both to screen readers).
   if (GtkWidget* info = WidgetHandle(kInfoEditor)) {

@@ -44,10 +44,9 @@ void RecoverCutShortSaves() {
   }
 }
 
-// By the font's exact UTF-8 name, which the program's text may not hold.
 void LoadDisplayFontOf(const Settings& settings) {
-  FontSetting font = ParseFontSetting(ExactUtf8(settings.font));
-  LoadDisplayFont(HoldUtf8(font.name), font.size);
+  FontSetting font = ParseFontSetting(settings.font);
+  LoadDisplayFont(font.name, font.size);
 }
 
 }  // namespace

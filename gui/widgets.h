@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The widget table: every widget of the main window by number, and the operations of each
-// widget kind. Texts are the program's ISO-8859-15 text. Operations on a number without a widget
-// do nothing and yield 0 or "".
+// widget kind. Texts are UTF-8 (a file name given whose bytes are none is shown in its display
+// form). Operations on a number without a widget do nothing and yield 0 or "".
 #pragma once
 #include <cstddef>
 #include <string>
@@ -37,9 +37,6 @@ void ForgetAllWidgets();
 
 // Text: entry contents, selected combo item, label of buttons, check boxes, frames, static text.
 std::string GetText(int number);
-// Entry: the contents as the toolkit holds them (UTF-8, with characters that the program's text
-// lacks); the others: the UTF-8 of GetText.
-std::string GetUtf8Text(int number);
 // Entry: sets the contents without raising an event. Combo: selects the first item exactly
 // equal, none when no item is. Buttons, check boxes, frames, static text: the label.
 void SetText(int number, const std::string& text);

@@ -82,9 +82,8 @@ ViewFill* PendingFill(GtkWidget* view) {
   return static_cast<ViewFill*>(g_object_get_data(G_OBJECT(view), kViewFillKey));
 }
 
-void InsertAtEnd(GtkWidget* view, const std::string& latin9) {
-  if (latin9.empty()) return;
-  const std::string utf8 = ToUtf8(latin9);
+void InsertAtEnd(GtkWidget* view, const std::string& utf8) {
+  if (utf8.empty()) return;
   GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
   GtkTextIter end;
   gtk_text_buffer_get_end_iter(buffer, &end);
@@ -132,7 +131,8 @@ bool FillOnePiece(ViewFill& fill) {
   GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(fill.view));
   // The last line before the piece may have been open: it is marked now when due.
   const size_t from = static_cast<size_t>(gtk_text_buffer_get_line_count(buffer)) - 1;
-  InsertAtEnd(fill.view, fill.text->Next(kViewFillPiece));
+  // A file's bytes are taken as ISO-8859-15.
+  InsertAtEnd(fill.view, Latin9ToUtf8(fill.text->Next(kViewFillPiece)));
   const bool more = !fill.text->Done();
   if (!fill.marks.empty()) ApplyMarks(fill.view, fill.marks, from, !more);
   return more;
@@ -210,7 +210,7 @@ std::vector<std::string>& TabLabels() {
     for (int index = 0; index < pages; ++index) {
       const gchar* text =
           gtk_notebook_get_tab_label_text(panel, gtk_notebook_get_nth_page(panel, index));
-      list.labels.push_back(text ? FromUtf8Lossy(text) : std::string());
+      list.labels.push_back(text ? std::string(text) : std::string());
     }
   }
   return list.labels;
@@ -251,7 +251,7 @@ std::string LabelOf(GtkWidget* widget) {
     text = gtk_button_get_label(GTK_BUTTON(widget));
   else if (GTK_IS_LABEL(widget))
     text = gtk_label_get_text(GTK_LABEL(widget));
-  return text ? FromUtf8Lossy(text) : std::string();
+  return text ? std::string(text) : std::string();
 }
 
 }  // namespace
@@ -319,13 +319,13 @@ std::string GetText(int number) {
   if (!record) return "";
   switch (record->kind) {
     case WidgetKind::kTextEntry:
-      return FromUtf8Lossy(gtk_entry_get_text(GTK_ENTRY(record->widget)));
+      return gtk_entry_get_text(GTK_ENTRY(record->widget));
     case WidgetKind::kComboBox: {
       GtkComboBox* combo = GTK_COMBO_BOX(record->widget);
       int active = gtk_combo_box_get_active(combo);
       const std::vector<std::string>& texts = ComboItemTexts(combo);
       if (active < 0 || active >= static_cast<int>(texts.size())) return "";
-      return FromUtf8Lossy(texts[static_cast<size_t>(active)]);
+      return texts[static_cast<size_t>(active)];
     }
     case WidgetKind::kFrame:
     case WidgetKind::kButton:
@@ -337,17 +337,10 @@ std::string GetText(int number) {
   }
 }
 
-std::string GetUtf8Text(int number) {
-  const WidgetRecord* record = Find(number);
-  if (record && record->kind == WidgetKind::kTextEntry)
-    return gtk_entry_get_text(GTK_ENTRY(record->widget));
-  return ToUtf8(GetText(number));
-}
-
 void SetText(int number, const std::string& text) {
   const WidgetRecord* record = Find(number);
   if (!record) return;
-  std::string utf8 = ToUtf8(text);
+  std::string utf8 = DisplayForm(text);
   switch (record->kind) {
     case WidgetKind::kTextEntry:
       // A text set by the program raises no event.
@@ -456,7 +449,7 @@ std::vector<std::string> Items(int number) {
        ok = gtk_tree_model_iter_next(model, &iter)) {
     gchar* item = nullptr;
     gtk_tree_model_get(model, &iter, 0, &item, -1);
-    items.push_back(item ? FromUtf8Lossy(item) : std::string());
+    items.push_back(item ? std::string(item) : std::string());
     g_free(item);
   }
   return items;
@@ -475,12 +468,14 @@ int AppendTab(const std::string& label, bool mnemonic) {
   std::vector<std::string>& labels = TabLabels();
   GtkWidget* page = gtk_fixed_new();
   gtk_widget_show(page);
-  const std::string utf8 = ToUtf8(label);
+  const std::string utf8 = DisplayForm(label);
   GtkWidget* tab_label =
       mnemonic ? gtk_label_new_with_mnemonic(utf8.c_str()) : gtk_label_new(utf8.c_str());
   const int index = gtk_notebook_append_page(panel, page, tab_label);
-  // As the notebook tells it: the text without a mnemonic's underscore.
-  if (index >= 0) labels.push_back(FromUtf8Lossy(gtk_label_get_text(GTK_LABEL(tab_label))));
+  // As given (a file name keeps its bytes, which the tab shows in their display form); a
+  // mnemonic's label as the notebook tells it, without its underscore.
+  if (index >= 0)
+    labels.push_back(mnemonic ? std::string(gtk_label_get_text(GTK_LABEL(tab_label))) : label);
   return index;
 }
 
@@ -529,7 +524,8 @@ void AppendViewLines(int number, const std::vector<std::string>& lines) {
   GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(record->widget));
   // The lines are joined first and inserted once: the same text as line-by-line appending, at a
   // fraction of the cost.
-  InsertAtEnd(record->widget, ViewTextToAppend(gtk_text_buffer_get_char_count(buffer) > 0, lines));
+  InsertAtEnd(record->widget,
+              DisplayForm(ViewTextToAppend(gtk_text_buffer_get_char_count(buffer) > 0, lines)));
 }
 
 void AppendViewLine(int number, const std::string& line) { AppendViewLines(number, {line}); }
@@ -540,7 +536,7 @@ void AppendFileLines(int number, const std::string& path, size_t limit) {
   std::string content;
   bool complete = true;
   std::string error;
-  switch (ReadTextFile(ToSystem(path), limit, content, complete, error)) {
+  switch (ReadTextFile(path, limit, content, complete, error)) {
     case ReadResult::kRead: {
       CompleteFill(record->widget);
       GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(record->widget));
@@ -552,7 +548,7 @@ void AppendFileLines(int number, const std::string& path, size_t limit) {
     case ReadResult::kMissing:
       break;
     case ReadResult::kUnreadable:
-      AppendViewLine(number, "\"" + ShownPath(ToSystem(path)) + "\" could not be read: " + error);
+      AppendViewLine(number, "\"" + ShownPath(path) + "\" could not be read: " + error);
       break;
   }
 }
@@ -640,7 +636,7 @@ std::string ViewText(int number) {
   GtkTextIter start, end;
   gtk_text_buffer_get_bounds(buffer, &start, &end);
   gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
-  std::string result = FromUtf8Lossy(text);
+  std::string result = text;
   g_free(text);
   return result;
 }

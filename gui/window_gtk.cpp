@@ -24,7 +24,6 @@ class ToolkitWindow : public Window {
  public:
   std::string Text(int number) override { return GetText(number); }
   void SetText(int number, const std::string& text) override { gui::SetText(number, text); }
-  std::string Utf8Text(int number) override { return GetUtf8Text(number); }
   int State(int number) override { return GetState(number); }
   void SetState(int number, int state) override { gui::SetState(number, state); }
   void ReplaceItems(int number, const std::vector<std::string>& items) override {
@@ -82,7 +81,7 @@ class ToolkitWindow : public Window {
     if (dialogs.ask_to_stop_run) dialogs.ask_to_stop_run();
   }
 
-  void ShowMessage(const std::string& title, const HeldText& text) override {
+  void ShowMessage(const std::string& title, const std::string& text) override {
     if (dialogs.message) dialogs.message(title, text);
   }
   bool AskYesNo(const std::string& title, const std::string& text) override {

@@ -54,10 +54,14 @@ void Autodetect(Window& window, AppState& state) {
       });
   ReadingHooks hooks = ToolRunHooks(window);
   hooks.line_limit = kMaxToolLine;  // a longer line is shown cut and reports no device
-  // Each line taken as UTF-8 or ISO-8859-15.
-  hooks.output_line = [&passes](std::string_view line) { passes.OutputLine(ToolLineToText(line)); };
+  // Each line taken as UTF-8 when it is, else as ISO-8859-15.
+  hooks.output_line = [&passes](std::string_view line) {
+    passes.OutputLine(OutsideTextToUtf8(line));
+  };
   hooks.output_ended = [&passes] { passes.OutputEnded(); };
-  hooks.error_line = [&passes](std::string_view line) { passes.ErrorLine(ToolLineToText(line)); };
+  hooks.error_line = [&passes](std::string_view line) {
+    passes.ErrorLine(OutsideTextToUtf8(line));
+  };
   ReadUntilEnd(*start.child, hooks);
 }
 

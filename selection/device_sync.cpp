@@ -26,7 +26,7 @@ bool SyncDeviceDatabase(Window& window, AppState& state) {
   ReadingHooks hooks = ToolRunHooks(window);
   hooks.line_limit = kMaxToolLine;  // a longer line is shown cut and is no device
   hooks.output_line = [&listing, &window](std::string_view bytes) {
-    const std::string line = ToolLineToText(bytes);
+    const std::string line = OutsideTextToUtf8(bytes);
     if (listing.TakeLine(line)) window.AppendLine(line);
   };
   // A tool that crashed or was killed may have stopped anywhere in its listing.

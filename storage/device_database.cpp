@@ -14,12 +14,6 @@ bool IsDeviceGroup(std::string_view name) {
   return start == "PIC" || start == "dsP";
 }
 
-HeldText Held(const std::string& text, const std::string& exact) {
-  HeldText held(text);
-  held.exact = exact;
-  return held;
-}
-
 }  // namespace
 
 bool LoadDeviceDatabase(DeviceList& list, const std::string& path, IniEncoding* encoding) {
@@ -27,14 +21,12 @@ bool LoadDeviceDatabase(DeviceList& list, const std::string& path, IniEncoding* 
   // start-up with 20,000 families.
   return WalkIniFileKeys(
       path,
-      [&list](const HeldText& family, const HeldText& name, std::string_view value) {
-        if (!IsDeviceGroup(family.text) || name.text.size() > kMaxDeviceName) return;
+      [&list](std::string_view family, std::string_view name, std::string_view value) {
+        if (!IsDeviceGroup(family) || name.size() > kMaxDeviceName) return;
         DeviceEntry& entry = list.emplace_back();
-        entry.name = name.text;
-        entry.exact_name = name.exact;
+        entry.name = name;
         entry.pins = static_cast<int32_t>(static_cast<uint32_t>(ReadNumber(value)));
-        entry.family = family.text;
-        entry.exact_family = family.exact;
+        entry.family = family;
       },
       encoding);
 }
@@ -46,17 +38,13 @@ bool SaveDeviceDatabase(const DeviceList& list, const std::string& path, std::st
     if (error) *error = ini.LastWriteError();
     return false;
   }
-  HeldText previous_family;
+  const std::string* previous_family = nullptr;
   for (const DeviceEntry& entry : list) {
-    HeldText family = Held(entry.family, entry.exact_family);
-    if (family != previous_family) {
-      previous_family = std::move(family);
-      ini.SelectHeldGroup(previous_family);
+    if (!previous_family || entry.family != *previous_family) {
+      previous_family = &entry.family;
+      ini.SelectGroup(entry.family);
     }
-    if (entry.exact_name.empty())
-      ini.WriteInteger(entry.name, entry.pins);
-    else
-      ini.WriteHeldInteger(Held(entry.name, entry.exact_name), entry.pins);
+    ini.WriteInteger(entry.name, entry.pins);
   }
   const bool saved = ini.CloseIni();
   if (!saved && error) *error = ini.LastWriteError();

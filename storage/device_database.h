@@ -18,7 +18,7 @@ namespace vorlax {
 constexpr size_t kMaxDeviceName = 255;
 // Returns false when the file was larger than the INI read bound and only its first part was
 // loaded: such a file must not be replaced by that part.
-// Names that the program's text cannot hold keep their exact bytes; `encoding` gets the file's.
+// Names are the program's UTF-8 text; `encoding` gets the file's.
 bool LoadDeviceDatabase(DeviceList& list, const std::string& path = "picDB.ini",
                         IniEncoding* encoding = nullptr);
 

@@ -251,30 +251,23 @@ bool WalkIniFileKeys(const std::string& path, const IniKeyVisitor& visit,
   ReadIniContent(fd.get(), content, truncated, error);
   fd.Close();
   bool in_group = false;  // keys before the first group belong to none
-  HeldText group;
-  HeldText key;
+  // ISO-8859-15 names and values are converted into these; UTF-8 and ASCII ones are passed on
+  // as they are.
+  std::string group_text;
+  std::string_view group;
+  std::string key_text;
   std::string value_text;
+  auto as_text = [&encoding](std::string_view stored, std::string& converted) {
+    if (encoding != IniEncoding::kLatin9 || IsAscii(stored)) return stored;
+    converted = Latin9ToUtf8(stored);
+    return std::string_view(converted);
+  };
   WalkIniText(content, encoding, [&](const IniLineView& line) {
-    const bool converted = encoding != IniEncoding::kLatin9;
     if (line.kind == IniEntry::Kind::kGroup) {
       in_group = true;
-      if (converted) {
-        group = HoldUtf8(line.name);
-      } else {
-        group.text.assign(line.name);
-        group.exact.clear();
-      }
+      group = as_text(line.name, group_text);
     } else if (line.kind == IniEntry::Kind::kKey && in_group) {
-      std::string_view value = Trim(line.value);
-      if (converted) {
-        key = HoldUtf8(line.name);
-        value_text = Utf8ToLatin9Lossy(value);
-        value = value_text;
-      } else {
-        key.text.assign(line.name);
-        key.exact.clear();
-      }
-      visit(group, key, value);
+      visit(group, as_text(line.name, key_text), as_text(Trim(line.value), value_text));
     }
   });
   if (encoding_out) *encoding_out = encoding;
@@ -339,31 +332,45 @@ bool IniFile::CreateIni(const std::string& path, IniEncoding encoding) {
   return true;
 }
 
-std::string IniFile::ToStored(const std::string& text) const {
-  return encoding_ == IniEncoding::kLatin9 ? text : Latin9ToUtf8(text);
-}
-
-std::string IniFile::FromStored(const std::string& text) const {
-  return encoding_ == IniEncoding::kLatin9 ? text : Utf8ToLatin9Lossy(text);
-}
-
-std::string IniFile::HeldToStored(const HeldText& text) {
-  if (!text.Lossy()) return ToStored(text.text);
-  if (encoding_ == IniEncoding::kLatin9) ConvertToUtf8();
-  return text.exact;
-}
-
-HeldText IniFile::HeldFromStored(std::string_view stored) const {
-  return encoding_ == IniEncoding::kLatin9 ? HeldText(std::string(stored)) : HoldUtf8(stored);
-}
-
-void IniFile::ConvertToUtf8() {
-  for (IniEntry& entry : entries_) {
-    entry.name = Latin9ToUtf8(entry.name);
-    entry.value = Latin9ToUtf8(entry.value);
+bool IniFile::LookUpForm(const std::string& text, std::string& stored) const {
+  if (encoding_ != IniEncoding::kLatin9 || IsAscii(text)) {
+    stored = text;
+    return true;
   }
-  pending_group_ = Latin9ToUtf8(pending_group_);
-  encoding_ = IniEncoding::kUtf8;
+  return Utf8ToLatin9(text, stored);
+}
+
+void IniFile::MakeRoomFor(const std::string& text) {
+  if (encoding_ == IniEncoding::kUtf8WithMark || IsAscii(text)) return;
+  if (!IsUtf8(text)) {
+    // Only the mark makes a file that holds bytes that are no UTF-8 read back as UTF-8.
+    ConvertToUtf8(IniEncoding::kUtf8WithMark);
+    return;
+  }
+  std::string stored;
+  if (!LookUpForm(text, stored)) ConvertToUtf8(IniEncoding::kUtf8);
+}
+
+std::string IniFile::StoredForm(const std::string& text) const {
+  std::string stored;
+  LookUpForm(text, stored);
+  return stored;
+}
+
+std::string IniFile::FromStored(std::string_view stored) const {
+  return encoding_ == IniEncoding::kLatin9 ? Latin9ToUtf8(stored) : std::string(stored);
+}
+
+void IniFile::ConvertToUtf8(IniEncoding encoding) {
+  if (encoding_ == IniEncoding::kLatin9) {
+    for (IniEntry& entry : entries_) {
+      entry.name = Latin9ToUtf8(entry.name);
+      entry.value = Latin9ToUtf8(entry.value);
+    }
+  }
+  const bool names_changed = encoding_ == IniEncoding::kLatin9;
+  encoding_ = encoding;
+  if (!names_changed) return;
   // The names' bytes changed: the indexes are built anew (the sections stay where they were,
   // and so does the walk).
   const Iter walk = walk_;
@@ -372,24 +379,25 @@ void IniFile::ConvertToUtf8() {
   // Nothing is written for this alone: the texts read from the file stay what they were.
 }
 
-bool IniFile::SelectGroup(const std::string& name) { return SelectHeldGroup(HeldText(name)); }
-
-bool IniFile::SelectHeldGroup(const HeldText& name) {
+bool IniFile::SelectGroup(const std::string& name) {
   if (state_ == State::kClosed) return false;
   has_pending_group_ = false;
   pending_group_.clear();
-  if (name.text.empty()) {
+  if (name.empty()) {
     current_ = 0;
     return true;
   }
-  std::string stored = HeldToStored(name);
-  auto found = group_index_.find(stored);
-  if (found != group_index_.end()) {
-    current_ = found->second;
-    return true;
+  std::string stored;
+  if (LookUpForm(name, stored)) {
+    auto found = group_index_.find(stored);
+    if (found != group_index_.end()) {
+      current_ = found->second;
+      return true;
+    }
   }
+  // Kept as the text: its stored form is taken when a key is written into it.
   has_pending_group_ = true;
-  pending_group_ = std::move(stored);
+  pending_group_ = name;
   return false;
 }
 
@@ -401,32 +409,36 @@ IniFile::Iter IniFile::FindKey(const std::string& stored_key) {
 
 int32_t IniFile::ReadInteger(const std::string& key, int32_t default_value) {
   if (state_ == State::kClosed || has_pending_group_) return default_value;
-  Iter it = FindKey(ToStored(key));
+  std::string stored;
+  if (!LookUpForm(key, stored)) return default_value;
+  Iter it = FindKey(stored);
   return it == entries_.end() ? default_value : ParseIniInteger(it->value);
 }
 
 std::string IniFile::ReadText(const std::string& key, const std::string& default_value) {
   if (state_ == State::kClosed || has_pending_group_) return default_value;
-  Iter it = FindKey(ToStored(key));
-  return it == entries_.end() ? default_value : FromStored(std::string(Trim(it->value)));
+  std::string stored;
+  if (!LookUpForm(key, stored)) return default_value;
+  Iter it = FindKey(stored);
+  return it == entries_.end() ? default_value : FromStored(Trim(it->value));
 }
 
-HeldText IniFile::ReadHeldText(const std::string& key, const HeldText& default_value) {
-  if (state_ == State::kClosed || has_pending_group_) return default_value;
-  Iter it = FindKey(ToStored(key));
-  return it == entries_.end() ? default_value : HeldFromStored(Trim(it->value));
-}
-
-void IniFile::StoreValue(const std::string& key, const std::string& value) {
+void IniFile::StoreValue(const std::string& key_text, const std::string& value_text) {
   if (state_ == State::kClosed) return;
   // Nothing written may start a line of its own (a group or key the next start would read):
   // such a write is refused, and the file keeps what it held.
-  if (!StartsNoNewLine(key) || !StartsNoNewLine(value) ||
+  if (!StartsNoNewLine(key_text) || !StartsNoNewLine(value_text) ||
       (has_pending_group_ && !StartsNoNewLine(pending_group_)))
     return;
+  // The file takes its encoding for all three first: a conversion changes every stored form.
+  if (has_pending_group_) MakeRoomFor(pending_group_);
+  MakeRoomFor(key_text);
+  MakeRoomFor(value_text);
+  const std::string key = StoredForm(key_text);
+  const std::string value = StoredForm(value_text);
   if (has_pending_group_) {
     Iter header = entries_.insert(entries_.end(),
-                                  IniEntry{IniEntry::Kind::kGroup, std::move(pending_group_), {}});
+                                  IniEntry{IniEntry::Kind::kGroup, StoredForm(pending_group_), {}});
     sections_.back().end = header;
     sections_.push_back(Section{header, entries_.end(), {}});
     current_ = sections_.size() - 1;
@@ -447,21 +459,11 @@ void IniFile::StoreValue(const std::string& key, const std::string& value) {
 }
 
 void IniFile::WriteInteger(const std::string& key, int64_t value) {
-  StoreValue(ToStored(key), std::to_string(value));
+  StoreValue(key, std::to_string(value));
 }
 
 void IniFile::WriteText(const std::string& key, const std::string& value) {
-  StoreValue(ToStored(key), ToStored(value));
-}
-
-void IniFile::WriteHeldInteger(const HeldText& key, int64_t value) {
-  StoreValue(HeldToStored(key), std::to_string(value));
-}
-
-void IniFile::WriteHeldText(const std::string& key, const HeldText& value) {
-  // The value first: it may turn the file into UTF-8, which the key's stored form must follow.
-  std::string stored_value = HeldToStored(value);
-  StoreValue(ToStored(key), stored_value);
+  StoreValue(key, value);
 }
 
 bool IniFile::BeginGroups() {
@@ -483,11 +485,6 @@ bool IniFile::NextGroup() {
 std::string IniFile::GroupName() const {
   if (state_ == State::kClosed || current_ == 0) return "";
   return FromStored(sections_[current_].header->name);
-}
-
-HeldText IniFile::HeldGroupName() const {
-  if (state_ == State::kClosed || current_ == 0) return HeldText();
-  return HeldFromStored(sections_[current_].header->name);
 }
 
 bool IniFile::BeginKeys() {
@@ -518,18 +515,11 @@ std::string IniFile::KeyName() const {
   return FromStored(walk_->name);
 }
 
-HeldText IniFile::HeldKeyName() const {
-  if (!walk_on_entry_ || walk_ == entries_.end() || walk_->kind != IniEntry::Kind::kKey) {
-    return HeldText();
-  }
-  return HeldFromStored(walk_->name);
-}
-
 std::string IniFile::KeyValue() const {
   if (!walk_on_entry_ || walk_ == entries_.end() || walk_->kind != IniEntry::Kind::kKey) {
     return "";
   }
-  return FromStored(std::string(Trim(walk_->value)));
+  return FromStored(Trim(walk_->value));
 }
 
 bool IniFile::CloseIni() {

@@ -44,10 +44,11 @@ struct FoldedNameEqual {
 template <typename Value>
 using NameIndex = std::unordered_map<std::string, Value, FoldedNameHash, FoldedNameEqual>;
 
-// How a file's bytes stand for the program's ISO-8859-15 text.
+// How a file's bytes stand for the program's UTF-8 text.
 enum class IniEncoding {
-  kLatin9,        // byte for byte
-  kUtf8WithMark,  // UTF-8 after a byte-order mark, which a rewrite keeps
+  kLatin9,        // ISO-8859-15, one byte a character
+  kUtf8WithMark,  // UTF-8 after a byte-order mark, which a rewrite keeps; bytes that are no
+                  // UTF-8 (a file name's) are kept as they are
   kUtf8,          // valid UTF-8 with non-ASCII characters and no mark (an editor's file)
 };
 
@@ -71,11 +72,12 @@ void WalkIniText(std::string_view content, IniEncoding& encoding,
 // Walks the keys of the INI file `path` group by group in file order, as NextGroup and NextKey
 // do (a group that occurs twice is walked twice; keys before the first group belong to none and
 // are left out), without holding the file's entries: `visit` gets each key's group name, key
-// name and value as HeldGroupName, HeldKeyName and KeyValue give them; `encoding`, when given,
+// name and value as GroupName, KeyName and KeyValue give them (views valid during the call);
+// `encoding`, when given,
 // tells what the file was. A missing or unreadable file has no keys. Returns false when the file
 // was larger than the bound and read only in part.
 using IniKeyVisitor =
-    std::function<void(const HeldText& group, const HeldText& key, std::string_view value)>;
+    std::function<void(std::string_view group, std::string_view key, std::string_view value)>;
 bool WalkIniFileKeys(const std::string& path, const IniKeyVisitor& visit,
                      IniEncoding* encoding = nullptr);
 
@@ -92,6 +94,10 @@ int32_t ParseIniInteger(std::string_view value);
 
 // One INI file at a time: open or create it, read and write keys group by group, walk groups
 // and keys, close it (writing it back if anything was written). Destruction closes as well.
+// Names and values are the program's text (UTF-8; a file name's bytes as they are): a file in
+// ISO-8859-15 is converted on the way in and out, and becomes UTF-8 as a whole when a name or
+// value written needs it: with a byte-order mark when that value is no UTF-8 (only the mark
+// makes such a file read back as UTF-8), else without.
 class IniFile {
  public:
   IniFile() = default;
@@ -120,16 +126,6 @@ class IniFile {
   // The open file was larger than kIniReadLimit: only its first lines were read.
   bool Truncated() const { return truncated_; }
 
-  // The same with held texts: a read gives the exact bytes of a value, name or group whose
-  // program text lost characters; a write or selection of a held text uses its exact bytes.
-  // Such bytes need UTF-8: a file held as ISO-8859-15 becomes UTF-8 (without a mark) first.
-  HeldText ReadHeldText(const std::string& key, const HeldText& default_value);
-  bool SelectHeldGroup(const HeldText& name);
-  void WriteHeldInteger(const HeldText& key, int64_t value);
-  void WriteHeldText(const std::string& key, const HeldText& value);
-  HeldText HeldGroupName() const;
-  HeldText HeldKeyName() const;
-
   bool BeginGroups();
   bool NextGroup();
   std::string GroupName() const;
@@ -155,11 +151,15 @@ class IniFile {
 
   void Reset();
   void IndexEntries();
-  std::string ToStored(const std::string& text) const;
-  std::string FromStored(const std::string& text) const;
-  std::string HeldToStored(const HeldText& text);
-  HeldText HeldFromStored(std::string_view stored) const;
-  void ConvertToUtf8();
+  // The stored form of a name to look up; false when the file cannot hold it (so has no such
+  // name).
+  bool LookUpForm(const std::string& text, std::string& stored) const;
+  // Makes the file UTF-8 where it cannot hold `text`, which is to be written.
+  void MakeRoomFor(const std::string& text);
+  // The stored form of a text that the file can hold.
+  std::string StoredForm(const std::string& text) const;
+  std::string FromStored(std::string_view stored) const;
+  void ConvertToUtf8(IniEncoding encoding);
   Iter FindKey(const std::string& stored_key);
   void StoreValue(const std::string& key, const std::string& value);
   bool WriteBack();

@@ -22,7 +22,7 @@ struct SettingKey {
   const char* group;
   const char* key;
   int32_t Settings::*integer;
-  HeldText Settings::*text;
+  std::string Settings::*text;
   bool written_at_exit;
   // Written only when it differs from its default or the file has it already: a key that came
   // after the others leaves files without it as they are.
@@ -75,7 +75,7 @@ Settings LoadSettings(const std::string& path, std::string* distrust) {
     if (k.integer) {
       settings.*k.integer = ini.ReadInteger(k.key, settings.*k.integer);
     } else {
-      settings.*k.text = ini.ReadHeldText(k.key, settings.*k.text);
+      settings.*k.text = ini.ReadText(k.key, settings.*k.text);
     }
   }
   ini.CloseIni();
@@ -100,7 +100,7 @@ bool SaveSettings(const Settings& in_memory, const SettingsFromWindow& window,
   const Settings defaults;
   for (const SettingKey& k : kSettingKeys) {
     if (!k.written_at_exit) continue;
-    if (k.needs_trusted_file && values.from_untrusted_file && (values.*k.text).text.empty())
+    if (k.needs_trusted_file && values.from_untrusted_file && (values.*k.text).empty())
       continue;
     ini.SelectGroup(k.group);
     // No value holds a line feed: this default means the file has no such key.
@@ -110,7 +110,7 @@ bool SaveSettings(const Settings& in_memory, const SettingsFromWindow& window,
     if (k.integer) {
       ini.WriteInteger(k.key, values.*k.integer);
     } else {
-      ini.WriteHeldText(k.key, values.*k.text);
+      ini.WriteText(k.key, values.*k.text);
     }
   }
   const bool saved = ini.CloseIni();

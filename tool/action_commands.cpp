@@ -5,6 +5,8 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <glib.h>
+
 #include "tool/device_arguments.h"
 
 namespace vorlax {
@@ -76,11 +78,11 @@ CommandLine ActionCommand(Action action, const ActionInputs& inputs,
   return line;
 }
 
-CommandLine ChownCommand(const HeldText& owner, const std::string& path) {
+CommandLine ChownCommand(const std::string& owner, const std::string& path) {
   // -h: a link swapped in for the file after our check changes owner itself, not what it
   // leads to.
   CommandLine line("-h ");
-  line.AddWhole(Join(Join(owner, ":"), owner)).Add(" ").AddQuoted(path);
+  line.AddWhole(owner + ":" + owner).Add(" ").AddQuoted(path);
   return line;
 }
 
@@ -104,8 +106,16 @@ bool IsPlausibleOwner(const std::string& owner, std::string& why, size_t max_len
     why = "the owner name begins with \"-\"";
     return false;
   }
-  for (unsigned char c : owner) {
-    // 0xA0 is the no-break space of the 8-bit character set, 0x80..0x9F its C1 controls.
+  // Character by character where the name is UTF-8 (a byte that is none stands for itself):
+  // U+00A0 is the no-break space, U+0080..U+009F the C1 controls.
+  const char* p = owner.data();
+  const char* end = p + owner.size();
+  while (p < end) {
+    gunichar c = g_utf8_get_char_validated(p, end - p);
+    const bool character = c < 0x110000;
+    if (!character) c = static_cast<unsigned char>(*p);
+    p = character ? g_utf8_next_char(p) : p + 1;
+    if (!character && c >= 0x80) continue;
     if (c == ' ' || c == '\t' || c == 0xA0) {
       why = "the owner name holds a blank";
       return false;

@@ -13,7 +13,7 @@ struct ActionInputs {
   std::string family_flag;  // the family switch, "" when none
   std::string type_text;    // text of the type combo
   bool force_type = false;  // "Force PIC-Type from above..."
-  HeldText source_file;     // the source file entry's path (exact bytes where it has them)
+  std::string source_file;  // the source file entry's path (the system's bytes)
 };
 
 enum class Action { kWrite, kRead, kCompare, kBlank, kErase, kReanimate, kRemoveCp, kRun };
@@ -28,7 +28,7 @@ CommandLine ActionCommand(Action action, const ActionInputs& inputs,
 
 // The owner hand-over: "-h" (a link itself, never what it leads to), "owner:owner" as one
 // argument, then the path.
-CommandLine ChownCommand(const HeldText& owner, const std::string& path);
+CommandLine ChownCommand(const std::string& owner, const std::string& path);
 // The longest user name the system accepts (its login name limit).
 size_t OwnerNameLimit();
 // An owner text that is a plausible user name: not empty handled by the caller; no blank or

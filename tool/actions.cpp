@@ -28,27 +28,24 @@ ActionInputs InputsFromWindow(Window& window) {
 
 void Run(Window& window, const AppState& state, Action action) {
   ActionInputs inputs = InputsFromWindow(window);
-  // The remembered path while the entry shows it unchanged, with its exact bytes; a typed path
-  // that the program's text cannot hold is refused, as the chooser refuses it.
-  if (UsesSourceFile(action) &&
-      !TypedText(window, kSourceFileEntry, "path", state.settings.last_source, inputs.source_file))
-    return;
+  // The remembered path while the entry shows it unchanged (its bytes may be no UTF-8).
+  if (UsesSourceFile(action))
+    inputs.source_file = EntryValue(window, kSourceFileEntry, state.settings.last_source);
   RunTool(window, state, ActionCommand(action, inputs));
 }
 
-// Hands the file read from the device to the configured owner (the one of the settings, with
-// its exact bytes, while the entry shows it unchanged).
+// Hands the file read from the device to the configured owner (the one of the settings while
+// the entry shows it unchanged).
 void HandOver(Window& window, const AppState& state, const std::string& path) {
-  HeldText owner;
-  if (!TypedText(window, kOwnerEntry, "owner", state.settings.owner, owner)) return;
-  if (owner.text.empty()) return;
+  const std::string owner = EntryValue(window, kOwnerEntry, state.settings.owner);
+  if (owner.empty()) return;
   std::string why;
-  if (!IsPlausibleOwner(owner.text, why)) {
+  if (!IsPlausibleOwner(owner, why)) {
     window.AppendLine("The file keeps its owner: " + why + ".");
     return;
   }
   // Only what the tool wrote for us: a regular file of ours, not a link someone left there.
-  why = NotOursToHandOver(ToSystem(path));
+  why = NotOursToHandOver(path);
   if (!why.empty()) {
     window.AppendLine("The file keeps its owner: " + why + ".");
     return;
@@ -71,7 +68,7 @@ void ReadPic(Window& window, AppState& state) {
                                    state.settings.last_write_hex, 1);
   if (path.empty()) return;
   // Another user's link is not written through: nothing is read, handed over or shown.
-  const std::string link = ForeignLinkLine(ToSystem(path));
+  const std::string link = ForeignLinkLine(path);
   if (!link.empty()) {
     ProgramMessage(link + ": nothing is read into it.");
     return;

@@ -79,32 +79,26 @@ std::string CommandLine::ShellLine(const std::string& program) const {
 
 CommandLine& CommandLine::Add(const std::string& literal) {
   text_ += literal;
-  pieces_.push_back({Kind::kLiteral, HeldText(literal)});
+  pieces_.push_back({Kind::kLiteral, literal});
   return *this;
 }
 
-CommandLine& CommandLine::AddQuoted(const HeldText& value) {
+CommandLine& CommandLine::AddQuoted(const std::string& value) {
   text_ += '"';
-  text_ += value.text;
+  text_ += value;
   text_ += '"';
   pieces_.push_back({Kind::kQuoted, value});
   return *this;
 }
 
-CommandLine& CommandLine::AddWhole(const HeldText& value) {
-  text_ += value.text;
+CommandLine& CommandLine::AddWhole(const std::string& value) {
+  text_ += value;
   pieces_.push_back({Kind::kWhole, value});
   return *this;
 }
 
 std::vector<std::string> CommandLine::Arguments() const {
-  std::vector<std::string> args;
-  for (HeldText& arg : HeldArguments()) args.push_back(std::move(arg.text));
-  return args;
-}
-
-std::vector<HeldText> CommandLine::HeldArguments() const {
-  std::vector<HeldText> held;
+  std::vector<std::string> held;
   std::vector<std::string> args;
   bool open = false;
   // Consecutive literal pieces are joined first so that a quote opened in one literal piece
@@ -115,12 +109,12 @@ std::vector<HeldText> CommandLine::HeldArguments() const {
     literal.clear();
   };
   auto take_split = [&] {
-    for (std::string& arg : args) held.emplace_back(std::move(arg));
+    for (std::string& arg : args) held.push_back(std::move(arg));
     args.clear();
   };
   for (const Piece& piece : pieces_) {
     if (piece.kind == Kind::kLiteral) {
-      literal += piece.text.text;
+      literal += piece.text;
       continue;
     }
     flush();

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/text.h"
-
 namespace vorlax {
 
 // Splits a parameter string into arguments: blanks, tabs and line feeds separate; an argument
@@ -18,7 +16,6 @@ std::vector<std::string> SplitArguments(const std::string& params);
 // piece appears between double quotes in the text and is always exactly one argument, whatever it
 // holds (double quotes and blanks included); a whole piece appears unquoted and is one argument.
 // For strings whose quoted values hold no double quote, Arguments() == SplitArguments(Text()).
-// A quoted or whole piece may be a held text: its argument then keeps the exact bytes.
 // An argument as a POSIX shell reads it back: as it is when it is not empty and holds only
 // characters that no shell takes specially, else between single quotes (a single quote within
 // as '\'').
@@ -30,13 +27,11 @@ class CommandLine {
   explicit CommandLine(const std::string& literal) { Add(literal); }
 
   CommandLine& Add(const std::string& literal);
-  CommandLine& AddQuoted(const HeldText& value);
-  CommandLine& AddWhole(const HeldText& value);
+  CommandLine& AddQuoted(const std::string& value);
+  CommandLine& AddWhole(const std::string& value);
 
   const std::string& Text() const { return text_; }
   std::vector<std::string> Arguments() const;
-  // The same arguments, those of held pieces with their exact bytes.
-  std::vector<HeldText> HeldArguments() const;
   // The program and these arguments as a line to paste into a shell: each one ShellQuoted,
   // separated by blanks.
   std::string ShellLine(const std::string& program) const;
@@ -45,7 +40,7 @@ class CommandLine {
   enum class Kind { kLiteral, kQuoted, kWhole };
   struct Piece {
     Kind kind;
-    HeldText text;
+    std::string text;
   };
   std::string text_;
   std::vector<Piece> pieces_;

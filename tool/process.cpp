@@ -220,8 +220,8 @@ int ForegroundTerminal() {
 }
 
 std::string SystemErrorText(int error_number) {
-  // g_strerror gives UTF-8; the program's text is 8-bit.
-  return FromUtf8Lossy(g_strerror(error_number));
+  // g_strerror gives UTF-8, as the program's text is.
+  return g_strerror(error_number);
 }
 
 // The lookup: the file to start (the text itself when it holds a "/", else the first PATH
@@ -242,13 +242,12 @@ bool LookUp(const std::string& system_program, std::string& file) {
   return false;
 }
 
-bool PrepareStart(const HeldText& program, const CommandLine& params, const HeldText& directory,
-                  ExecPlan& plan) {
-  const std::string system_program = ExactSystem(program);
-  if (!LookUp(system_program, plan.file)) return false;
-  plan.args.push_back(system_program);
-  for (const HeldText& arg : params.HeldArguments()) plan.args.push_back(ExactSystem(arg));
-  if (!directory.text.empty()) plan.directory = ExactSystem(directory);
+bool PrepareStart(const std::string& program, const CommandLine& params,
+                  const std::string& directory, ExecPlan& plan) {
+  if (!LookUp(program, plan.file)) return false;
+  plan.args.push_back(program);
+  for (std::string& arg : params.Arguments()) plan.args.push_back(std::move(arg));
+  if (!directory.empty()) plan.directory = directory;
   for (std::string& arg : plan.args) plan.argv.push_back(arg.data());
   plan.argv.push_back(nullptr);
   return true;
@@ -370,15 +369,15 @@ class ChildProcess {
 
 void ChildProcessDeleter::operator()(ChildProcess* child) const { delete child; }
 
-bool ProgramFound(const HeldText& program) {
+bool ProgramFound(const std::string& program) {
   std::string file;
-  return LookUp(ExactSystem(program), file);
+  return LookUp(program, file);
 }
 
-HeldText ToolExecutablePath(const HeldText& tool_directory) {
-  if (tool_directory.text.empty()) return "vorlax";
-  if (tool_directory.text.back() == '/') return Join(tool_directory, "vorlax");
-  return Join(tool_directory, "/vorlax");
+std::string ToolExecutablePath(const std::string& tool_directory) {
+  if (tool_directory.empty()) return "vorlax";
+  if (tool_directory.back() == '/') return tool_directory + "vorlax";
+  return tool_directory + "/vorlax";
 }
 
 namespace {
@@ -397,8 +396,8 @@ ChildHandle AdoptChild(pid_t pid, int output_fd, int error_fd, UniqueFd terminal
 
 }  // namespace
 
-ChildHandle StartProgram(const HeldText& program, const CommandLine& params,
-                         const HeldText& directory, int options, StartFailure* failure) {
+ChildHandle StartProgram(const std::string& program, const CommandLine& params,
+                         const std::string& directory, int options, StartFailure* failure) {
   auto fail = [failure](bool not_found, int error_number) -> ChildHandle {
     if (failure) {
       failure->not_found = not_found;
@@ -443,8 +442,8 @@ DetachedStartObserver& DetachedStartObserverSlot() {
   return observer;
 }
 
-bool SpawnDetached(const HeldText& program, const CommandLine& params, const HeldText& directory,
-                   StartFailure& failure) {
+bool SpawnDetached(const std::string& program, const CommandLine& params,
+                   const std::string& directory, StartFailure& failure) {
   ExecPlan plan;
   if (!PrepareStart(program, params, directory, plan)) {
     failure.not_found = true;
@@ -455,7 +454,7 @@ bool SpawnDetached(const HeldText& program, const CommandLine& params, const Hel
   // collects before returning: the program is orphaned at once and never becomes our zombie.
   if (!g_spawn_async_with_pipes(nullptr, plan.argv.data(), nullptr, G_SPAWN_CHILD_INHERITS_STDIN,
                                 ExecInChild, &plan, nullptr, nullptr, nullptr, nullptr, &error)) {
-    failure.reason = error ? FromUtf8Lossy(error->message) : SystemErrorText(EAGAIN);
+    failure.reason = error ? std::string(error->message) : SystemErrorText(EAGAIN);
     if (error) g_error_free(error);
     return false;
   }
@@ -541,13 +540,13 @@ bool GroupDescendsFromUs(pid_t group) {
 
 }  // namespace
 
-bool StartDetached(const HeldText& program, const CommandLine& params, const HeldText& directory,
-                   StartFailure* failure) {
+bool StartDetached(const std::string& program, const CommandLine& params,
+                   const std::string& directory, StartFailure* failure) {
   StartFailure why;
   const bool started = SpawnDetached(program, params, directory, why);
   if (failure) *failure = why;
   if (const DetachedStartObserver& observer = DetachedStartObserverSlot())
-    observer(DetachedStart{program.text, params.Arguments(), directory.text, started});
+    observer(DetachedStart{program, params.Arguments(), directory, started});
   return started;
 }
 

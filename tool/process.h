@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The process facility: finding programs, starting them with captured output or detached, and
 // the building blocks of the reading loop (tool/reading_loop.h), the one reader of a child.
-// Texts are the program's 8-bit text; they are converted to the system's encoding when handed
-// to the operating system (held texts as their exact bytes).
+// Programs, arguments and folders are the system's bytes, handed to the operating system as
+// they are.
 #pragma once
 #include <cstddef>
 #include <functional>
@@ -10,17 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "app/text.h"
 #include "tool/command_line.h"
 
 namespace vorlax {
 
 // The tool executable path for a tool directory: "" gives "vorlax", "." gives "./vorlax",
 // "/opt/x/" gives "/opt/x/vorlax", "/opt/x" gives "/opt/x/vorlax".
-HeldText ToolExecutablePath(const HeldText& tool_directory);
+std::string ToolExecutablePath(const std::string& tool_directory);
 
 // Whether `program` passes the lookup of StartProgram (below), from our working directory.
-bool ProgramFound(const HeldText& program);
+bool ProgramFound(const std::string& program);
 
 enum StartOption : int {
   kCaptureOutput = 1,
@@ -50,13 +49,14 @@ struct StartFailure {
 // the handle is dropped (or ReturnTerminal), so that the tool can read the terminal. Returns null
 // when the lookup fails, no pipe or process can be made, or the found file cannot be executed (it
 // ended at once with status 1 then); `failure` says which.
-ChildHandle StartProgram(const HeldText& program, const CommandLine& params,
-                         const HeldText& directory, int options, StartFailure* failure = nullptr);
+ChildHandle StartProgram(const std::string& program, const CommandLine& params,
+                         const std::string& directory, int options,
+                         StartFailure* failure = nullptr);
 
 // Starts a program that the front end never waits for and that never lingers as its child.
 // False when the lookup fails or no process can be made; `failure` says which.
-bool StartDetached(const HeldText& program, const CommandLine& params, const HeldText& directory,
-                   StartFailure* failure = nullptr);
+bool StartDetached(const std::string& program, const CommandLine& params,
+                   const std::string& directory, StartFailure* failure = nullptr);
 
 // A detached start as it was asked for: what a test sees without waiting for the program.
 struct DetachedStart {

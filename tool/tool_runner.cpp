@@ -52,7 +52,7 @@ ToolStart StartToolOrReport(Window& window, const AppState& state, const Command
                             int options, const char* not_found_message) {
   StartFailure failure;
   ToolStart start;
-  const HeldText program = ToolProgram(state.tool_directory);
+  const std::string program = ToolProgram(state.tool_directory);
   start.child = StartProgram(program, params, EffectiveToolDirectory(state.tool_directory), options,
                              &failure);
   // What was started comes before what it prints, at the end of the console, wherever the user
@@ -60,7 +60,7 @@ ToolStart StartToolOrReport(Window& window, const AppState& state, const Command
   // tool that is not there ran nothing.
   if (start.child || !failure.not_found) {
     window.ShowConsoleEnd();
-    window.AppendLine(params.ShellLine(program.text));
+    window.AppendLine(params.ShellLine(program));
   }
   if (start.child) {
     start.busy.emplace(window);
@@ -80,7 +80,7 @@ ToolStart StartToolOrReport(Window& window, const AppState& state, const Command
 namespace {
 
 // Output in the chunks it arrives in, every non-empty error line on a line of its own; each
-// line taken as UTF-8 or ISO-8859-15.
+// line taken as UTF-8 when it is, else as ISO-8859-15.
 RunEnd EchoUntilEnd(Window& window, ChildProcess& child) {
   ReadingHooks hooks = ToolRunHooks(window);
   // An error line without a line feed is shown in pieces rather than kept whole, however much
@@ -93,22 +93,21 @@ RunEnd EchoUntilEnd(Window& window, ChildProcess& child) {
   hooks.output_chunk = [&output, append](std::string_view chunk) { append(output.Take(chunk)); };
   hooks.output_ended = [&output, append] { append(output.Finish()); };
   hooks.error_line = [&window](std::string_view line) {
-    if (!line.empty()) window.AppendLine(ToolLineToText(line));
+    if (!line.empty()) window.AppendLine(OutsideTextToUtf8(line));
   };
   return ReadUntilEnd(child, hooks);
 }
 
 }  // namespace
 
-HeldText EffectiveToolDirectory(const HeldText& tool_directory) {
-  const std::string& text = tool_directory.text;
+std::string EffectiveToolDirectory(const std::string& tool_directory) {
+  const std::string& text = tool_directory;
   if (text.empty() || text == "." || g_path_is_absolute(text.c_str())) return tool_directory;
-  // Our working directory is in the system's encoding.
   GCharPtr cwd(g_get_current_dir());
-  return Join(Join(HoldSystem(cwd.get()), "/"), tool_directory);
+  return std::string(cwd.get()) + "/" + tool_directory;
 }
 
-HeldText ToolProgram(const HeldText& tool_directory) {
+std::string ToolProgram(const std::string& tool_directory) {
   return ToolExecutablePath(EffectiveToolDirectory(tool_directory));
 }
 
@@ -134,7 +133,7 @@ void ProbeTool(Window& window, const AppState& state) {
   }
 }
 
-CommandLine TerminalCommand(const HeldText& tool_directory, const std::string& tool_arguments) {
+CommandLine TerminalCommand(const std::string& tool_directory, const std::string& tool_arguments) {
   // The same executable as every other run: a tool found on PATH has no "./" before it.
   return CommandLine("-hold -e ").AddWhole(ToolProgram(tool_directory)).Add(" " + tool_arguments);
 }
@@ -175,7 +174,7 @@ namespace {
 
 // Says whether the folder just set holds the tool and, when it does while the device list is
 // empty, that a sync fills the lists.
-void TellToolFolder(Window& window, const AppState& state, const HeldText& folder, bool taken) {
+void TellToolFolder(Window& window, const AppState& state, const std::string& folder, bool taken) {
   const bool holds_tool = HoldsTool(folder);
   window.AppendLine(ToolFolderLine(folder, holds_tool, taken));
   if (holds_tool && state.devices.empty()) window.AppendLine(kSyncHintLine);
@@ -197,11 +196,7 @@ void SelectToolDirectory(Window& window, AppState& state) {
 }
 
 void CheckTypedToolDirectory(Window& window, AppState& state) {
-  HeldText typed;
-  if (!TypedText(window, kToolPathEntry, "path", state.tool_directory, typed)) {
-    window.SetText(kToolPathEntry, state.tool_directory.text);
-    return;
-  }
+  const std::string typed = EntryValue(window, kToolPathEntry, state.tool_directory);
   // Leaving the entry unchanged says nothing again.
   if (typed == state.tool_directory || typed == state.refused_tool_directory) return;
   // A typed folder is taken, as a chosen one is, when it holds the tool.

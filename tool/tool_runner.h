@@ -14,13 +14,12 @@ namespace vorlax {
 class Window;
 struct AppState;
 
-// The tool directory (AppState::tool_directory, with the exact bytes it was read as from the
-// settings) holds the tool and is its working directory. Where lookup and child start: a
-// relative directory other than "." is taken relative to our own working directory, so that
-// both name the same place.
-HeldText EffectiveToolDirectory(const HeldText& tool_directory);
+// The tool directory (AppState::tool_directory, a file name as the settings hold it) holds the tool
+// and is its working directory. Where lookup and child start: a relative directory other than "."
+// is taken relative to our own working directory, so that both name the same place.
+std::string EffectiveToolDirectory(const std::string& tool_directory);
 // The tool executable path for the tool directory.
-HeldText ToolProgram(const HeldText& tool_directory);
+std::string ToolProgram(const std::string& tool_directory);
 
 // The text shown when the tool cannot be started by RunTool and the listing.
 extern const char* const kToolNotFoundText;
@@ -44,15 +43,14 @@ void StartFirmwareUpdate(Window& window, AppState& state);
 // line says whether it holds the tool. The chooser opens in the tool folder, or, while none is
 // set and no tool is found, where the first start's hint points.
 void SelectToolDirectory(Window& window, AppState& state);
-// The tool path entry lost the focus: a directory typed with characters that the program's
-// text cannot hold is refused, and the entry shows the tool directory again. A typed folder
-// other than the tool directory becomes it when it holds the tool; a console line says so, or
-// that it holds no tool (once for each such text).
+// The tool path entry lost the focus: a typed folder other than the tool directory becomes it
+// when it holds the tool; a console line says so, or that it holds no tool (once for each such
+// text). While the entry shows the tool directory's display form, it stands for that folder.
 void CheckTypedToolDirectory(Window& window, AppState& state);
 
 // The parameter string of xterm for a tool mode: "-hold -e", the tool executable path of the
 // tool directory as one argument, then the tool's arguments.
-CommandLine TerminalCommand(const HeldText& tool_directory, const std::string& tool_arguments);
+CommandLine TerminalCommand(const std::string& tool_directory, const std::string& tool_arguments);
 
 // The console line for a tool stopped by job control that cannot be continued.
 std::string StoppedInBackgroundLine(int stop_signal);

@@ -25,7 +25,7 @@ void SaveConsole(Window& window) {
   const std::string path = ChoosePath(window, request);
   if (path.empty()) return;
   std::string error;
-  if (!ReplaceFileContent(ToSystem(path), window.ConsoleUtf8Text(), error))
+  if (!ReplaceFileContent(path, window.ConsoleUtf8Text(), error))
     window.ShowMessage("Error!", "The console could not be saved as \"" + path + "\": " + error);
 }
 

@@ -14,6 +14,18 @@ namespace vorlax {
 
 // Lines wrap as soon as they reach this many characters.
 constexpr size_t kConsoleLineWidth = 80;
+// A character is at most this many bytes: a line is at most 320 bytes.
+constexpr size_t kConsoleCharacterBytes = 4;
+
+// The console's characters in its UTF-8 text: a lead byte with the continuation bytes it
+// announces (as many of them as follow); every other byte (ASCII, a stray or malformed byte) is
+// a character of its own. For valid UTF-8 these are its characters.
+// The continuation bytes a byte announces when it begins a character.
+size_t ConsoleContinuations(unsigned char byte);
+// The length in bytes of the character that begins at `position` of `line`.
+size_t ConsoleCharacterLength(std::string_view line, size_t position);
+// The number of characters of a line.
+size_t ConsoleCharacterCount(std::string_view line);
 // Rows of text the console picture shows at once.
 constexpr size_t kConsoleRows = 12;
 
@@ -27,9 +39,9 @@ struct ConsoleDrawPlan {
 };
 
 // The console log. Lines are only ever appended; the last one is the open line that the next
-// text continues. A line is 0 to 80 bytes and never holds a line break.
+// text continues. A line is 0 to 80 characters of UTF-8 text and never holds a line break.
 //
-// A million full lines must fit in little more than their 80 MB of text, so the characters
+// A million full lines of ASCII must fit in little more than their 80 MB of text, so the text
 // live in large fixed blocks that are never moved, and each line is one 64-bit word in the
 // line table: where it starts in the blocks, and its length.
 class ConsoleLog {
@@ -38,11 +50,11 @@ class ConsoleLog {
   ConsoleLog(const ConsoleLog&) = delete;
   ConsoleLog& operator=(const ConsoleLog&) = delete;
 
-  // Appends 8-bit text, which may hold any number of "\n": a line break ends the open line
-  // (even an empty one), a line that reaches 80 characters is ended right after its 80th, and
-  // every new line adds 1 to the scroll position. Every other byte, CR and NUL included, is
-  // stored as it is. The very first line of an empty log leaves the scroll position alone.
-  // Takes time proportional to the text.
+  // Appends UTF-8 text, which may hold any number of "\n": a line break ends the open line
+  // (even an empty one), a line that reaches 80 characters is ended right after its 80th (never
+  // inside a character), and every new line adds 1 to the scroll position. Every other byte, CR
+  // and NUL included, is stored as it is. The very first line of an empty log leaves the scroll
+  // position alone. Takes time proportional to the text.
   void AppendText(std::string_view text);
   // AppendText of text followed by "\n".
   void AppendLine(std::string_view text);
@@ -66,7 +78,9 @@ class ConsoleLog {
 
  private:
   static constexpr size_t kBlockSize = size_t{1} << 20;
-  static constexpr unsigned kLengthBits = 8;
+  static constexpr size_t kMaxLineBytes = kConsoleLineWidth * kConsoleCharacterBytes;
+  static constexpr unsigned kLengthBits = 9;
+  static_assert(kMaxLineBytes < (size_t{1} << kLengthBits), "a line's length fits its bits");
 
   // Starts a new empty open line, in a fresh block when the current one could not hold a
   // full line, so that every line lies in one piece.
@@ -76,6 +90,8 @@ class ConsoleLog {
   size_t block_used_ = 0;  // bytes used in the last block, the open line included
   // Per line: (position in the blocks << kLengthBits) | length.
   std::deque<uint64_t> lines_;
+  size_t open_characters_ = 0;     // characters of the open line
+  size_t open_continuations_ = 0;  // continuation bytes its last character may still take
   int scroll_position_ = 0;
 };
 

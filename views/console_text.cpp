@@ -2,6 +2,8 @@
 // The console log as one text for screen readers: offsets of lines, pieces around an offset.
 #include "views/console_text.h"
 
+#include <glib.h>
+
 #include <algorithm>
 
 namespace vorlax {
@@ -9,6 +11,37 @@ namespace vorlax {
 char ShownConsoleCharacter(char c) {
   return static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
 }
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// The character of `length` bytes at `position` of a line, as shown.
+char32_t ShownCharacter(std::string_view line, size_t position, size_t length) {
+  if (length == 1) {
+    const auto byte = static_cast<unsigned char>(line[position]);
+    return byte < 0x80 ? static_cast<unsigned char>(ShownConsoleCharacter(line[position]))
+                       : kReplacement;
+  }
+  const gunichar c = g_utf8_get_char_validated(line.data() + position, static_cast<gssize>(length));
+  return c < 0x110000 && g_unichar_to_utf8(c, nullptr) == static_cast<gint>(length) ? c
+                                                                                    : kReplacement;
+}
+
+void AppendCharacter(char32_t c, std::string& text) {
+  char buffer[6];
+  text.append(buffer, static_cast<size_t>(g_unichar_to_utf8(c, buffer)));
+}
+
+// The byte position of character `index` of a line.
+size_t BytePosition(std::string_view line, size_t index) {
+  size_t position = 0;
+  for (; index > 0 && position < line.size(); --index)
+    position += ConsoleCharacterLength(line, position);
+  return position;
+}
+
+}  // namespace
 
 void ConsoleText::Follow() {
   const size_t count = log_.LineCount();
@@ -37,10 +70,12 @@ std::string ConsoleText::Text(size_t start, size_t end) {
   size_t offset = start;
   while (offset < end) {
     std::string_view characters = log_.Line(line);
-    const size_t line_end = starts_[line] + characters.size();
-    const size_t stop = std::min(end, line_end);
-    for (size_t i = offset - starts_[line]; offset < stop; ++i, ++offset)
-      text += ShownConsoleCharacter(characters[i]);
+    const size_t stop = std::min(end, LineEnd(line));
+    for (size_t i = BytePosition(characters, offset - starts_[line]); offset < stop; ++offset) {
+      const size_t length = ConsoleCharacterLength(characters, i);
+      AppendCharacter(ShownCharacter(characters, i, length), text);
+      i += length;
+    }
     if (offset < end) {  // the line break after the line
       text += '\n';
       ++offset;
@@ -50,18 +85,19 @@ std::string ConsoleText::Text(size_t start, size_t end) {
   return text;
 }
 
-char ConsoleText::CharacterAt(size_t offset) {
+char32_t ConsoleText::CharacterAt(size_t offset) {
   Follow();
-  if (offset >= Total()) return '\0';
+  if (offset >= Total()) return 0;
   const size_t line = LineAt(offset);
   std::string_view characters = log_.Line(line);
-  const size_t within = offset - starts_[line];
-  return within < characters.size() ? ShownConsoleCharacter(characters[within]) : '\n';
+  const size_t position = BytePosition(characters, offset - starts_[line]);
+  if (position >= characters.size()) return '\n';
+  return ShownCharacter(characters, position, ConsoleCharacterLength(characters, position));
 }
 
 bool ConsoleText::IsWordCharacter(size_t offset) {
-  const char c = CharacterAt(offset);
-  return c != '\0' && c != ' ' && c != '\n';
+  const char32_t c = CharacterAt(offset);
+  return c != 0 && c != ' ' && c != '\n';
 }
 
 bool ConsoleText::IsBoundary(size_t offset, TextUnit unit) {

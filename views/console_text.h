@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The console log as one text for screen readers: its lines joined by line breaks, the open
 // line last, with control characters shown as blanks as in the picture. Offsets count
-// characters; every byte of the log is one character.
+// characters, as the log counts them (ConsoleCharacterLength); a byte that is no UTF-8 is a
+// replacement character.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -40,10 +41,10 @@ class ConsoleText {
   explicit ConsoleText(const ConsoleLog& log) : log_(log) {}
 
   size_t CharacterCount();
-  // The characters from `start` to `end` (clamped to the text), as 8-bit text.
+  // The characters from `start` to `end` (clamped to the text), as UTF-8.
   std::string Text(size_t start, size_t end);
-  // The character at `offset`, '\0' at or past the end.
-  char CharacterAt(size_t offset);
+  // The character at `offset`, 0 at or past the end.
+  char32_t CharacterAt(size_t offset);
 
   // The piece that holds `offset`, and the ones before and after it (an empty span at the start
   // or end of the text when there is none).
@@ -54,7 +55,9 @@ class ConsoleText {
  private:
   void Follow();
   size_t LineAt(size_t offset) const;  // the line whose start is the last one at or before
-  size_t LineEnd(size_t line) const { return starts_[line] + log_.Line(line).size(); }
+  size_t LineEnd(size_t line) const {
+    return starts_[line] + ConsoleCharacterCount(log_.Line(line));
+  }
   size_t Total() const { return starts_.empty() ? 0 : LineEnd(starts_.size() - 1); }
   TextSpan LineSpan(size_t line, TextUnit unit) const;
   bool IsWordCharacter(size_t offset);

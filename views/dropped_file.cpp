@@ -26,11 +26,11 @@ DroppedFile Refused(const std::string& shown, const std::string& why) {
   return result;
 }
 
-// The URI as a person reads it: escapes undone, in the program's text.
+// The URI as a person reads it: escapes undone.
 std::string ShownUri(const std::string& uri) {
   GCharPtr plain(g_uri_unescape_string(uri.c_str(), nullptr));
-  if (!plain || !g_utf8_validate(plain.get(), -1, nullptr)) return uri;
-  return FromUtf8Lossy(plain.get());
+  if (!plain || !g_utf8_validate(plain.get(), -1, nullptr)) return DisplayForm(uri);
+  return plain.get();
 }
 
 DroppedFile Unreadable(const std::string& path, int error_number) {
@@ -69,8 +69,7 @@ DroppedFile CheckDroppedUri(const std::string& uri) {
   if (!UniqueFd(open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)).valid())
     return Unreadable(path, errno);
   DroppedFile result;
-  if (!FromSystem(path, result.path))
-    return Refused(ShownPath(path), "the name holds characters this program cannot handle");
+  result.path = path;
   return result;
 }
 

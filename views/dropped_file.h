@@ -7,13 +7,13 @@
 namespace vorlax {
 
 struct DroppedFile {
-  std::string path;     // program text; set when the file can be loaded
+  std::string path;     // the file name (system's bytes); set when the file can be loaded
   std::string problem;  // one console line saying why not; "" when it can be loaded
 };
 
 // Looks at one URI of a drop: it must name a file on this machine ("file:" URI,
 // no other host) that is a regular file (not a folder, FIFO or device) and can
-// be opened for reading, and whose name the program's 8-bit text can hold.
+// be opened for reading.
 DroppedFile CheckDroppedUri(const std::string& uri);
 
 // A FILE argument of the command line as the URI of a drop of it: a path (relative ones

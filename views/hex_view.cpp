@@ -32,7 +32,7 @@ bool CheckHexFile(Window& window, const std::string& path, int tab) {
   bool complete = true;
   std::string error;
   // A missing or unreadable file has nothing to check (a tab says why it cannot be read).
-  if (ReadTextFile(ToSystem(path), kHexReadLimit, content, complete, error) != ReadResult::kRead)
+  if (ReadTextFile(path, kHexReadLimit, content, complete, error) != ReadResult::kRead)
     return false;
   const HexCheck check = CheckHexRecords(content);
   for (const std::string& line : HexCheckLines(HexTabLabel(path), check, complete))
@@ -57,7 +57,7 @@ void TakeSourceFile(Window& window, AppState& state, const std::string& path) {
 }
 
 void NoteFileRead(AppState& state, const std::string& path) {
-  state.files_read[path] = StampOf(ToSystem(path));
+  state.files_read[path] = StampOf(path);
 }
 
 void LoadDroppedFiles(Window& window, AppState& state, const std::vector<std::string>& uris) {

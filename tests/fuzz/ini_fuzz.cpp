@@ -132,21 +132,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   ini.CloseIni();
 
-  // A value that only UTF-8 can hold, written into the same group, is read back with its exact
-  // bytes, and the values read before stay what they were (a file held as ISO-8859-15 becomes
+  // A value that only UTF-8 can hold, written into the same group, is read back as it was
+  // written, and the values read before stay what they were (a file held as ISO-8859-15 becomes
   // UTF-8 for it); so after a reread.
-  const vorlax::HeldText omega = vorlax::HoldUtf8("\xCE\xA9");
+  const std::string omega = "\xCE\xA9";
   if (!ini.OpenIni(ScratchFile())) Fail("rewritten file does not open");
   ini.SelectGroup(group);
   const std::string before = ini.ReadText("fuzz key", "");
-  ini.WriteHeldText("held key", omega);
-  if (!(ini.ReadHeldText("held key", "") == omega)) Fail("held value not read back");
+  ini.WriteText("held key", omega);
+  if (ini.ReadText("held key", "") != omega) Fail("held value not read back");
   if (ini.ReadText("fuzz key", "") != before) Fail("a value changed when the file became UTF-8");
   ini.CloseIni();
   if (!mark_ambiguity && !guess_changed) {
     if (!ini.OpenIni(ScratchFile())) Fail("file with the held value does not open");
     ini.SelectGroup(group);
-    if (!(ini.ReadHeldText("held key", "") == omega)) Fail("held value lost in the file");
+    if (ini.ReadText("held key", "") != omega) Fail("held value lost in the file");
     ini.CloseIni();
   }
   return 0;

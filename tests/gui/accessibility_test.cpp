@@ -113,13 +113,15 @@ TEST_F(AccessibilityTest, HexViewsAreNamedAfterTheirFile) {
   Window& window = MainWindowInterface();
   window.AppendFileTab("first.hex", dir_ + "/first.hex");
   window.AppendFileTab(
-      "gr\xFC\xDF"
+      "gr\xC3\xBC\xC3\x9F"
       "e.hex",
-      dir_ + "/missing.hex");  // ISO-8859-15 text
+      dir_ + "/missing.hex");
+  window.AppendFileTab("\xD0\x96 caf\xE9.hex", dir_ + "/missing.hex");  // a name that is no UTF-8
   EXPECT_EQ(NameOf(kFirstHexEditor), "first.hex");
   EXPECT_EQ(NameOf(kFirstHexEditor + 1),
             "gr\xC3\xBC\xC3\x9F"
             "e.hex");
+  EXPECT_EQ(NameOf(kFirstHexEditor + 2), "\xD0\x96 caf\xEF\xBF\xBD.hex");
 }
 
 TEST_F(AccessibilityTest, TheConsoleIsAReadOnlyTextOfTheWholeLog) {
@@ -132,19 +134,21 @@ TEST_F(AccessibilityTest, TheConsoleIsAReadOnlyTextOfTheWholeLog) {
   EXPECT_FALSE(atk_state_set_contains_state(states, ATK_STATE_EDITABLE));
   g_object_unref(states);
 
-  // Far more than the twelve lines on view, the wrapped ones and a Latin-9 character included.
+  // Far more than the twelve lines on view, the wrapped ones, a euro sign and a Cyrillic word
+  // included: offsets count characters.
   for (int i = 0; i < 40; ++i) AppendLine("line " + std::to_string(i));
-  AppendText(std::string(100, 'w') + "\tend \xA4");
+  AppendText(std::string(100, 'w') + "\tend \xD0\x9F\xD1\x80\xD0\xB8 \xE2\x82\xAC");
   FlushConsole();
   std::string expected = LogText();
   for (char& c : expected)
-    if (c == '\t') c = ' ';                                  // shown as a blank, as in the picture
-  expected.replace(expected.size() - 1, 1, "\xE2\x82\xAC");  // the euro sign in UTF-8
+    if (c == '\t') c = ' ';  // shown as a blank, as in the picture
   EXPECT_EQ(ConsoleReadText(), expected);
   AtkText* text = ATK_TEXT(console);
-  EXPECT_EQ(atk_text_get_character_count(text), static_cast<gint>(expected.size()) - 2);
+  EXPECT_EQ(atk_text_get_character_count(text), g_utf8_strlen(expected.c_str(), -1));
   EXPECT_EQ(atk_text_get_character_at_offset(text, atk_text_get_character_count(text) - 1),
             gunichar{0x20AC});
+  EXPECT_EQ(atk_text_get_character_at_offset(text, atk_text_get_character_count(text) - 5),
+            gunichar{0x041F});
 
   // The line around an offset in the middle of the log.
   const size_t at = expected.find("line 17");

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "../support/detached_starts.h"
+#include "../support/named_files.h"
 #include "app/app_state.h"
+#include "app/glib_memory.h"
+#include "app/text.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
 #include "gui/console_view.h"
@@ -260,6 +263,36 @@ TEST_F(ActionTest, ReadRunsToolHandsFileToOwnerAndShowsIt) {
   EXPECT_TRUE(dialogs_.Count(DialogCall::kMessage) == 0);
 }
 
+// A device read into a folder of any name, under a name of any script: the tool gets the path's
+// bytes, and the file it wrote opens in its tab, labelled with its name.
+TEST_F(ActionTest, AFileReadIntoAFolderOfAnyNameOpensInItsTab) {
+  // This tool writes the file it is given after --OUT.
+  WriteScript("vorlax", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir_ +
+                            "/args.txt'\nwhile [ $# -gt 1 ]; do [ \"$1\" = --OUT ] && "
+                            "printf ':00000001FF\\n' > \"$2\"; shift; done\n");
+  Select("PIC16", "PIC16F628", "18 Pin", false, "");
+  SetState(kShowAfterReadCheck, 1);
+  for (const test_support::NamedFile& named : test_support::NamesInScripts()) {
+    SCOPED_TRACE(named.what);
+    const std::string target =
+        dir_ + "/\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B" + named.name;
+    GCharPtr folder(g_path_get_dirname(target.c_str()));
+    ASSERT_EQ(g_mkdir_with_parents(folder.get(), 0755), 0);
+    dialogs_.chosen = {target};
+    Press(kReadButton);
+    EXPECT_EQ(ToolArguments().back(), target);
+    GCharPtr base(g_path_get_basename(target.c_str()));
+    EXPECT_EQ(TabLabel(TabCount() - 1), base.get());
+    GtkNotebook* panel = GTK_NOTEBOOK(WidgetHandle(kMainPanel));
+    EXPECT_STREQ(
+        gtk_notebook_get_tab_label_text(panel, gtk_notebook_get_nth_page(panel, TabCount() - 1)),
+        DisplayForm(base.get()).c_str());
+    EXPECT_EQ(ViewText(kFirstHexEditor + HexViewsOpened() - 1), ":00000001FF");
+    EXPECT_EQ(state_.settings.last_write_hex, target);
+  }
+  EXPECT_EQ(dialogs_.Count(DialogCall::kMessage), 0);
+}
+
 TEST_F(ActionTest, ReadWithoutOwnerStartsNoChownAndShowAfterReadOffKeepsTab) {
   WriteFile("target.hex", ":00000001FF\n");
   SetText(kOwnerEntry, "");
@@ -331,38 +364,28 @@ void TypeInto(int entry, const std::string& utf8) {
   gtk_entry_set_text(GTK_ENTRY(WidgetHandle(entry)), utf8.c_str());
 }
 
-TEST_F(ActionTest, ATypedSourcePathOutsideTheProgramsTextIsRefusedLikeTheChoosersByName) {
+// Names in several scripts typed into the real entry, and one whose bytes are no UTF-8 given
+// by the settings (the entry shows its display form): the tool gets each name's bytes.
+TEST_F(ActionTest, ASourcePathInAnyScriptReachesTheToolWithItsBytes) {
   Select("PIC16", "PIC16F628", "18 Pin", false, "");
-  const std::string typed = dir_ + "/\xD0\xB6\xD1\x83\xD0\xBA.hex";  // ends in a Cyrillic name
-  for (int button : {kWriteButton, kCompareButton}) {
-    SCOPED_TRACE(button);
-    dialogs_.calls.clear();
-    TypeInto(kSourceFileEntry, typed);
-    Press(button);
-    EXPECT_FALSE(ToolRan());
-    ASSERT_EQ(dialogs_.Count(DialogCall::kMessage), 1);
-    EXPECT_EQ(dialogs_.calls[0].title, "Error!");
-    EXPECT_EQ(dialogs_.calls[0].utf8,
-              "The path \"" + typed +
-                  "\" holds characters that this program cannot handle. Please choose another "
-                  "one!");
+  for (const test_support::NamedFile& named : test_support::NamesInScripts()) {
+    SCOPED_TRACE(named.what);
+    const std::string path = dir_ + named.name;
+    if (IsUtf8(path)) {
+      TypeInto(kSourceFileEntry, path);
+    } else {
+      state_.settings.last_source = path;
+      SetText(kSourceFileEntry, path);
+    }
+    for (int button : {kWriteButton, kCompareButton}) {
+      SCOPED_TRACE(button);
+      unlink((dir_ + "/args.txt").c_str());
+      Press(button);
+      ASSERT_TRUE(ToolRan());
+      EXPECT_EQ(ToolArguments().back(), path);
+    }
   }
-  // The same name within the program's text (typed in UTF-8) reaches the tool.
-  TypeInto(kSourceFileEntry, dir_ + "/j\xC3\xBCrgen.hex");
-  Press(kWriteButton);
-  ASSERT_TRUE(ToolRan());
-  EXPECT_EQ(ToolArguments().back(), dir_ + "/j\xC3\xBCrgen.hex");
-}
-
-TEST_F(ActionTest, AToolDirectoryTypedOutsideTheProgramsTextIsRefusedWhenTheEntryLosesFocus) {
-  SetText(kToolPathEntry, state_.tool_directory.text);
-  TypeInto(kToolPathEntry, "/opt/\xCE\xA9/");
-  ClearEventQueue();
-  LoseFocus(kToolPathEntry);
-  PumpAndDispatch();
-  ASSERT_EQ(dialogs_.Count(DialogCall::kMessage), 1);
-  EXPECT_EQ(dialogs_.calls[0].utf8.rfind("The path \"/opt/\xCE\xA9/\" holds characters", 0), 0u);
-  EXPECT_EQ(GetText(kToolPathEntry), state_.tool_directory.text);
+  EXPECT_EQ(dialogs_.Count(DialogCall::kMessage), 0);
 }
 
 }  // namespace

@@ -222,8 +222,21 @@ TEST_F(ChooserTest, OpenedFileAndChosenFolderBecomeRecent) {
   EXPECT_TRUE(IsRecent(folder));
 }
 
-TEST_F(ChooserTest, APresetHeldWithItsExactBytesOpensWhereItSays) {
-  // A folder and a file whose names the program's text holds only as "?".
+// A file of any name chosen in the real chooser comes back with its bytes and joins the recently
+// used list, where the chooser offers it again.
+TEST_F(ChooserTest, AFileOfAnyNameIsChosenAndBecomesRecent) {
+  const std::string stamp = std::to_string(g_get_real_time());
+  for (const std::string& name :
+       {"\xD0\x9F\xD1\x80\xD0\xBE " + stamp + ".hex",
+        "\xE6\x97\xA5\xF0\x9F\x98\x80 " + stamp + ".hex", "caf\xE9 " + stamp + ".hex"}) {
+    SCOPED_TRACE(name);
+    const auto [chosen, file] = OpenNewFile(name);
+    EXPECT_EQ(chosen, file);
+    EXPECT_TRUE(IsRecent(file));
+  }
+}
+
+TEST_F(ChooserTest, APresetInAnotherScriptOpensWhereItSays) {
   const std::string folder = dir_ + "/\xE6\x97\xA5\xE6\x9C\xAC";
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
   WriteFile("\xE6\x97\xA5\xE6\x9C\xAC/a.hex", ":00000001FF\n");
@@ -231,13 +244,12 @@ TEST_F(ChooserTest, APresetHeldWithItsExactBytesOpensWhereItSays) {
   open.mode = ChooserMode::kOpen;
   open.title = "Please select HEX-File!";
   open.filter_list = kHexFilterList;
-  open.preset = HoldUtf8(folder + "/a.hex");
-  ASSERT_TRUE(open.preset.Lossy());
+  open.preset = folder + "/a.hex";
   EXPECT_EQ(Choose(open, AtFolder(folder, GTK_RESPONSE_CANCEL)), "");
   ChooserRequest pick;
   pick.mode = ChooserMode::kFolder;
   pick.title = "Please select the path to vorlax!";
-  pick.preset = HoldUtf8(folder + "/");
+  pick.preset = folder + "/";
   EXPECT_EQ(Choose(pick, AtFolder(folder, GTK_RESPONSE_CANCEL)), "");
 }
 

@@ -23,11 +23,11 @@ class ConsoleMenuTest : public GuiTest {
   void SetUp() override {
     GuiTest::SetUp();
     BuildWindowOnly();
-    // Forty lines, one of them in characters that ISO-8859-15 has and ASCII lacks.
+    // Forty lines, one of them in characters that ASCII lacks.
     for (int i = 0; i < 40; ++i) AppendLine("line " + std::to_string(i));
     AppendLine(
-        "Gr\xF6\xDF"
-        "e \xA4");
+        "Gr\xC3\xB6\xC3\x9F"
+        "e \xE2\x82\xAC");
     SettleLikeTheEventLoop(state_);
   }
   // The console's area: the window that takes its pointer events.

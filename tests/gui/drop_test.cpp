@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "../support/named_files.h"
 #include "app/app_state.h"
+#include "app/glib_memory.h"
+#include "app/text.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
 #include "gui/main_window.h"
@@ -62,6 +65,12 @@ Lines TabLabels() {
   return labels;
 }
 
+// The label's text as the tab shows it.
+const char* ShownTabLabel(int index) {
+  GtkNotebook* panel = GTK_NOTEBOOK(WidgetHandle(kMainPanel));
+  return gtk_notebook_get_tab_label_text(panel, gtk_notebook_get_nth_page(panel, index));
+}
+
 int LastHexView() { return kInfoEditor + HexViewsOpened(); }
 
 class DropTest : public GuiTest {
@@ -96,6 +105,28 @@ TEST_F(DropTest, EachDroppedFileGetsItsTabAndTheLastBecomesTheSource) {
   DropAndDispatch({UriOf(dir_ + "/one.hex")});
   EXPECT_EQ(TabLabels(), (Lines{"Burning", "Settings", "Info", "two.hex", "one.hex"}));
   EXPECT_EQ(GetText(kSourceFileEntry), dir_ + "/one.hex");
+}
+
+// A dropped file of any name, in a folder of any name, opens in its tab, labelled with its name
+// (in its display form), and becomes the source file with its bytes.
+TEST_F(DropTest, AFileOfAnyNameIsLoaded) {
+  for (const test_support::NamedFile& named : test_support::NamesInScripts()) {
+    SCOPED_TRACE(named.what);
+    const std::string path = dir_ + named.name;
+    GCharPtr folder(g_path_get_dirname(path.c_str()));
+    ASSERT_EQ(g_mkdir_with_parents(folder.get(), 0755), 0);
+    WriteFile(named.name.substr(1), ":00000001FF\n");
+    DropAndDispatch({UriOf(path)});
+    GCharPtr base(g_path_get_basename(path.c_str()));
+    EXPECT_EQ(TabLabels().back(), base.get());
+    EXPECT_STREQ(ShownTabLabel(TabCount() - 1), DisplayForm(base.get()).c_str());
+    EXPECT_EQ(ViewText(LastHexView()), ":00000001FF");
+    EXPECT_EQ(GetText(kSourceFileEntry), DisplayForm(path));
+    EXPECT_EQ(state_.settings.last_source, path);
+    // The file's check names it in the console.
+    EXPECT_EQ(ClosedConsoleLines().back(),
+              std::string(base.get()) + " fills no addresses (0 data bytes)");
+  }
 }
 
 TEST_F(DropTest, WhatIsNotAReadableLocalFileGetsOneConsoleLine) {

@@ -30,12 +30,12 @@ namespace vorlax::gui::testing {
 
 DialogBackend ScriptedDialogs::Backend() {
   DialogBackend backend;
-  backend.message = [this](const std::string& title, const HeldText& text) {
-    calls.push_back({DialogCall::kMessage, title, text.text, ExactUtf8(text), {}});
+  backend.message = [this](const std::string& title, const std::string& text) {
+    calls.push_back({DialogCall::kMessage, title, text, {}});
     if (while_open) while_open();
   };
   backend.ask_yes_no = [this](const std::string& title, const std::string& text) {
-    calls.push_back({DialogCall::kQuestion, title, text, ToUtf8(text), {}});
+    calls.push_back({DialogCall::kQuestion, title, text, {}});
     if (while_open) while_open();
     if (answers.empty()) return false;
     bool answer = answers.front();
@@ -43,7 +43,7 @@ DialogBackend ScriptedDialogs::Backend() {
     return answer;
   };
   backend.choose = [this](const ChooserRequest& request) {
-    calls.push_back({DialogCall::kChooser, request.title, "", "", request});
+    calls.push_back({DialogCall::kChooser, request.title, "", request});
     if (while_open) while_open();
     if (chosen.empty()) return std::string();
     std::string path = chosen.front();
@@ -51,7 +51,7 @@ DialogBackend ScriptedDialogs::Backend() {
     return path;
   };
   backend.ask_to_stop_run = [this] {
-    calls.push_back({DialogCall::kStopQuestion, "", "", "", {}});
+    calls.push_back({DialogCall::kStopQuestion, "", "", {}});
     if (stop_when_asked) RequestEndByUser();
   };
   return backend;
@@ -144,13 +144,13 @@ std::vector<std::string> ClosedConsoleLines() {
 }
 
 std::string GuiTest::ToolEchoOfArguments(const std::vector<std::string>& arguments) const {
-  std::string line = ShellQuoted(ToolProgram(state_.tool_directory).text);
+  std::string line = ShellQuoted(ToolProgram(state_.tool_directory));
   for (const std::string& argument : arguments) line += " " + ShellQuoted(argument);
   return line;
 }
 
 std::string GuiTest::ToolEcho(const std::string& params) const {
-  return CommandLine(params).ShellLine(ToolProgram(state_.tool_directory).text);
+  return CommandLine(params).ShellLine(ToolProgram(state_.tool_directory));
 }
 
 void GuiTest::SetUp() {

@@ -20,7 +20,6 @@ struct DialogCall {
   enum Kind { kMessage, kQuestion, kChooser, kStopQuestion } kind;
   std::string title;
   std::string text;        // message and question text
-  std::string utf8;        // the message as its box shows it (its exact bytes)
   ChooserRequest request;  // chooser calls
 };
 

@@ -160,7 +160,7 @@ TEST_F(HexViewTest, TextIsShownLineByLine) {
       {"cr.hex", "a\rb\r", "a\nb"},
       {"leading.hex", "\n\n:00000001FF", ":00000001FF"},
       {"nul.hex", std::string("ab\0cd\n", 6), "ab\ncd"},
-      {"latin.hex", "\xA4\n", "\xA4"},
+      {"latin.hex", "\xA4\n", "\xE2\x82\xAC"},  // the file's bytes are ISO-8859-15
       {"empty.hex", "", ""},
   };
   for (const auto& c : cases) {

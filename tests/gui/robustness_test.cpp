@@ -257,14 +257,15 @@ TEST_F(RobustnessTest, HundredMegabytesOfOutputAreAllShown) {
   EXPECT_EQ(std::string(Console().Line(1310720)), std::string(79, 'a'));
 }
 
-TEST_F(RobustnessTest, BinaryAndZeroBytesPassIntoTheConsoleUnchanged) {
+// A line that is no UTF-8 is taken as ISO-8859-15; zero bytes and controls stay where they are.
+TEST_F(RobustnessTest, BinaryAndZeroBytesPassIntoTheConsoleAsIso8859_15) {
   BuildWindowOnly();
   UseTool("printf 'a\\000b\\377\\001c\\n'\n");
   RunTool(MainWindowInterface(), state_, CommandLine(""));
   ASSERT_GE(Console().LineCount(), 2u);
-  EXPECT_EQ(std::string(Console().Line(1)), std::string("a\0b\xff\x01"
+  EXPECT_EQ(std::string(Console().Line(1)), std::string("a\0b\xc3\xbf\x01"
                                                         "c",
-                                                        6));
+                                                        7));
 }
 
 TEST_F(RobustnessTest, OutputWithoutAnyLineFeedIsWrappedAt80) {

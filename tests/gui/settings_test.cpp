@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/text.h"
 #include "app/widget_ids.h"
 #include "gui/application.h"
 #include "gui/display_font.h"
@@ -162,34 +163,44 @@ TEST_F(SettingsTest, DatabaseIsWrittenOnlyWhenTheListOrTheFileChanged) {
   shut_down_ = true;
 }
 
-TEST_F(SettingsTest, ValuesTheWindowCannotShowExactlyAreWrittenBackUntouched) {
-  // As the program writes the file, so that an untouched exit must give these bytes again.
-  const std::string body =
-      "[Window]\nXpos = 100\nYpos = 100\n"
-      "[LastHEX]\nLastSource = " +
-      dir_ +
-      "/\xE6\x97\xA5\xE6\x9C\xAC/a.hex\nLastFirmw = \n"
-      "LastWriteHEX = \n"
-      "[LastPIC]\nLastPIC = 0\nLastPICFamily = 0\nLastPICSOCKET = 0\n"
-      "[vorlax]\nPath2vorlax = /opt/\xCE\xA9mega/tool/\n"
-      "[Misc]\nDisplayHEX_Reading = 1\n"
-      "Owner = \xD0\xB4\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9\n";
-  for (const std::string mark : {"", "\xEF\xBB\xBF\n"}) {
-    SCOPED_TRACE(mark.empty() ? "without mark" : "with mark");
+// Names in any script are shown as they are, one whose bytes are no UTF-8 in its display
+// form; an exit that touched none of them gives the file's bytes again.
+TEST_F(SettingsTest, NamesOfAnyScriptAreShownAndWrittenBackUntouched) {
+  const std::string japanese = dir_ + "/\xE6\x97\xA5\xE6\x9C\xAC/a.hex";
+  const std::string latin1 = dir_ + "/caf\xE9.hex";  // only a file with the mark can hold it
+  const struct {
+    const char* what;
+    std::string mark;
+    std::string source;
+  } cases[] = {
+      {"without mark", "", japanese},
+      {"with mark", "\xEF\xBB\xBF\n", japanese},
+      {"a name that is no UTF-8", "\xEF\xBB\xBF\n", latin1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // As the program writes the file, so that an untouched exit must give these bytes again.
+    const std::string body =
+        "[Window]\nXpos = 100\nYpos = 100\n"
+        "[LastHEX]\nLastSource = " +
+        c.source +
+        "\nLastFirmw = \n"
+        "LastWriteHEX = \n"
+        "[LastPIC]\nLastPIC = 0\nLastPICFamily = 0\nLastPICSOCKET = 0\n"
+        "[vorlax]\nPath2vorlax = /opt/\xCE\xA9mega/tool/\n"
+        "[Misc]\nDisplayHEX_Reading = 1\n"
+        "Owner = \xD0\xB4\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9\n";
     WriteFile("picDB.ini", kTwoFamilies);
-    WriteFile("vorlaxGUI.ini", mark + body);
+    WriteFile("vorlaxGUI.ini", c.mark + body);
     state_ = AppState();
     StartProgram();
     ProcessToolkitWork();
-    // The entries can only show the "?" form.
-    EXPECT_EQ(GetText(kToolPathEntry), "/opt/?mega/tool/");
-    EXPECT_EQ(GetText(kOwnerEntry), "???????");
-    EXPECT_EQ(GetText(kSourceFileEntry), dir_ +
-                                             "/?"
-                                             "?/a.hex");
+    EXPECT_EQ(GetText(kToolPathEntry), "/opt/\xCE\xA9mega/tool/");
+    EXPECT_EQ(GetText(kOwnerEntry), "\xD0\xB4\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9");
+    EXPECT_EQ(GetText(kSourceFileEntry), DisplayForm(c.source));
     ShutDownProgram();
     shut_down_ = false;
-    EXPECT_EQ(ReadFile("vorlaxGUI.ini"), mark + body);
+    EXPECT_EQ(ReadFile("vorlaxGUI.ini"), c.mark + body);
   }
 }
 
@@ -207,7 +218,7 @@ TEST_F(SettingsTest, AValueChangedInItsEntryIsWrittenAsItIsNow) {
   EXPECT_NE(saved.find("Owner = \xD0\xB4\xD0\xBC\n"), std::string::npos) << saved;
 }
 
-TEST_F(SettingsTest, AFontNamedOutsideTheProgramsTextIsAskedForByItsExactName) {
+TEST_F(SettingsTest, AFontNamedInAnotherScriptIsAskedForByItsName) {
   // A family name in Chinese, as fontconfig knows many.
   WriteFile("vorlaxGUI.ini", "[Misc]\nFont = \xE6\x96\x87\xE6\xB3\x89 Sans, 9\n");
   StartProgram();

@@ -18,6 +18,7 @@
 
 #include "../support/detached_starts.h"
 #include "app/app_state.h"
+#include "app/text.h"
 #include "app/termination.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
@@ -26,6 +27,7 @@
 #include "gui/events.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
+#include "console_picture.h"
 #include "gui_fixture.h"
 #include "selection/autodetect.h"
 #include "selection/device_sync.h"
@@ -532,32 +534,20 @@ TEST_F(ToolRunnerTest, SelectToolDirectoryTakesTheChosenFolder) {
   EXPECT_EQ(state_.tool_directory, "");
 }
 
-TEST_F(ToolRunnerTest, ChosenFolderOutsideLatin9IsRefused) {
-  // "€" is in ISO-8859-15 and is carried as its byte 0xA4; "Ω" is not and is refused.
-  dialogs_.chosen.push_back(
-      "/data/\xE2\x82\xAC"
-      "dir");
-  SelectToolDirectory(MainWindowInterface(), state_);
-  EXPECT_EQ(state_.tool_directory,
-            "/data/\xA4"
-            "dir/");
-  EXPECT_EQ(GetText(kToolPathEntry),
-            "/data/\xA4"
-            "dir/");
+// A folder in any script, also one whose bytes are no UTF-8, becomes the tool directory with its
+// bytes; the entry shows it (in its display form).
+TEST_F(ToolRunnerTest, AChosenFolderOfAnyNameBecomesTheToolDirectory) {
+  for (const std::string folder : {"/data/\xE2\x82\xAC"
+                                   "dir",
+                                   "/data/\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B",
+                                   "/data/\xE6\x97\xA5 \xF0\x9F\x98\x80", "/data/caf\xE9"}) {
+    SCOPED_TRACE(folder);
+    dialogs_.chosen.push_back(folder);
+    SelectToolDirectory(MainWindowInterface(), state_);
+    EXPECT_EQ(state_.tool_directory, folder + "/");
+    EXPECT_EQ(GetText(kToolPathEntry), DisplayForm(folder + "/"));
+  }
   EXPECT_EQ(MessageCount(), 0);
-
-  dialogs_.chosen.push_back("/data/\xCE\xA9mega");
-  SelectToolDirectory(MainWindowInterface(), state_);
-  ASSERT_EQ(MessageCount(), 1);
-  const DialogCall& box = dialogs_.calls.back();
-  EXPECT_EQ(box.title, "Error!");
-  EXPECT_NE(box.text.find("/data/?mega"), std::string::npos) << box.text;
-  EXPECT_EQ(state_.tool_directory,
-            "/data/\xA4"
-            "dir/");
-  EXPECT_EQ(GetText(kToolPathEntry),
-            "/data/\xA4"
-            "dir/");
 }
 
 // A tool that is found but cannot be executed gets a console line with the reason; "not
@@ -617,11 +607,11 @@ TEST_F(ToolRunnerTest, FirmwareUpdateRunsTheToolInATerminal) {
   StartFirmwareUpdate(MainWindowInterface(), state_);
   EXPECT_EQ(state_.settings.last_firmware, "/data/new \"firmware\".hex");
   EXPECT_EQ(WaitForXtermStarts(1),
-            (Lines{tools + "\n-hold\n-e\n" + ToolProgram(state_.tool_directory).text +
+            (Lines{tools + "\n-hold\n-e\n" + ToolProgram(state_.tool_directory) +
                    "\n-f\n--IN\n/data/new \"firmware\".hex\n"}));
   EXPECT_EQ(MessageCount(), 0);
   EXPECT_EQ(dialogs_.calls[1].request.preset, "/old/fw.hex");
-  const std::string echo = "xterm -hold -e " + ToolProgram(state_.tool_directory).text +
+  const std::string echo = "xterm -hold -e " + ToolProgram(state_.tool_directory) +
                            " -f --IN '/data/new \"firmware\".hex'";
   EXPECT_EQ(ClosedConsoleLines(), (Lines{echo.substr(0, 80), echo.substr(80)}));
 }
@@ -676,16 +666,23 @@ TEST_F(ToolRunnerTest, ATerminalThatCannotBeStartedSaysWhyInTheConsole) {
   EXPECT_EQ(MessageCount(), 0);
 }
 
-TEST_F(ToolRunnerTest, FirmwareFileOutsideLatin9IsRefused) {
+TEST_F(ToolRunnerTest, AFirmwareFileOfAnyNameReachesTheTerminalWithItsBytes) {
   PathGuard path(FakeXtermPath());
-  state_.settings.last_firmware = "/old/fw.hex";
-  dialogs_.chosen.push_back("/data/\xCE\xA9.hex");
-  StartFirmwareUpdate(MainWindowInterface(), state_);
-  ASSERT_EQ(MessageCount(), 1);
-  EXPECT_EQ(dialogs_.calls.back().title, "Error!");
-  EXPECT_NE(dialogs_.calls.back().text.find("/data/?.hex"), std::string::npos);
-  EXPECT_EQ(state_.settings.last_firmware, "/old/fw.hex");
-  EXPECT_EQ(detached_.starts().size(), 0u);
+  mkdir("tools", 0755);
+  state_.tool_directory = dir_ + "/tools/";
+  const std::string tools = RealPath(dir_ + "/tools");
+  for (const std::string file : {"/data/\xCE\xA9.hex", "/data/caf\xE9.hex"}) {
+    SCOPED_TRACE(file);
+    dialogs_.chosen.push_back(file);
+    StartFirmwareUpdate(MainWindowInterface(), state_);
+    EXPECT_EQ(state_.settings.last_firmware, file);
+    EXPECT_EQ(WaitForXtermStarts(1),
+              (Lines{tools + "\n-hold\n-e\n" + ToolProgram(state_.tool_directory) + "\n-f\n--IN\n" +
+                     file + "\n"}));
+    ASSERT_EQ(std::system(("rm -f '" + dir_ + "'/xterm.*.log").c_str()), 0);
+    detached_.Clear();
+  }
+  EXPECT_EQ(MessageCount(), 0);
 }
 
 // The pixels of console row `row` from the top of its capitals to its base line.
@@ -703,14 +700,48 @@ TEST_F(ToolRunnerTest, TheConsoleDrawsUtf8AndIso8859_15LinesOfTheToolAlike) {
   // The same line twice, in UTF-8 and in ISO-8859-15 (capitals: nothing reaches the next row).
   WriteTool("printf 'READ OK INTO \\303\\274.HEX\\n'\nprintf 'READ OK INTO \\374.HEX\\n'\n");
   RunTool(MainWindowInterface(), state_, CommandLine(" --read "));
-  ASSERT_EQ(ClosedConsoleLines(),
-            (Lines{ToolEcho("--read"), "READ OK INTO \xFC.HEX", "READ OK INTO \xFC.HEX", "", ""}));
+  ASSERT_EQ(ClosedConsoleLines(), (Lines{ToolEcho("--read"), "READ OK INTO \xC3\xBC.HEX",
+                                         "READ OK INTO \xC3\xBC.HEX", "", ""}));
   // What the line looked like when UTF-8 was taken as ISO-8859-15, drawn below for comparison.
-  AppendLine("READ OK INTO \xC3\xBC.HEX");
+  AppendLine("READ OK INTO \xC3\x83\xC2\xBC.HEX");
   GdkPixbuf* picture = ConsolePicture();
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(RowPixels(picture, 1), RowPixels(picture, 2));
   EXPECT_NE(RowPixels(picture, 1), RowPixels(picture, 5));
+}
+
+// Lines in other scripts, as the tool prints them, drawn whole: read back from the window as
+// the X server shows it, each differs from a line of as many "?" and from an empty row. (The
+// test machine has fonts for these scripts; Japanese needs a CJK font, which it may lack.)
+TEST_F(ToolRunnerTest, TheConsoleDrawsEveryScriptTheToolPrints) {
+  const struct {
+    const char* what;
+    std::string line;
+  } lines[] = {
+      {"Cyrillic", "\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2 \xD0\x9C\xD0\x98\xD0\xA0"},
+      {"Greek", "\xCE\x93\xCE\x95\xCE\x99\xCE\x91 \xCE\xA3\xCE\x9F\xCE\xA5"},
+  };
+  std::string script;
+  for (const auto& l : lines) script += "printf '%s\\n' '" + l.line + "'\n";
+  WriteTool(script);
+  RunTool(MainWindowInterface(), state_, CommandLine(" --read "));
+  for (const auto& l : lines)
+    AppendLine(std::string(static_cast<size_t>(g_utf8_strlen(l.line.c_str(), -1)), '?'));
+  SettleLikeTheEventLoop(state_);
+  GdkPixbuf* shown = ShownConsolePicture();
+  ASSERT_NE(shown, nullptr);
+  const std::string empty = RowPixels(shown, 11);
+  SCOPED_TRACE("rows with ink: " + InkedRows(shown));
+  for (size_t i = 0; i < std::size(lines); ++i) {
+    SCOPED_TRACE(lines[i].what);
+    // Below the run's command line.
+    const int row = static_cast<int>(i) + 1;
+    EXPECT_EQ(std::string(Console().Line(static_cast<size_t>(row))), lines[i].line);
+    EXPECT_NE(RowPixels(shown, row), empty);
+    EXPECT_NE(RowPixels(shown, row),
+              RowPixels(shown, row + static_cast<int>(std::size(lines)) + 2));
+  }
+  g_object_unref(shown);
 }
 
 }  // namespace

@@ -383,13 +383,13 @@ TEST_F(ComboPopupTest, PopupFollowsRowsAddedAndRemovedWhileItWatches) {
   EXPECT_EQ(GetState(kFamilyCombo), 0);
 }
 
-TEST_F(TypeFillTest, ItemsKeepTheirLatin9TextsThroughEveryWayOfFilling) {
+TEST_F(TypeFillTest, ItemsKeepTheirTextsOfAnyScriptThroughEveryWayOfFilling) {
   BuildWindowOnly();
-  // "\xA4" is the euro sign and "\xBC" the capital OE ligature in ISO-8859-15.
-  const Names texts = {"PIC\xA4",
-                       "\xBC"
+  // A euro sign, a ligature, Cyrillic, Japanese and an emoji.
+  const Names texts = {"PIC\xE2\x82\xAC",
+                       "\xC5\x92"
                        "1",
-                       "\xE4\xF6", ""};
+                       "\xD0\x96\xE6\x97\xA5\xF0\x9F\x98\x80", ""};
   const struct {
     const char* name;
     std::function<void()> fill;
@@ -410,7 +410,7 @@ TEST_F(TypeFillTest, ItemsKeepTheirLatin9TextsThroughEveryWayOfFilling) {
       EXPECT_EQ(GetState(kTypeCombo), static_cast<int>(n));
       EXPECT_EQ(GetText(kTypeCombo), texts[n]);
     }
-    SetText(kTypeCombo, "PIC\xE4");
+    SetText(kTypeCombo, "PIC\xC3\xA4");
     EXPECT_EQ(GetState(kTypeCombo), -1);
     EXPECT_EQ(GetText(kTypeCombo), "");
   }

@@ -314,7 +314,7 @@ TEST_F(WindowTest, InfoTabShowsInfoFileLines) {
       {"nul ends a line", std::string("ab\0cd\n", 6), "ab\ncd"},
       {"no final terminator", "x\ny", "x\ny"},
       {"cr only", "a\rb\r", "a\nb"},
-      {"latin-9 euro", "\xA4 5", "\xA4 5"},
+      {"latin-9 euro", "\xA4 5", "\xE2\x82\xAC 5"},
   };
   for (const InfoCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -45,10 +45,12 @@ TEST(ShownPathTest, ALinkIsNamedAsReachedAndAMissingFileStillAbsolute) {
 }
 
 TEST(ShownPathTest, BytesThatAreNoCharacterAreShownAsSuch) {
-  // UTF-8 file names (GLib's default); an invalid byte is no character, the ISO-8859-15 ones
-  // survive as program text.
-  EXPECT_EQ(ShownPath("/tmp/caf\xc3\xa9.hex"), "/tmp/caf\xe9.hex");
-  EXPECT_EQ(ShownPath("/tmp/bad\xff.hex"), "/tmp/bad?.hex");
+  // UTF-8 file names (GLib's default): any script is shown as it is; a byte that is no UTF-8
+  // is no character and shows as the replacement character.
+  EXPECT_EQ(ShownPath("/tmp/caf\xc3\xa9.hex"), "/tmp/caf\xc3\xa9.hex");
+  EXPECT_EQ(ShownPath("/tmp/\xd0\x9f\xd1\x80/\xe6\x97\xa5.hex"),
+            "/tmp/\xd0\x9f\xd1\x80/\xe6\x97\xa5.hex");
+  EXPECT_EQ(ShownPath("/tmp/bad\xff.hex"), "/tmp/bad\xef\xbf\xbd.hex");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The window rules that every handler shares: what a chooser hands back (and what it refuses),
-// the HEX chooser that remembers its file, and the settings shown by widgets.
+// The window rules that every handler shares: what a chooser hands back, the HEX chooser that
+// remembers its file, and the settings shown by widgets.
 #include <gtest/gtest.h>
 
 #include "app/settings_widgets.h"
@@ -17,20 +17,21 @@ struct ChooserCase {
   const char* what;
   ChooserMode mode;
   std::string system_path;  // what the chooser returns
-  std::string expected;     // program text; "" refused or cancelled
-  bool refused;
+  std::string expected;     // "" cancelled
 };
 
-TEST(ChoosePathTest, PathsInTheProgramsTextPassAndOthersAreRefusedByName) {
+// Every name comes back with its bytes, whatever its script, also one that is no UTF-8.
+TEST(ChoosePathTest, EveryNameComesBackAsTheSystemGaveIt) {
   const ChooserCase cases[] = {
-      {"cancelled", ChooserMode::kOpen, "", "", false},
-      {"plain file", ChooserMode::kOpen, "/data/a.hex", "/data/a.hex", false},
+      {"cancelled", ChooserMode::kOpen, "", ""},
+      {"plain file", ChooserMode::kOpen, "/data/a.hex", "/data/a.hex"},
       {"umlaut and euro sign", ChooserMode::kSave, "/data/\xC3\xA4\xE2\x82\xAC.hex",
-       "/data/\xE4\xA4.hex", false},
-      {"folder gains its slash", ChooserMode::kFolder, "/data/tool", "/data/tool/", false},
-      {"folder keeps its slash", ChooserMode::kFolder, "/", "/", false},
-      {"Greek letter outside the 8-bit set", ChooserMode::kOpen, "/data/\xCE\xA9.hex", "", true},
-      {"bytes that are no UTF-8", ChooserMode::kFolder, "/data/\xFF", "", true},
+       "/data/\xC3\xA4\xE2\x82\xAC.hex"},
+      {"folder gains its slash", ChooserMode::kFolder, "/data/tool", "/data/tool/"},
+      {"folder keeps its slash", ChooserMode::kFolder, "/", "/"},
+      {"Greek", ChooserMode::kOpen, "/data/\xCE\xA9.hex", "/data/\xCE\xA9.hex"},
+      {"Cyrillic folder", ChooserMode::kFolder, "/\xD0\x9F\xD1\x80", "/\xD0\x9F\xD1\x80/"},
+      {"bytes that are no UTF-8", ChooserMode::kFolder, "/data/\xFF", "/data/\xFF/"},
   };
   for (const ChooserCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -40,21 +41,7 @@ TEST(ChoosePathTest, PathsInTheProgramsTextPassAndOthersAreRefusedByName) {
     request.mode = c.mode;
     request.title = "Pick";
     EXPECT_EQ(ChoosePath(window, request), c.expected);
-    std::vector<std::string> messages = window.Calls("message ");
-    if (!c.refused) {
-      EXPECT_TRUE(messages.empty());
-      continue;
-    }
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("message Error!: The path \"/data/", 0), 0u) << messages[0];
-    EXPECT_NE(messages[0].find("\" holds characters that this program cannot handle. "
-                               "Please choose another one!"),
-              std::string::npos);
-    // The box names the path as the system gave it, not in the program's "?" form.
-    ASSERT_EQ(window.messages_utf8.size(), 1u);
-    const std::string named = c.system_path == "/data/\xFF" ? "/data/\xEF\xBF\xBD" : c.system_path;
-    EXPECT_EQ(window.messages_utf8[0].rfind("The path \"" + named + "\" holds", 0), 0u)
-        << window.messages_utf8[0];
+    EXPECT_TRUE(window.Calls("message ").empty());
   }
 }
 
@@ -76,13 +63,13 @@ TEST(ChoosePathTest, NamesWithALineBreakAreRefused) {
     ChooserRequest request;
     request.mode = c.mode;
     EXPECT_EQ(ChoosePath(window, request), "");
-    ASSERT_EQ(window.messages_utf8.size(), 1u);
-    EXPECT_EQ(window.messages_utf8[0],
-              "The path \"" + c.system_path +
+    EXPECT_EQ(window.Calls("message "),
+              std::vector<std::string>{
+                  "message Error!: The path \"" + c.system_path +
                   "\" holds a line break, which this program cannot keep. Please choose "
-                  "another one!");
+                  "another one!"});
   }
-  HeldText remembered = "/data/old.hex";
+  std::string remembered = "/data/old.hex";
   RecordingWindow window;
   window.chosen.push_back("/data/new\n.hex");
   EXPECT_EQ(ChooseHexFile(window, ChooserMode::kOpen, "Pick", remembered), "");
@@ -91,7 +78,7 @@ TEST(ChoosePathTest, NamesWithALineBreakAreRefused) {
 
 TEST(ChooseHexFileTest, StartsAtTheRememberedFileAndRemembersTheChosenOne) {
   RecordingWindow window;
-  HeldText remembered = "/old/file.hex";
+  std::string remembered = "/old/file.hex";
   window.chosen.push_back("/new/file.hex");
   EXPECT_EQ(ChooseHexFile(window, ChooserMode::kSave, "Where?", remembered, 1), "/new/file.hex");
   EXPECT_EQ(remembered, "/new/file.hex");
@@ -104,14 +91,12 @@ TEST(ChooseHexFileTest, StartsAtTheRememberedFileAndRemembersTheChosenOne) {
   EXPECT_EQ(request.active_filter, 1);
 }
 
-TEST(ChooseHexFileTest, CancelAndRefusalKeepTheRememberedFile) {
-  for (const std::string& answer : {std::string(), std::string("/x/\xCE\xA9.hex")}) {
-    RecordingWindow window;
-    HeldText remembered = "/old/file.hex";
-    window.chosen.push_back(answer);
-    EXPECT_EQ(ChooseHexFile(window, ChooserMode::kOpen, "Which?", remembered), "");
-    EXPECT_EQ(remembered, "/old/file.hex");
-  }
+TEST(ChooseHexFileTest, CancelKeepsTheRememberedFile) {
+  RecordingWindow window;
+  std::string remembered = "/old/file.hex";
+  window.chosen.push_back("");
+  EXPECT_EQ(ChooseHexFile(window, ChooserMode::kOpen, "Which?", remembered), "");
+  EXPECT_EQ(remembered, "/old/file.hex");
 }
 
 TEST(SettingsWidgetsTest, SetUpShowsEverySettingButTheSelection) {
@@ -153,26 +138,28 @@ TEST(SettingsWidgetsTest, ExitReadsBackWhatTheUserLeftInTheWidgets) {
   EXPECT_EQ(read.owner, "me");
 }
 
-// What the widgets showed goes into the settings; a text left as it was given keeps its exact
-// bytes, and the settings no widget shows stay as they were.
-TEST(SettingsWidgetsTest, ShownSettingsAreTakenOverAndUntouchedTextsKeepTheirBytes) {
+// What the widgets showed goes into the settings; a name whose bytes are no UTF-8 and that is
+// left as it was shown keeps its bytes, and the settings no widget shows stay as they were.
+TEST(SettingsWidgetsTest, ShownSettingsAreTakenOverAndUntouchedNamesKeepTheirBytes) {
   Settings settings;
-  settings.last_source = HoldUtf8("/home/u/\xE6\x97\xA5/a.hex");  // shown as "/home/u/?/a.hex"
-  settings.owner = HoldUtf8("\xD0\xB4\xD0\xB8");                  // shown as "??"
+  settings.last_source = "/home/u/\xE6\x97/a\xE9.hex";  // no UTF-8: shown in its display form
+  settings.owner = "\xD0\xB4\xD0\xB8";
   settings.last_firmware = "/fw.hex";
-  SettingsFromWindow shown;
+  RecordingWindow window;
+  ShowSettings(window, settings);
+  SettingsFromWindow shown = ReadSettings(window);
+  EXPECT_NE(shown.source_file, settings.last_source);
   shown.xpos = 30;
   shown.ypos = 40;
-  shown.source_file = settings.last_source.text;  // untouched
-  shown.owner = "pi";                             // changed
+  shown.owner = "\xC5\x81ukasz";  // changed, to a name in another script
   shown.tool_path = "tools/";
   shown.type_index = 2;
   shown.family_index = 1;
   shown.socket_index = 4;
   shown.show_after_read = 0;
   TakeShownSettings(shown, settings);
-  EXPECT_EQ(settings.last_source.exact, "/home/u/\xE6\x97\xA5/a.hex");
-  EXPECT_EQ(settings.owner, "pi");
+  EXPECT_EQ(settings.last_source, "/home/u/\xE6\x97/a\xE9.hex");
+  EXPECT_EQ(settings.owner, "\xC5\x81ukasz");
   EXPECT_EQ(settings.path_to_vorlax, "tools/");
   EXPECT_EQ(settings.last_pic, 2);
   EXPECT_EQ(settings.last_pic_family, 1);

@@ -143,12 +143,13 @@ TEST_F(DispatchTest, TheFamilyListFillsTheTypesWhenItChanges) {
 }
 
 TEST_F(DispatchTest, ATypedToolDirectoryIsCheckedWhenTheEntryLosesTheFocus) {
-  window_.Type(kToolPathEntry, "/tmp/\xe2\x86\x92");  // an arrow: no ISO-8859-15 character
+  const std::string typed = "/tmp/\xe2\x86\x92 \xD0\x9F\xD1\x80/";  // an arrow and Cyrillic
+  window_.Type(kToolPathEntry, typed);
   EXPECT_TRUE(Dispatch(window_, state_, WidgetEvent(kToolPathEntry, kEventFocusGained)));
-  EXPECT_TRUE(window_.Calls("message").empty());
+  EXPECT_TRUE(window_.ConsoleLines().empty());
   EXPECT_TRUE(Dispatch(window_, state_, WidgetEvent(kToolPathEntry, kEventFocusLost)));
-  EXPECT_EQ(window_.Calls("message Error!").size(), 1u);
-  EXPECT_EQ(window_.Text(kToolPathEntry), state_.tool_directory.text);
+  EXPECT_EQ(window_.ConsoleLines(), (Lines{"Not used, as it holds no vorlax: " + typed}));
+  EXPECT_TRUE(window_.Calls("message").empty());
 }
 
 TEST_F(DispatchTest, TheConsoleFollowsItsScrollBar) {

@@ -51,8 +51,8 @@ TEST_F(DeviceSyncTest, ListingLinesAreTakenAsUtf8OrIso8859_15EachOnItsOwn) {
       "PIC16F84 (\xE4)  18\n");
   EXPECT_TRUE(SyncDeviceDatabase(window_, state_));
   EXPECT_EQ(window_.ConsoleLines(),
-            (Lines{ToolEcho(state_, "--list"), "vorlax 1.0 f\xFCr Linux", "Database listing",
-                   "PIC12F675 (\xE4)  8", "PIC16F84 (\xE4)  18",
+            (Lines{ToolEcho(state_, "--list"), "vorlax 1.0 f\xC3\xBCr Linux", "Database listing",
+                   "PIC12F675 (\xC3\xA4)  8", "PIC16F84 (\xC3\xA4)  18",
                    "The device database was synchronised: 2 devices in 2 families."}));
   EXPECT_EQ(state_.devices, (DeviceList{{"PIC12F675", 8, "PIC12"}, {"PIC16F84", 18, "PIC16"}}));
 }

@@ -347,13 +347,9 @@ std::string KeysSeenByIniFile(const std::string& path) {
   std::string seen;
   if (ini.BeginGroups()) {
     while (ini.NextGroup()) {
-      const HeldText group = ini.HeldGroupName();
+      const std::string group = ini.GroupName();
       if (!ini.BeginKeys()) continue;
-      while (ini.NextKey()) {
-        const HeldText key = ini.HeldKeyName();
-        seen += group.text + "/" + key.text + "=" + ini.KeyValue() + ";";
-        if (group.Lossy() || key.Lossy()) seen += "(exact " + group.exact + "/" + key.exact + ")";
-      }
+      while (ini.NextKey()) seen += group + "/" + ini.KeyName() + "=" + ini.KeyValue() + ";";
     }
   }
   return seen;
@@ -361,12 +357,10 @@ std::string KeysSeenByIniFile(const std::string& path) {
 
 std::string KeysSeenByWalk(const std::string& path) {
   std::string seen;
-  WalkIniFileKeys(path,
-                  [&seen](const HeldText& group, const HeldText& key, std::string_view value) {
-                    seen += group.text + "/" + key.text + "=" + std::string(value) + ";";
-                    if (group.Lossy() || key.Lossy())
-                      seen += "(exact " + group.exact + "/" + key.exact + ")";
-                  });
+  WalkIniFileKeys(
+      path, [&seen](std::string_view group, std::string_view key, std::string_view value) {
+        seen += std::string(group) + "/" + std::string(key) + "=" + std::string(value) + ";";
+      });
   return seen;
 }
 
@@ -384,26 +378,30 @@ TEST_F(IniFileTest, KeyWalkOfAFileSeesWhatTheGroupAndKeyWalkSees) {
       "[Gr\xFC\xDF"
       "e]\nk\xE9=\xA4\n",  // Latin-9 bytes
       std::string("[A]\nk=v\0w\nz=1\n", 14),
-      "[PIC\xCE\xA9]\nPIC\xE6\x97\xA5=8\n",  // UTF-8 beyond ISO-8859-15: exact bytes held
+      "[PIC\xCE\xA9]\nPIC\xE6\x97\xA5=8\n",  // UTF-8 beyond ISO-8859-15
   };
   for (const std::string& content : contents) {
     const std::string path = Make("walk.ini", content);
     EXPECT_EQ(KeysSeenByWalk(path), KeysSeenByIniFile(path)) << "content: " << content;
   }
   EXPECT_EQ(KeysSeenByWalk(Make("walk.ini", contents[0])), "A/a1=1;A/a2=2;A/a1=3;C/c=;");
-  EXPECT_EQ(KeysSeenByWalk(Make("walk.ini", contents[5])),
-            "Gr\xFC\xDF"
-            "e/k\xE9=\xA4;");
+  // The same UTF-8 from a file in UTF-8 and from one in ISO-8859-15.
+  for (int i : {5, 6, 7}) {
+    EXPECT_EQ(KeysSeenByWalk(Make("walk.ini", contents[i])),
+              "Gr\xC3\xBC\xC3\x9F"
+              "e/k\xC3\xA9=\xE2\x82\xAC;");
+  }
+  EXPECT_EQ(KeysSeenByWalk(Make("walk.ini", contents[9])), "PIC\xCE\xA9/PIC\xE6\x97\xA5=8;");
 }
 
 TEST_F(IniFileTest, KeyWalkOfAMissingOrNonRegularFileSeesNoKeys) {
-  EXPECT_TRUE(WalkIniFileKeys(dir_.File("missing.ini"),
-                              [](const HeldText&, const HeldText&, std::string_view) { FAIL(); }));
+  EXPECT_TRUE(WalkIniFileKeys(dir_.File("missing.ini"), [](std::string_view, std::string_view,
+                                                           std::string_view) { FAIL(); }));
   const std::string fifo = dir_.File("fifo.ini");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
   // A FIFO is never opened, so nothing waits for a writer here.
   EXPECT_TRUE(
-      WalkIniFileKeys(fifo, [](const HeldText&, const HeldText&, std::string_view) { FAIL(); }));
+      WalkIniFileKeys(fifo, [](std::string_view, std::string_view, std::string_view) { FAIL(); }));
 }
 
 TEST_F(IniFileTest, KeyWalkOfAFileBeyondTheReadBoundStopsAtTheBound) {
@@ -412,8 +410,8 @@ TEST_F(IniFileTest, KeyWalkOfAFileBeyondTheReadBoundStopsAtTheBound) {
   content += "last = 1\n";
   const std::string path = Make("big.ini", content);
   std::string last_key;
-  EXPECT_FALSE(WalkIniFileKeys(path, [&last_key](const HeldText&, const HeldText& key,
-                                                 std::string_view) { last_key = key.text; }));
+  EXPECT_FALSE(WalkIniFileKeys(path, [&last_key](std::string_view, std::string_view key,
+                                                 std::string_view) { last_key = key; }));
   EXPECT_EQ(last_key, "filler");
   EXPECT_EQ(KeysSeenByWalk(path), KeysSeenByIniFile(path));
 }
@@ -452,58 +450,95 @@ TEST_F(IniFileTest, WritingTheStoredValueStillNormalises) {
   EXPECT_EQ(ReadFile(path), "\xEF\xBB\xBF\n[A]\nx = 1\n[B]\n");
 }
 
-TEST_F(IniFileTest, Utf8ModeConvertsLatin9AtTheInterface) {
-  // "Grüße" and "é" in UTF-8, a euro sign (in ISO-8859-15), "¤" (not in it), a malformed byte.
+TEST_F(IniFileTest, AUtf8FileGivesItsTextAsItIs) {
+  // "Grüße" and "é" in UTF-8, a euro sign, "¤", Greek, and bytes that are no UTF-8 (only a file
+  // with the mark is read as UTF-8 with them).
   std::string path = Make("u.ini",
                           "\xEF\xBB\xBF[Gr\xC3\xBC\xC3\x9F"
                           "e]\nLatin=\xC3\xA9\nEuro=5 \xE2\x82\xAC\n"
-                          "Currency=\xC2\xA4\nBad=a\xFF"
+                          "Currency=\xC2\xA4\nGreek=\xCE\xA9\nBad=a\xFF"
                           "b\xC3\n");
   IniFile ini;
   ASSERT_TRUE(ini.OpenIni(path));
   ASSERT_TRUE(
-      ini.SelectGroup("GR\xFC\xDF"
-                      "E"));  // Latin-1 name finds the UTF-8 header
+      ini.SelectGroup("GR\xC3\xBC\xC3\x9F"
+                      "E"));  // ASCII letters compare without case
   EXPECT_EQ(ini.GroupName(),
-            "Gr\xFC\xDF"
+            "Gr\xC3\xBC\xC3\x9F"
             "e");
-  EXPECT_EQ(ini.ReadText("Latin", ""), "\xE9");
-  EXPECT_EQ(ini.ReadText("Euro", ""), "5 \xA4");
-  EXPECT_EQ(ini.ReadText("Currency", ""), "?");
-  EXPECT_EQ(ini.ReadText("Bad", ""), "a?b?");
-  ini.WriteText("Owner", "Jos\xE9");
-  ini.WriteText("K\xE4se", "\xA4\xA6\xA8\xB4\xB8\xBC\xBD\xBE");  // €ŠšŽžŒœŸ
-  ASSERT_TRUE(ini.BeginKeys());
-  std::string seen;
-  while (ini.NextKey()) seen += ini.KeyName() + "=" + ini.KeyValue() + ";";
-  EXPECT_EQ(seen,
-            "Latin=\xE9;Euro=5 \xA4;Currency=?;Bad=a?b?;Owner=Jos\xE9;"
-            "K\xE4se=\xA4\xA6\xA8\xB4\xB8\xBC\xBD\xBE;");
+  EXPECT_EQ(ini.ReadText("Latin", ""), "\xC3\xA9");
+  EXPECT_EQ(ini.ReadText("Euro", ""), "5 \xE2\x82\xAC");
+  EXPECT_EQ(ini.ReadText("Currency", ""), "\xC2\xA4");
+  EXPECT_EQ(ini.ReadText("Greek", ""), "\xCE\xA9");
+  EXPECT_EQ(ini.ReadText("Bad", ""),
+            "a\xFF"
+            "b\xC3");
+  ini.WriteText("Owner", "\xC5\x81ukasz");
+  ini.WriteText("K\xC3\xA4se", "\xF0\x9F\x98\x80");
   ini.CloseIni();
-  // Keys that were not written keep their bytes, also those the program cannot represent.
   EXPECT_EQ(ReadFile(path),
             "\xEF\xBB\xBF\n[Gr\xC3\xBC\xC3\x9F"
             "e]\nLatin = \xC3\xA9\nEuro = 5 \xE2\x82\xAC\n"
-            "Currency = \xC2\xA4\nBad = a\xFF"
-            "b\xC3\nOwner = Jos\xC3\xA9\n"
-            "K\xC3\xA4se = \xE2\x82\xAC\xC5\xA0\xC5\xA1\xC5\xBD\xC5\xBE\xC5\x92\xC5\x93\xC5\xB8\n");
+            "Currency = \xC2\xA4\nGreek = \xCE\xA9\nBad = a\xFF"
+            "b\xC3\nOwner = \xC5\x81ukasz\n"
+            "K\xC3\xA4se = \xF0\x9F\x98\x80\n");
 }
 
-TEST_F(IniFileTest, WithoutUtf8ModeBytesPassUnchanged) {
+TEST_F(IniFileTest, ALatin9FileIsConvertedAtTheInterfaceAndStaysLatin9WhileItCan) {
   std::string path = Make("l.ini",
                           "[Gr\xFC\xDF"
-                          "e]\nEuro=\xE2\x82\xAC\n");
+                          "e]\nEuro=\xA4\n");
   IniFile ini;
   ini.OpenIni(path);
   ASSERT_TRUE(
-      ini.SelectGroup("GR\xFC\xDF"
+      ini.SelectGroup("GR\xC3\xBC\xC3\x9F"
                       "E"));
   EXPECT_EQ(ini.ReadText("Euro", ""), "\xE2\x82\xAC");
-  ini.WriteText("K", "\xE9");
+  EXPECT_EQ(ini.ReadText("\xCE\xA9", "none"), "none");  // a name the file cannot hold
+  ini.WriteText("K", "\xC3\xA9\xC5\xA0");
   ini.CloseIni();
   EXPECT_EQ(ReadFile(path),
             "[Gr\xFC\xDF"
-            "e]\nEuro = \xE2\x82\xAC\nK = \xE9\n");
+            "e]\nEuro = \xA4\nK = \xE9\xA6\n");
+}
+
+// A value ISO-8859-15 cannot hold makes the file UTF-8 as a whole: without a mark for UTF-8
+// text, with one for bytes that are no UTF-8 (a file name's), which only the mark brings back.
+TEST_F(IniFileTest, ALatin9FileBecomesUtf8WhenAValueNeedsIt) {
+  const struct {
+    const char* what;
+    std::string value;
+    std::string head;  // what the file begins with
+    IniEncoding read_back;
+  } cases[] = {
+      {"Cyrillic", "\xD0\x9F\xD1\x80", "", IniEncoding::kUtf8},
+      {"an emoji", "\xF0\x9F\x98\x80", "", IniEncoding::kUtf8},
+      {"no UTF-8", "/h/caf\xE9.hex", "\xEF\xBB\xBF\n", IniEncoding::kUtf8WithMark},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = Make("c.ini",
+                            "[Gr\xFC\xDF"
+                            "e]\nk=\xE9\n");
+    IniFile ini;
+    ini.OpenIni(path);
+    ini.SelectGroup("New \xC3\xA4");  // a group that is to come, in the file's new encoding
+    ini.WriteText("v", c.value);
+    ini.CloseIni();
+    EXPECT_EQ(ReadFile(path), c.head +
+                                  "[Gr\xC3\xBC\xC3\x9F"
+                                  "e]\nk = \xC3\xA9\n[New \xC3\xA4]\nv = " +
+                                  c.value + "\n");
+    ASSERT_TRUE(ini.OpenIni(path));
+    EXPECT_EQ(ini.Encoding(), c.read_back);
+    ini.SelectGroup("New \xC3\xA4");
+    EXPECT_EQ(ini.ReadText("v", ""), c.value);
+    ini.SelectGroup(
+        "Gr\xC3\xBC\xC3\x9F"
+        "e");
+    EXPECT_EQ(ini.ReadText("k", ""), "\xC3\xA9");
+    ini.CloseIni();
+  }
 }
 
 TEST_F(IniFileTest, MissingFileIsNeverCreated) {

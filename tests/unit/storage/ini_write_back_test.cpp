@@ -375,11 +375,13 @@ TEST_F(IniWriteBackTest, Utf8FilesAreReadAndWrittenBackInTheirEncoding) {
     IniFile ini;
     ASSERT_TRUE(ini.OpenIni(path));
     ini.SelectGroup("vorlax");
-    EXPECT_EQ(ini.ReadText("Path2vorlax", ""), "/home/j\xF6rg/tool/");
+    EXPECT_EQ(ini.ReadText("Path2vorlax", ""), "/home/j\xC3\xB6rg/tool/");
     ini.SelectGroup("Misc");
-    EXPECT_EQ(ini.ReadText("Owner", ""), "\xA4uro");
-    EXPECT_EQ(ini.ReadText("Other", ""), "?");
-    ini.WriteText("Owner", "\xA6\xF6");  // "Šö"
+    EXPECT_EQ(ini.ReadText("Owner", ""),
+              "\xE2\x82\xAC"
+              "uro");
+    EXPECT_EQ(ini.ReadText("Other", ""), "\xE2\x98\x83");
+    ini.WriteText("Owner", "\xC5\xA0\xC3\xB6");  // "Šö"
     EXPECT_TRUE(ini.CloseIni());
     const std::string expected_body =
         "; Schneemann \xE2\x98\x83\n[vorlax]\nPath2vorlax = /home/j\xC3\xB6rg/tool/\n"
@@ -392,8 +394,8 @@ TEST_F(IniWriteBackTest, Utf8FilesAreReadAndWrittenBackInTheirEncoding) {
   IniFile ini;
   ASSERT_TRUE(ini.OpenIni(path));
   ini.SelectGroup("Misc");
-  EXPECT_EQ(ini.ReadText("Owner", ""), "J\xF6rg \xA4");
-  ini.WriteText("Owner", "\xBD");
+  EXPECT_EQ(ini.ReadText("Owner", ""), "J\xC3\xB6rg \xE2\x82\xAC");
+  ini.WriteText("Owner", "\xC5\x93");  // "œ"
   EXPECT_TRUE(ini.CloseIni());
   EXPECT_EQ(ReadFile(path), "[Misc]\nOwner = \xBD\n");
 }

@@ -118,12 +118,12 @@ TEST_F(PlantedFilesTest, OnlyATrustedSettingsFileChoosesTheToolFolderAndTheOwner
         std::string distrust;
         const Settings s = LoadSettings(file, &distrust);
         int wrong = 0;
-        if (s.path_to_vorlax.text != (c.trusted ? "/tmp/b/" : "")) wrong |= 1;
-        if (s.owner.text != (c.trusted ? "bee" : "")) wrong |= 2;
+        if (s.path_to_vorlax != (c.trusted ? "/tmp/b/" : "")) wrong |= 1;
+        if (s.owner != (c.trusted ? "bee" : "")) wrong |= 2;
         const bool tells = distrust.find("\"Select\"") != std::string::npos &&
                            distrust.find("vorlaxGUI.ini") != std::string::npos;
         if (tells == c.trusted) wrong |= 4;
-        if ((s.xpos == 42) != c.read || (s.last_source.text == "/x/blink.hex") != c.read)
+        if ((s.xpos == 42) != c.read || (s.last_source == "/x/blink.hex") != c.read)
           wrong |= 8;
         // Whose file it is, or whose link.
         if (!c.trusted &&

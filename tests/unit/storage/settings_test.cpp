@@ -17,11 +17,11 @@ using testing::TempDir;
 using testing::WriteFile;
 
 std::string Describe(const Settings& s) {
-  return std::to_string(s.xpos) + "|" + std::to_string(s.ypos) + "|" + s.last_source.text + "|" +
-         s.last_firmware.text + "|" + s.last_write_hex.text + "|" + std::to_string(s.last_pic) +
-         "|" + std::to_string(s.last_pic_family) + "|" + std::to_string(s.last_pic_socket) + "|" +
-         s.path_to_vorlax.text + "|" + std::to_string(s.display_hex_reading) + "|" + s.owner.text +
-         "|" + s.font.text;
+  return std::to_string(s.xpos) + "|" + std::to_string(s.ypos) + "|" + s.last_source + "|" +
+         s.last_firmware + "|" + s.last_write_hex + "|" + std::to_string(s.last_pic) + "|" +
+         std::to_string(s.last_pic_family) + "|" + std::to_string(s.last_pic_socket) + "|" +
+         s.path_to_vorlax + "|" + std::to_string(s.display_hex_reading) + "|" + s.owner + "|" +
+         s.font;
 }
 
 TEST(Settings, MissingFileGivesEveryDefaultAndIsNotCreated) {

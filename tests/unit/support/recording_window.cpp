@@ -29,11 +29,11 @@ bool RecordingWindow::IsCombo(int number) const {
 }
 
 std::string ToolEcho(const AppState& state, const std::string& params) {
-  return CommandLine(params).ShellLine(ToolProgram(state.tool_directory).text);
+  return CommandLine(params).ShellLine(ToolProgram(state.tool_directory));
 }
 
 std::string ToolEchoOfLines(const AppState& state, const std::string& arguments) {
-  std::string line = ShellQuoted(ToolProgram(state.tool_directory).text);
+  std::string line = ShellQuoted(ToolProgram(state.tool_directory));
   std::istringstream lines(arguments);
   for (std::string argument; std::getline(lines, argument);) line += " " + ShellQuoted(argument);
   return line;
@@ -60,20 +60,12 @@ std::string RecordingWindow::Text(int number) {
   return combo.items[combo.state];
 }
 
-void RecordingWindow::Type(int number, const std::string& utf8) {
-  widgets[number].text = FromUtf8Lossy(utf8);
-  widgets[number].typed_utf8 = utf8;
-}
-
-std::string RecordingWindow::Utf8Text(int number) {
-  if (!IsCombo(number) && !widgets[number].typed_utf8.empty()) return widgets[number].typed_utf8;
-  return ToUtf8(Text(number));
-}
+void RecordingWindow::Type(int number, const std::string& utf8) { widgets[number].text = utf8; }
 
 void RecordingWindow::SetText(int number, const std::string& text) {
   if (!IsCombo(number)) {
-    widgets[number].text = text;
-    widgets[number].typed_utf8.clear();
+    // As a toolkit entry shows it: UTF-8, a file name whose bytes are none in its display form.
+    widgets[number].text = DisplayForm(text);
     return;
   }
   Widget& combo = widgets[number];
@@ -154,7 +146,7 @@ void RecordingWindow::AppendLine(std::string_view line) {
 
 std::string RecordingWindow::ConsoleUtf8Text() {
   ConsoleText text(console);
-  return ToUtf8(text.Text(0, text.CharacterCount()));
+  return text.Text(0, text.CharacterCount());
 }
 
 void RecordingWindow::ShowConsoleEnd() {
@@ -186,9 +178,8 @@ void RecordingWindow::AskToStopRun() {
   }
 }
 
-void RecordingWindow::ShowMessage(const std::string& title, const HeldText& text) {
-  calls.push_back("message " + title + ": " + text.text);
-  messages_utf8.push_back(ExactUtf8(text));
+void RecordingWindow::ShowMessage(const std::string& title, const std::string& text) {
+  calls.push_back("message " + title + ": " + text);
 }
 
 bool RecordingWindow::AskYesNo(const std::string& title, const std::string& text) {

@@ -21,7 +21,6 @@ class RecordingWindow : public Window {
     std::string text;
     int state = 0;
     std::vector<std::string> items;  // combo boxes: the text is items[state], none at -1
-    std::string typed_utf8;          // what the user typed (UTF-8) when set; `text` is its "?" form
   };
   struct Tab {
     std::string label;
@@ -46,7 +45,6 @@ class RecordingWindow : public Window {
   // "current tab <index>", "line <text>", "text <chunk>", "scroll console <position>",
   // "stop question".
   std::vector<std::string> calls;
-  std::vector<std::string> messages_utf8;  // the text of every message box, as it shows it
   int pumps = 0;
   int console_ends_shown = 0;     // ShowConsoleEnd calls (not among `calls`)
   std::vector<bool> busy;         // ShowBusy calls, in order (not among `calls`)
@@ -70,7 +68,6 @@ class RecordingWindow : public Window {
 
   std::string Text(int number) override;
   void SetText(int number, const std::string& text) override;
-  std::string Utf8Text(int number) override;
   int State(int number) override;
   void SetState(int number, int state) override;
   void ReplaceItems(int number, const std::vector<std::string>& items) override;
@@ -91,7 +88,7 @@ class RecordingWindow : public Window {
   int DiscardPendingEvents() override;
   int WindowSystemFd() override { return -1; }
   void AskToStopRun() override;
-  void ShowMessage(const std::string& title, const HeldText& text) override;
+  void ShowMessage(const std::string& title, const std::string& text) override;
   bool AskYesNo(const std::string& title, const std::string& text) override;
   std::string ChooseSystemPath(const ChooserRequest& request) override;
 

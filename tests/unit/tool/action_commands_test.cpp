@@ -194,7 +194,9 @@ TEST(ChownCommandTest, PlausibleOwnerNames) {
       {"pi", true, ""},
       {"www-data", true, ""},
       {"user.name_1", true, ""},
-      {"j\xE9r\xF4me", true, ""},  // Latin letters are fine
+      {"j\xC3\xA9r\xC3\xB4me", true, ""},  // letters of any script are fine
+      {"\xC5\x81ukasz", true, ""},         // "\xC5\x81" holds bytes of C1 controls
+      {"\xCE\xA9\xE6\x97\xA5\xF0\x9F\x98\x80", true, ""},
       {std::string(32, 'u'), true, ""},
       {std::string(33, 'u'), true, ""},  // directory services use long names
       {std::string(OwnerNameLimit(), 'u'), true, ""},
@@ -206,8 +208,8 @@ TEST(ChownCommandTest, PlausibleOwnerNames) {
       {"pi\n", false, "control"},
       {std::string("p\0i", 3), false, "control"},
       {"p\x7Fi", false, "control"},
-      {"p\x85i", false, "control"},  // C1 control of the 8-bit character set
-      {"p\xA0i", false, "blank"},    // no-break space
+      {"p\xC2\x85i", false, "control"},  // a C1 control character
+      {"p\xC2\xA0i", false, "blank"},    // no-break space
       {"a-b", true, ""},
   };
   for (const auto& c : cases) {

@@ -12,9 +12,11 @@
 
 #include "app/app_state.h"
 #include "app/messages.h"
+#include "app/text.h"
 #include "app/widget_ids.h"
 #include "tool/actions.h"
 #include "tool/tool_runner.h"
+#include "../../support/named_files.h"
 #include "../../support/privileges.h"
 #include "../support/recording_window.h"
 
@@ -130,7 +132,7 @@ TEST_F(ActionsTest, ReadChoosesRemembersRunsHandsOverShowsAndSwitchesInThatOrder
   window_.SetState(kShowAfterReadCheck, 1);
   window_.chosen = {target};
   std::vector<std::string> remembered_during_run;
-  window_.on_pump = [&] { remembered_during_run.push_back(state_.settings.last_write_hex.text); };
+  window_.on_pump = [&] { remembered_during_run.push_back(state_.settings.last_write_hex); };
   ReadPic(window_, state_);
 
   ASSERT_EQ(window_.chooser_requests.size(), 1u);
@@ -189,81 +191,57 @@ TEST_F(ActionsTest, ReadGoesOnWhenTheToolIsMissing) {
                    "tab never.hex", "current tab 3"}));
 }
 
-// Paths and owners that the program's text cannot hold.
-const std::string kJapaneseSource = "/home/u/\xE6\x97\xA5\xE6\x9C\xAC/a.hex";
-const std::string kCyrillicOwner = "\xD0\xB4\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9";
-
-TEST_F(ActionsTest, AnUntouchedSourcePathFromTheSettingsReachesTheToolWithItsExactBytes) {
-  // The settings gave the path; the entry shows its "?" form, as the window set it up.
-  state_.settings.last_source = HoldUtf8(kJapaneseSource);
-  Select("PIC16", "PIC16F628", "18 Pin", false, state_.settings.last_source.text);
-  ASSERT_EQ(window_.Text(kSourceFileEntry),
-            "/home/u/?"
-            "?/a.hex");
-  for (void (*operation)(Window&, AppState&) : {WritePic, ComparePic}) {
-    unlink((dir_.path() + "/args.txt").c_str());
-    operation(window_, state_);
-    const std::string args = dir_.Read("args.txt");
-    EXPECT_NE(args.find("--IN\n" + kJapaneseSource + "\n"), std::string::npos) << args;
+TEST_F(ActionsTest, ASourcePathInAnyScriptReachesTheToolWithItsBytes) {
+  for (const test_support::NamedFile& named : test_support::NamesInScripts()) {
+    SCOPED_TRACE(named.what);
+    const std::string path = "/home/u" + named.name;
+    // Given by the settings: the entry shows it (its display form where it is no UTF-8).
+    state_.settings.last_source = path;
+    Select("PIC16", "PIC16F628", "18 Pin", false, path);
+    for (void (*operation)(Window&, AppState&) : {WritePic, ComparePic}) {
+      unlink((dir_.path() + "/args.txt").c_str());
+      operation(window_, state_);
+      const std::string args = dir_.Read("args.txt");
+      EXPECT_NE(args.find("--IN\n" + path + "\n"), std::string::npos) << args;
+    }
+    // Typed (a UTF-8 name can be typed): the typed text is the path.
+    state_.settings.last_source = "/elsewhere.hex";
+    if (IsUtf8(path)) {
+      window_.Type(kSourceFileEntry, path);
+      WritePic(window_, state_);
+      EXPECT_NE(dir_.Read("args.txt").find("--IN\n" + path + "\n"), std::string::npos);
+    }
+    EXPECT_TRUE(window_.Calls("message ").empty());
   }
   // Once the user has changed the entry, its text is the path.
   window_.Type(kSourceFileEntry, "/home/u/b.hex");
   WritePic(window_, state_);
   EXPECT_NE(dir_.Read("args.txt").find("--IN\n/home/u/b.hex\n"), std::string::npos);
-  EXPECT_TRUE(window_.Calls("message ").empty());
 }
 
-TEST_F(ActionsTest, ATypedSourcePathOutsideTheProgramsTextIsRefusedByItsOwnName) {
-  Select("PIC16", "PIC16F628", "18 Pin", false, "");
-  const std::string typed = "/home/u/\xD0\xB6\xD1\x83\xD0\xBA.hex";  // a Cyrillic file name
-  window_.Type(kSourceFileEntry, typed);
-  for (void (*operation)(Window&, AppState&) : {WritePic, ComparePic}) {
-    window_.calls.clear();
-    window_.messages_utf8.clear();
-    operation(window_, state_);
-    EXPECT_EQ(access((dir_.path() + "/args.txt").c_str(), F_OK), -1) << "the tool ran";
-    ASSERT_EQ(window_.messages_utf8.size(), 1u);
-    EXPECT_EQ(window_.messages_utf8[0],
-              "The path \"" + typed +
-                  "\" holds characters that this program cannot handle. Please choose another "
-                  "one!");
-    EXPECT_EQ(window_.Calls("message Error!: ").size(), 1u);
-  }
-  // An operation that takes no source file runs as ever.
-  TestBlank(window_, state_);
-  EXPECT_EQ(dir_.Read("args.txt"), "--blank\n--SOCKET\n18\n-F16\n");
-}
-
-TEST_F(ActionsTest, TheOwnerFromTheSettingsGoesToChownExactlyAndATypedOneIsRefused) {
+TEST_F(ActionsTest, AnOwnerInAnyScriptGoesToChownAsItIs) {
   const std::string target = dir_.path() + "/out.hex";
-  state_.settings.owner = HoldUtf8(kCyrillicOwner);
-  window_.SetText(kOwnerEntry, state_.settings.owner.text);
+  const std::string cyrillic = "\xD0\xB4\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9";
+  state_.settings.owner = cyrillic;
+  window_.SetText(kOwnerEntry, state_.settings.owner);
   window_.chosen = {target};
   ReadPic(window_, state_);
   ASSERT_TRUE(WaitForChown());
-  EXPECT_EQ(dir_.Read("chown.txt"),
-            "-h\n" + kCyrillicOwner + ":" + kCyrillicOwner + "\n" + target + "\n");
+  EXPECT_EQ(dir_.Read("chown.txt"), "-h\n" + cyrillic + ":" + cyrillic + "\n" + target + "\n");
   EXPECT_TRUE(window_.Calls("message ").empty());
   unlink((dir_.path() + "/chown.log").c_str());
 
-  // Typed by hand: the box names it, the file keeps its owner; the rest of Read PIC goes on.
+  // Typed by hand, in Polish: chown gets it whole (no "?" in place of the "Ł").
   unlink((dir_.path() + "/chown.txt").c_str());
-  const std::string typed = "\xD0\xB8\xD0\xB2\xD0\xB0\xD0\xBD";
+  const std::string typed = "\xC5\x81ukasz";
   window_.Type(kOwnerEntry, typed);
   window_.chosen = {target};
   ReadPic(window_, state_);
-  ASSERT_EQ(window_.messages_utf8.size(), 1u);
-  EXPECT_EQ(window_.messages_utf8[0].rfind("The owner \"" + typed + "\" holds characters", 0), 0u);
-  EXPECT_EQ(window_.tabs.back().path, target);
-  // A hand-over after it is the only one that reaches chown (one started for the refused owner
-  // would have been there first).
-  window_.SetText(kOwnerEntry, "pi");
-  window_.chosen = {target};
-  ReadPic(window_, state_);
   ASSERT_TRUE(WaitForChown());
-  EXPECT_EQ(dir_.Read("chown.txt"), "-h\npi:pi\n" + target + "\n");
-  EXPECT_EQ(dir_.Read("chown.log"), "pi:pi\n");
+  EXPECT_EQ(dir_.Read("chown.txt"), "-h\n" + typed + ":" + typed + "\n" + target + "\n");
+  EXPECT_TRUE(window_.Calls("message ").empty());
 }
+
 // The owner is changed only on what the tool wrote for us: a regular file of ours. A link at
 // the target (one that the tool left, or any other) and another user's file keep their owner,
 // and the console says why; the file is still shown.

@@ -202,12 +202,16 @@ TEST_F(ProcessTest, ArgumentsArriveAsSplitAfterTheProgramText) {
                                          "[with \"quotes\" and  blanks]\n[]\n");
 }
 
-TEST_F(ProcessTest, TextsAreHandedOverInTheSystemEncoding) {
-  // ISO-8859-15: 0xE4 is a-umlaut, 0xA4 the euro sign.
-  ChildHandle child = Start(Script("print_args.sh"), CommandLine().AddWhole("\xE4\xA4"));
+TEST_F(ProcessTest, ArgumentsAreHandedOverWithTheirBytes) {
+  // UTF-8 in two scripts, and bytes that are no UTF-8.
+  ChildHandle child = Start(Script("print_args.sh"), CommandLine()
+                                                         .AddWhole("\xC3\xA4\xE2\x82\xAC")
+                                                         .Add(" ")
+                                                         .AddQuoted("\xD0\x96 \xE6\x97\xA5\xE9"));
   ASSERT_NE(child, nullptr);
   std::string output = RunToEnd(*child).output;
-  EXPECT_NE(output.find("[\xC3\xA4\xE2\x82\xAC]\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("[\xC3\xA4\xE2\x82\xAC]\n[\xD0\x96 \xE6\x97\xA5\xE9]\n"), std::string::npos)
+      << output;
 }
 
 TEST_F(ProcessTest, ChildChangesIntoTheDirectory) {

@@ -163,11 +163,11 @@ TEST_F(ToolFolderTest, WithNoFolderSetTheChooserOpensWhereTheFirstStartPoints) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tool_directory + " / " + c.simulator_folder);
-    EXPECT_EQ(ToolFolderChooserStart(c.tool_directory, c.simulator_folder).text, c.start);
+    EXPECT_EQ(ToolFolderChooserStart(c.tool_directory, c.simulator_folder), c.start);
   }
   // With the tool in our working directory, "." is where it opens.
   dir_.Write("vorlax", "#!/bin/sh\n", 0755);
-  EXPECT_EQ(ToolFolderChooserStart(".", simulator).text, "./");
+  EXPECT_EQ(ToolFolderChooserStart(".", simulator), "./");
   // The chooser of "Select" asks for it.
   state_.simulator_folder = simulator;
   state_.tool_directory = "";

@@ -85,10 +85,11 @@ TEST_F(ToolRunnerTest, OutputAndErrorLinesAreTakenAsUtf8OrIso8859_15EachOnItsOwn
       "printf 'Fehler: \\344\\n' >&2\n",
       state_);
   RunTool(window_, state_, CommandLine("--x"));
-  EXPECT_EQ(window_.ConsoleLines(), (Lines{ToolEcho(state_, "--x"), "Read OK into /t/read \xFC.hex",
-                                           "Gr\xF6\xDF"
-                                           "e",
-                                           "Fehler: \xE4", "Fehler: \xE4", "", ""}));
+  EXPECT_EQ(window_.ConsoleLines(),
+            (Lines{ToolEcho(state_, "--x"), "Read OK into /t/read \xC3\xBC.hex",
+                   "Gr\xC3\xB6\xC3\x9F"
+                   "e",
+                   "Fehler: \xC3\xA4", "Fehler: \xC3\xA4", "", ""}));
 }
 
 // A close request during a run asks whether to stop the tool and quit, once however many
@@ -182,7 +183,8 @@ TEST_F(ToolRunnerTest, AChosenFolderBecomesTheToolDirectoryAndTheEntrysText) {
       {"chosen", "/opt/vorlax", "/opt/vorlax/", "/some/dir", "/some/dir/"},
       {"cancelled", "/opt/vorlax/", "/opt/vorlax/", "", "/opt/vorlax/"},
       {"no directory yet", "", "", "/x", "/x/"},
-      {"refused", "/opt/", "/opt/", "/\xCE\xA9", "/opt/"},
+      {"Greek", "/opt/", "/opt/", "/\xCE\xA9", "/\xCE\xA9/"},
+      {"no UTF-8", "/opt/", "/opt/", "/caf\xE9", "/caf\xE9/"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -195,7 +197,7 @@ TEST_F(ToolRunnerTest, AChosenFolderBecomesTheToolDirectoryAndTheEntrysText) {
     EXPECT_EQ(window.chooser_requests[0].mode, ChooserMode::kFolder);
     EXPECT_EQ(window.chooser_requests[0].preset, c.preset);
     EXPECT_EQ(state_.tool_directory, c.after);
-    EXPECT_EQ(window.Text(kToolPathEntry), c.after);
+    EXPECT_EQ(window.Text(kToolPathEntry), DisplayForm(c.after));
   }
 }
 
@@ -271,21 +273,33 @@ void WriteToolInto(const ScratchDirectory& dir, const std::string& sub) {
   dir.Write(sub + "/vorlax", "#!/bin/sh\necho \"ran in $(pwd)\"\n", 0755);
 }
 
-TEST_F(ToolRunnerTest, AToolDirectoryFromTheSettingsIsUsedWithItsExactBytes) {
-  const std::string omega = "\xCE\xA9mega";  // not in the program's text: held as "?mega"
-  WriteToolInto(dir_, omega);
-  state_.tool_directory = HoldUtf8(dir_.path() + "/" + omega + "/");
-  ASSERT_EQ(state_.tool_directory.text, dir_.path() + "/?mega/");
-  ProbeTool(window_, state_);
-  // The console line is the tool's UTF-8 output in the program's text.
-  EXPECT_EQ(window_.ConsoleLines(), (Lines{ToolEcho(state_), "ran in " + dir_.path() + "/?mega"}));
-  // The terminal modes get the same program.
-  EXPECT_EQ(ExactUtf8(ToolProgram(state_.tool_directory)), dir_.path() + "/" + omega + "/vorlax");
+// Tool folders in several scripts, and one whose bytes are no UTF-8: the tool is started there
+// and runs there, and what it prints shows as UTF-8.
+TEST_F(ToolRunnerTest, AToolDirectoryOfAnyNameIsUsedWithItsBytes) {
+  const struct {
+    const char* what;
+    std::string folder;
+    std::string shown;  // the tool's line as the console shows it
+  } cases[] = {
+      {"Cyrillic", "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B",
+       "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B"},
+      {"Greek", "\xCE\xA9mega", "\xCE\xA9mega"},
+      {"no UTF-8: its bytes taken as ISO-8859-15", "caf\xE9", "caf\xC3\xA9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingWindow window;
+    WriteToolInto(dir_, c.folder);
+    state_.tool_directory = dir_.path() + "/" + c.folder + "/";
+    ProbeTool(window, state_);
+    EXPECT_EQ(window.ConsoleLines(),
+              (Lines{ToolEcho(state_), "ran in " + dir_.path() + "/" + c.shown}));
+    // The terminal modes get the same program.
+    EXPECT_EQ(ToolProgram(state_.tool_directory), dir_.path() + "/" + c.folder + "/vorlax");
+  }
 }
 
 TEST_F(ToolRunnerTest, ARelativeToolDirectoryIsFoundBelowAWorkingDirectoryOfAnyName) {
-  // Our working directory has a name in UTF-8 that the program's text holds ("\xFC") and one
-  // that it does not.
   for (const std::string sub : {"j\xC3\xBCrgen", "\xE6\x97\xA5"}) {
     SCOPED_TRACE(sub);
     RecordingWindow window;
@@ -296,26 +310,8 @@ TEST_F(ToolRunnerTest, ARelativeToolDirectoryIsFoundBelowAWorkingDirectoryOfAnyN
     ProbeTool(window, state_);
     const std::string echo = ToolEcho(state_);
     ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-    EXPECT_EQ(window.ConsoleLines(),
-              (Lines{echo, "ran in " + ToolLineToText(dir_.path() + "/" + sub + "/tool")}));
+    EXPECT_EQ(window.ConsoleLines(), (Lines{echo, "ran in " + dir_.path() + "/" + sub + "/tool"}));
   }
-}
-
-TEST_F(ToolRunnerTest, ATypedToolDirectoryOutsideTheProgramsTextIsRefusedWhenTheEntryIsLeft) {
-  state_.tool_directory = "/opt/vorlax/";
-  window_.SetText(kToolPathEntry, "/opt/vorlax/");
-  // Typed within the program's text: kept for the next start, no box.
-  window_.Type(kToolPathEntry, "/opt/t\xC3\xBCr/");
-  CheckTypedToolDirectory(window_, state_);
-  EXPECT_EQ(window_.Text(kToolPathEntry), "/opt/t\xFCr/");
-  EXPECT_TRUE(window_.messages_utf8.empty());
-  // Typed with a Greek letter: the box names it, the entry shows the tool directory again.
-  window_.Type(kToolPathEntry, "/opt/\xCE\xA9/");
-  CheckTypedToolDirectory(window_, state_);
-  ASSERT_EQ(window_.messages_utf8.size(), 1u);
-  EXPECT_EQ(window_.messages_utf8[0].rfind("The path \"/opt/\xCE\xA9/\" holds characters", 0), 0u);
-  EXPECT_EQ(window_.Text(kToolPathEntry), "/opt/vorlax/");
-  EXPECT_EQ(state_.tool_directory, "/opt/vorlax/");
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ class ConsoleExportTest : public ::testing::Test {
   void SetUp() override {
     window_.AppendLine("Searching for vorlax ...");
     window_.AppendLine(
-        "Gr\xF6\xDF"
-        "e \xA4");
+        "Gr\xC3\xB6\xC3\x9F"
+        "e \xE2\x82\xAC \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");
     window_.AppendText("open");
   }
   ScratchDirectory dir_;
@@ -32,7 +32,7 @@ class ConsoleExportTest : public ::testing::Test {
 
 const char* const kUtf8Console =
     "Searching for vorlax ...\nGr\xC3\xB6\xC3\x9F"
-    "e \xE2\x82\xAC\nopen";
+    "e \xE2\x82\xAC \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\nopen";
 
 TEST_F(ConsoleExportTest, CopyAllGivesTheClipboardTheConsoleAsUtf8) {
   CopyConsole(window_);

@@ -47,7 +47,7 @@ TEST(ConsoleLogTest, AppendTextBuildsLines) {
       {"two line breaks between letters", {"a\n\nb"}, {"a", "", "b"}, 2},
       {"control characters are ordinary", {"a\r\tb\x01\x7f\n"}, {"a\r\tb\x01\x7f", ""}, 1},
       {"NUL is ordinary", {std::string("a\0b", 3)}, {std::string("a\0b", 3)}, 0},
-      {"8-bit bytes are kept", {"\xe4\xa4\xff"}, {"\xe4\xa4\xff"}, 0},
+      {"bytes that are no UTF-8 are kept", {"\xe4\xa4\xff"}, {"\xe4\xa4\xff"}, 0},
       {"the open line continues across calls", {"ab", "cd", "e\nf"}, {"abcde", "f"}, 1},
       {"wrapping across calls",
        {std::string(50, 'p'), std::string(40, 'q')},
@@ -61,6 +61,53 @@ TEST(ConsoleLogTest, AppendTextBuildsLines) {
     EXPECT_EQ(Lines(log), c.lines) << c.what;
     EXPECT_EQ(log.ScrollPosition(), c.scroll_position) << c.what;
   }
+}
+
+// Wrapping counts characters, not bytes, and never cuts one: 80 Cyrillic letters (two bytes
+// each), Japanese ones (three) and emoji (four) fill a line as 80 letters of ASCII do.
+TEST(ConsoleLogTest, WrappingCountsCharactersOfAnyScript) {
+  const struct {
+    const char* what;
+    std::string character;
+  } scripts[] = {
+      {"Cyrillic", "\xD0\x96"},
+      {"Greek", "\xCE\xA9"},
+      {"Japanese", "\xE6\x97\xA5"},
+      {"an emoji", "\xF0\x9F\x98\x80"},
+  };
+  auto times = [](const std::string& c, size_t n) {
+    std::string text;
+    for (size_t i = 0; i < n; ++i) text += c;
+    return text;
+  };
+  for (const auto& s : scripts) {
+    SCOPED_TRACE(s.what);
+    {
+      ConsoleLog log;
+      log.AppendText(times(s.character, 85));
+      EXPECT_EQ(Lines(log),
+                (std::vector<std::string>{times(s.character, 80), times(s.character, 5)}));
+      EXPECT_EQ(ConsoleCharacterCount(log.Line(0)), 80u);
+    }
+    {
+      // The 80th character arrives in two calls, cut between its bytes.
+      const std::string text = "x" + times(s.character, 79) + "\n";
+      for (size_t cut = text.size() - 1 - s.character.size() + 1; cut < text.size() - 1; ++cut) {
+        ConsoleLog cut_log;
+        cut_log.AppendText(text.substr(0, cut));
+        cut_log.AppendText(text.substr(cut));
+        EXPECT_EQ(Lines(cut_log), (std::vector<std::string>{"x" + times(s.character, 79), "", ""}))
+            << cut;
+      }
+    }
+  }
+  // A stray continuation byte or a cut sequence counts as one character: a line stays within
+  // 80 characters of at most four bytes each.
+  ConsoleLog log;
+  log.AppendText(std::string(100, '\x80') + "\xE6\x97" + "a");
+  EXPECT_EQ(log.Line(0), std::string(80, '\x80'));
+  EXPECT_EQ(log.Line(1), std::string(20, '\x80') + "\xE6\x97" + "a");
+  EXPECT_EQ(ConsoleCharacterCount(log.Line(1)), 22u);
 }
 
 TEST(ConsoleLogTest, AppendLineAddsALineBreak) {

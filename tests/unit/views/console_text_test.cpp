@@ -33,13 +33,15 @@ TEST(ConsoleTextTest, JoinsTheLinesAndFollowsTheGrowingLog) {
 TEST(ConsoleTextTest, EmptyLinesAndControlCharactersKeepTheirPlaces) {
   ConsoleLog log;
   ConsoleText text(log);
-  log.AppendText("a\tb\r\n\n"s + '\0' + "z\x7F\xE9");
-  // Lines "a\tb\r", "", "\0z\x7F\xE9": controls are blanks, other bytes stay as they are.
-  EXPECT_EQ(text.Text(0, 100), "a b \n\n z \xE9");
-  EXPECT_EQ(text.CharacterCount(), 10u);
-  const std::string expected = "a b \n\n z \xE9";
+  log.AppendText("a\tb\r\n\n"s + '\0' + "z\x7F\xD0\x96\xE9!");
+  // Lines "a\tb\r", "", "\0z\x7F\u0416\xE9!": controls are blanks, a UTF-8 character is one
+  // character, and a byte that is no UTF-8 a replacement character.
+  EXPECT_EQ(text.Text(0, 100), "a b \n\n z \xD0\x96\xEF\xBF\xBD!");
+  EXPECT_EQ(text.CharacterCount(), 12u);
+  const std::u32string expected = U"a b \n\n z \u0416\uFFFD!";
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(text.CharacterAt(i), expected[i]) << i;
-  EXPECT_EQ(text.CharacterAt(10), '\0');
+  EXPECT_EQ(text.CharacterAt(12), U'\0');
+  EXPECT_EQ(text.Text(9, 11), "\xD0\x96\xEF\xBF\xBD");
 }
 
 // A long log: every offset is found from the line table, whatever the number of lines.

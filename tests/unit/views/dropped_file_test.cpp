@@ -55,8 +55,10 @@ TEST_F(DroppedFileTest, ReadableLocalFilesAreLoaded) {
       {Uri(plain), plain},
       {"file://localhost" + plain, plain},
       {Uri(spaced), spaced},
-      {Uri(latin), dir_ + "/\xE9t\xE9.hex"},          // the program's 8-bit text
-      {Uri(Make("notes.txt")), dir_ + "/notes.txt"},  // like "All Files" in the chooser
+      {Uri(latin), latin},
+      {Uri(Make("\xCE\xA9.hex")), dir_ + "/\xCE\xA9.hex"},  // Greek
+      {Uri(Make("caf\xE9.hex")), dir_ + "/caf\xE9.hex"},    // bytes that are no UTF-8
+      {Uri(Make("notes.txt")), dir_ + "/notes.txt"},        // like "All Files" in the chooser
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.uri);
@@ -71,7 +73,6 @@ TEST_F(DroppedFileTest, EverythingElseSaysWhyInOneLine) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644),
             0);  // opening it for reading must not hang
   ASSERT_EQ(mkdir((dir_ + "/folder.hex").c_str(), 0755), 0);
-  Make("\xCE\xA9.hex");                      // a Greek letter: outside the 8-bit character set
   Make("a\n[vorlax]\nPath2vorlax = x.hex");  // a name that would start lines of the settings
   Make("b\r.hex");
   const struct {
@@ -82,7 +83,7 @@ TEST_F(DroppedFileTest, EverythingElseSaysWhyInOneLine) {
        "Not loaded, not a file on this computer: http://example.org/a.hex"},
       {"http://example.org/%C3%A9t%C3%A9.hex",
        "Not loaded, not a file on this computer: "
-       "http://example.org/\xE9t\xE9.hex"},
+       "http://example.org/\xC3\xA9t\xC3\xA9.hex"},
       {"file://elsewhere.example" + dir_ + "/a.hex",
        "Not loaded, not a file on this computer: file://elsewhere.example" + dir_ + "/a.hex"},
       {"not a uri", "Not loaded, not a file on this computer: not a uri"},
@@ -91,8 +92,9 @@ TEST_F(DroppedFileTest, EverythingElseSaysWhyInOneLine) {
       {Uri(dir_ + "/folder.hex"), "Not loaded, a folder: " + dir_ + "/folder.hex"},
       {Uri(fifo), "Not loaded, not a regular file: " + fifo},
       {"file:///dev/null", "Not loaded, not a regular file: /dev/null"},
-      {Uri(dir_ + "/\xCE\xA9.hex"),
-       "Not loaded, the name holds characters this program cannot handle: " + dir_ + "/?.hex"},
+      {Uri(dir_ + "/\xD0\x96.hex"), "Not loaded, no such file: " + dir_ + "/\xD0\x96.hex"},
+      {Uri(dir_ + "/caf\xE9.hex"),  // shown in its display form
+       "Not loaded, no such file: " + dir_ + "/caf\xEF\xBF\xBD.hex"},
       {Uri(dir_ + "/a\n[vorlax]\nPath2vorlax = x.hex"),
        "Not loaded, the name holds a line break: " + dir_ + "/a?[vorlax]?Path2vorlax = x.hex"},
       {"file://" + dir_ + "/a%0A[vorlax]%0APath2vorlax%20=%20x.hex",

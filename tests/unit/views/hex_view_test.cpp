@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "app/termination.h"
+#include "app/text.h"
 #include "app/widget_ids.h"
 #include "views/hex_view.h"
 #include "../support/recording_window.h"
@@ -60,16 +61,38 @@ TEST_F(HexViewTest, LoadHexFileStartsAtTheRememberedPathAndTakesTheChosenFile) {
   EXPECT_EQ(Labels(window_).back(), "blink.hex");
 }
 
-TEST_F(HexViewTest, LoadHexFileCancelledOrRefusedChangesNothing) {
-  for (const std::string& answer : {std::string(), std::string("/x/\xCE\xA9.hex")}) {
+TEST_F(HexViewTest, LoadHexFileCancelledChangesNothing) {
+  RecordingWindow window;
+  state_.settings.last_source = "/old/source.hex";
+  window.SetText(kSourceFileEntry, "/old/source.hex");
+  window.chosen = {""};
+  EXPECT_EQ(LoadHexFile(window, state_), 0);
+  EXPECT_EQ(state_.settings.last_source, "/old/source.hex");
+  EXPECT_EQ(window.Text(kSourceFileEntry), "/old/source.hex");
+  EXPECT_EQ(window.TabCount(), 3);
+}
+
+// A file in a folder of any script, or whose name's bytes are no UTF-8: its tab is labelled with
+// its name (in its display form) and shows that file.
+TEST_F(HexViewTest, AFileOfAnyNameIsLoadedIntoItsTab) {
+  const struct {
+    std::string chosen;
+    std::string label;
+  } cases[] = {
+      {"/\xD0\x9F\xD1\x80/\xC5\x81\xC3\xB3\x64\xC5\xBA x.hex",
+       "\xC5\x81\xC3\xB3\x64\xC5\xBA x.hex"},
+      {"/x/\xCE\xA9 \xF0\x9F\x98\x80.hex", "\xCE\xA9 \xF0\x9F\x98\x80.hex"},
+      {"/x/caf\xE9.hex", "caf\xEF\xBF\xBD.hex"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
     RecordingWindow window;
-    state_.settings.last_source = "/old/source.hex";
-    window.SetText(kSourceFileEntry, "/old/source.hex");
-    window.chosen = {answer};
-    EXPECT_EQ(LoadHexFile(window, state_), 0);
-    EXPECT_EQ(state_.settings.last_source, "/old/source.hex");
-    EXPECT_EQ(window.Text(kSourceFileEntry), "/old/source.hex");
-    EXPECT_EQ(window.TabCount(), 3);
+    window.chosen = {c.chosen};
+    EXPECT_EQ(LoadHexFile(window, state_), 1);
+    EXPECT_EQ(state_.settings.last_source, c.chosen);
+    ASSERT_EQ(window.tabs.size(), 4u);
+    EXPECT_EQ(window.tabs.back().path, c.chosen);
+    EXPECT_EQ(DisplayForm(window.tabs.back().label), c.label);
   }
 }
 
