@@ -100,8 +100,7 @@ bool SaveSettings(const Settings& in_memory, const SettingsFromWindow& window,
   const Settings defaults;
   for (const SettingKey& k : kSettingKeys) {
     if (!k.written_at_exit) continue;
-    if (k.needs_trusted_file && values.from_untrusted_file && (values.*k.text).empty())
-      continue;
+    if (k.needs_trusted_file && values.from_untrusted_file && (values.*k.text).empty()) continue;
     ini.SelectGroup(k.group);
     // No value holds a line feed: this default means the file has no such key.
     if (k.written_when_set && k.integer && values.*k.integer == defaults.*k.integer &&

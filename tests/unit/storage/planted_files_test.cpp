@@ -123,8 +123,7 @@ TEST_F(PlantedFilesTest, OnlyATrustedSettingsFileChoosesTheToolFolderAndTheOwner
         const bool tells = distrust.find("\"Select\"") != std::string::npos &&
                            distrust.find("vorlaxGUI.ini") != std::string::npos;
         if (tells == c.trusted) wrong |= 4;
-        if ((s.xpos == 42) != c.read || (s.last_source == "/x/blink.hex") != c.read)
-          wrong |= 8;
+        if ((s.xpos == 42) != c.read || (s.last_source == "/x/blink.hex") != c.read) wrong |= 8;
         // Whose file it is, or whose link.
         if (!c.trusted &&
             distrust.find(c.label[0] == 'B' ? "vorlaxtest-b" : "you") == std::string::npos)
