@@ -25,4 +25,4 @@ bench: build
 	@bash bench/run $(BUILD)
 
 clean:
-	rm -rf $(BUILD) build-asan demo-run
+	rm -rf $(BUILD) build-asan build-fuzz demo-run

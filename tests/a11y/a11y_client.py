@@ -6,7 +6,9 @@ screen reader would: every control of the widget table by role and name, the lab
 text, and the message boxes, the Yes/No question and the file chooser with their titles and
 buttons.
 
-Usage (inside a private D-Bus session, DISPLAY set): a11y_client.py GUI_BINARY RUN_DIR OUT_DIR
+Usage (inside a private D-Bus session, DISPLAY set):
+    a11y_client.py GUI_BINARY RUN_DIR OUT_DIR CONTROLS_FILE
+CONTROLS_FILE lists the window's controls, one "role<TAB>name" a line (a11y_controls prints it).
 """
 import os
 import subprocess
@@ -18,31 +20,17 @@ import gi
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
-GUI, RUN, OUT = sys.argv[1:4]
+GUI, RUN, OUT, CONTROLS_FILE = sys.argv[1:5]
 TITLE = "vorlaxGUI Vers.0.6"
 DEADLINE = 30  # seconds for anything to appear; a loaded machine is slow, never wrong
 
-# Every control of the window: (role, name). Names are what the user hears.
-CONTROLS = [
-    ("frame", TITLE),
-    ("page tab", "Burning"), ("page tab", "Settings"), ("page tab", "Info"),
-    ("panel", "Soure - HEX - File:"), ("text", "Source file"), ("push button", "Load HEX-File"),
-    ("panel", "PIC-Typ:"), ("combo box", "Type"), ("combo box", "Family"),
-    ("combo box", "Socket"), ("push button", "Autodetect"),
-    ("check box", "Force PIC-Type from above..."),
-    ("label", "Please select family and socket!"),
-    ("panel", "PIC - Actions"),
-    ("push button", "Write PIC"), ("push button", "Read PIC"), ("push button", "Compare PIC"),
-    ("push button", "Test Blank"), ("push button", "Erase PIC"), ("push button", "Remove CP"),
-    ("push button", "Reanimate"), ("push button", "Run PIC"),
-    ("text", "Console"), ("scroll bar", "Console position"),
-    ("panel", "Path to vorlax"), ("text", "Tool directory"), ("push button", "Select"),
-    ("push button", "Sync GUI-DB with vorlax"), ("push button", "Calibrate Brenner8"),
-    ("push button", "Update Brenner8 Firmware"),
-    ("check box", "Display HEX file after reading"),
-    ("label", "Owner and group for the downloaded HEX files:"), ("text", "Owner"),
-    ("text", "Info"),
-]
+# Every control of the window: (role, name), as the program's widget table makes them
+# (a11y_controls prints them). Names are what the user hears.
+CONTROLS = []
+with open(CONTROLS_FILE) as listing:
+    for line in listing:
+        role, _, name = line.rstrip("\n").partition("\t")
+        CONTROLS.append((role, name))
 # A label or frame and the control it stands for.
 LABELS = [("Soure - HEX - File:", "Source file"), ("Path to vorlax", "Tool directory"),
           ("Owner and group for the downloaded HEX files:", "Owner")]
@@ -266,6 +254,9 @@ def describe_missing():
 
 
 print("a11y: every control by role and name", flush=True)
+if not CONTROLS or [role for role, name in CONTROLS if not name]:
+    fail("the widget table's list of controls is empty or names a control without a name: %s"
+         % CONTROLS)
 nodes = wait_for("every control of the window by role and name",
                  lambda: (lambda found: found if not missing_controls(found) else None)(
                      described()),

@@ -4,15 +4,18 @@
 # D-Bus session and AT-SPI registry, and drives it through AT-SPI alone, as a screen reader would
 # (tests/a11y/a11y_client.py). The stack is part of the set-up: when it cannot start, the test
 # says so and fails.
-# Usage: bash run_a11y.sh PATH_TO_vorlaxgui PATH_TO_vorlax
+# The controls it looks for are those the program's widget table makes, as a11y_controls
+# (tests/a11y/controls_table_gtk.cpp) prints them.
+# Usage: bash run_a11y.sh PATH_TO_vorlaxgui PATH_TO_vorlax PATH_TO_a11y_controls
 set -uo pipefail
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 PATH_TO_vorlaxgui PATH_TO_vorlax" >&2
+if [ $# -ne 3 ]; then
+  echo "usage: $0 PATH_TO_vorlaxgui PATH_TO_vorlax PATH_TO_a11y_controls" >&2
   exit 2
 fi
 GUI_BIN=$(readlink -f "$1")
 SIM_BIN=$(readlink -f "$2")
+CONTROLS_BIN=$(readlink -f "$3")
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
 OUT="$(dirname "$GUI_BIN")/Testing/a11y"   # logs of the last run
@@ -66,7 +69,10 @@ printf '[vorlax]\nPath2vorlax = %s\n[LastPIC]\nLastPICFamily = %d\nLastPICSOCKET
   "$RUN/tool" "$((family - 1))" >"$RUN/vorlaxGUI.ini"
 
 echo "a11y: display $DISPLAY, run directory $RUN, logs $OUT"
+( cd "$RUN" && HOME="$WORK/home" "$CONTROLS_BIN" ) >"$OUT/controls.txt" 2>"$OUT/controls.err" ||
+  { echo "a11y: a11y_controls could not list the window's controls (see $OUT/controls.err)"; exit 1; }
 HOME="$WORK/home" dbus-run-session -- "$PYTHON" "$HERE/a11y_client.py" "$GUI_BIN" "$RUN" "$OUT" \
+  "$OUT/controls.txt" \
   2>&1 | grep -v 'Failed to set fd limit'
 status=${PIPESTATUS[0]}
 [ "$status" -eq 0 ] || echo "a11y: FAILED (logs in $OUT)"

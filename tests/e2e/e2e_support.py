@@ -163,6 +163,14 @@ class Session:
                     process.wait()
         shutil.rmtree(self.work, ignore_errors=True)
 
+    def report_failure(self, what, failure):
+        """Prints the failure of a case or step, with a screenshot of the last program's window
+        and the evidence below."""
+        print("FAILED at: %s\n  %s" % (what, failure), flush=True)
+        for program in self.programs[-1:]:
+            program.shoot("failure")
+        self.keep_evidence()
+
     def keep_evidence(self):
         """Screenshots of every screen and the end of each program's standard error, for the
         output folder and the failure message."""
@@ -228,6 +236,12 @@ class Session:
         for path in ("/usr/libexec/at-spi-bus-launcher",):
             if not os.access(path, os.X_OK):
                 fail("the accessibility stack cannot start: no %s (at-spi2-core)" % path)
+        # The bus launcher makes its socket in XDG_RUNTIME_DIR (else under HOME): both are the
+        # session's own, so that sessions running at the same time never share one.
+        runtime = os.path.join(self.work, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        private = {"HOME": self.home, "XDG_RUNTIME_DIR": runtime}
+        os.environ.update(private)
         daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
                                    "--print-address=1"], stdout=subprocess.PIPE,
                                   stderr=open(os.path.join(self.out, "dbus.log"), "w"))
@@ -240,11 +254,6 @@ class Session:
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
         launcher_env = dict(os.environ)
         launcher_env.pop("DISPLAY", None)  # the bus is the session's, not one X server's
-        # The bus's socket goes under HOME (or XDG_RUNTIME_DIR): the session's own, so that a
-        # test running beside this one does not take its place.
-        runtime = os.path.join(self.work, "runtime")
-        os.makedirs(runtime, mode=0o700, exist_ok=True)
-        launcher_env.update(HOME=self.home, XDG_RUNTIME_DIR=runtime)
         launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                     env=launcher_env,
                                     stdout=open(os.path.join(self.out, "at-spi-bus.log"), "w"),
@@ -283,7 +292,8 @@ class Session:
         os.environ["AT_SPI_BUS_ADDRESS"] = a11y
         import pyatspi  # only now: it connects to the bus just started
         self.registry = pyatspi.Registry
-        self.bus_environment = {"DBUS_SESSION_BUS_ADDRESS": address, "AT_SPI_BUS_ADDRESS": a11y}
+        self.bus_environment = dict(private, DBUS_SESSION_BUS_ADDRESS=address,
+                                    AT_SPI_BUS_ADDRESS=a11y)
         return self.bus_environment
 
     def program_env(self, server, accessible=True):
@@ -312,10 +322,14 @@ class Session:
         self.started.append(process)
         return self.attach(server, process.pid, errors, process, accessible)
 
-    def attach(self, server, pid, errors, process=None, accessible=True):
+    def attach(self, server, pid, errors, process=None, accessible=True, places_from=None):
         """The program of that process id (started by the test some other way, e.g. from a
-        shell), once its main window is mapped."""
+        shell), once its main window is mapped. A program without accessibility finds its
+        controls where `places_from`, another program's window on the same server, had them
+        (the window always opens at the same place with the same layout)."""
         program = Program(self, server, pid, errors, process, accessible)
+        if places_from is not None:
+            program.take_places(places_from)
         self.programs.append(program)
         return program
 
@@ -386,6 +400,11 @@ class Program:
             # While the program is idle its answers are quick: every object is indexed now.
             wait_until("the main window's objects", lambda: self._index(TITLE),
                        poll=pump_events)
+
+    def take_places(self, other):
+        """The places of the controls another program's window showed (found by role and name
+        there), for a program without accessibility."""
+        self._placed.update(other._placed)
 
     def _check_alive(self):
         if not alive(self.pid):
@@ -467,6 +486,11 @@ class Program:
         is showing is asked again, one question."""
         key = (role, name, window)
         known = self._placed.get(key)
+        if known is not None and not self.accessible:
+            return known
+        if not self.accessible:
+            fail("the %s '%s' was not found in the window the places were taken from"
+                 % (role, name))
         if known is not None:
             try:
                 if not showing or known.showing():
@@ -490,9 +514,11 @@ class Program:
                 self._indexed.pop((role, name), None)
                 return None
             self._found[key] = node
-            if showing and not (control.showing() and control.width > 0):
+            # A control not laid out yet has no size, or a place far off the screen.
+            placed = control.width > 0 and control.x >= 0 and control.y >= 0
+            if showing and not (placed and control.showing()):
                 return None
-            if control.width > 0:
+            if placed:
                 self._placed[key] = control
             return control
         return wait_until("the %s '%s'" % (role, name), probe, poll=pump_events,
@@ -520,6 +546,49 @@ class Program:
             except Exception:
                 continue
         return False
+
+    def page_tabs(self):
+        """The names of the main window's tabs, in order, the one in front marked by a leading
+        "*" (the tab list's selection)."""
+        pump_events()
+        main = next((w for w in self.nodes_of_app_windows() if w.name == TITLE), None)
+        for node in self.nodes(main) if main is not None else []:
+            try:
+                if node.getRoleName() != "page tab list":
+                    continue
+                chosen = node.querySelection().getSelectedChild(0)
+                front = chosen.name if chosen is not None else None
+                tabs = [node.getChildAtIndex(i).name for i in range(node.childCount)]
+                return [("*" if name == front else "") + name for name in tabs]
+            except Exception:
+                continue
+        return []
+
+    def selected_item(self, role, name):
+        """The text of the item chosen in a combo box (or list), "" when none is."""
+        node = self.control(role, name, showing=False).node
+        chosen = node.querySelection().getSelectedChild(0)
+        if chosen is None:
+            return ""
+        return chosen.name
+
+    def has_state(self, role, name, state):
+        """Whether the control has the AT-SPI state (pyatspi.STATE_CHECKED, ...)."""
+        return self.control(role, name, showing=False).node.getState().contains(state)
+
+    def texts_in(self, window):
+        """The texts of every text object of the program's top-level window of that title."""
+        texts = []
+        for top in self.nodes_of_app_windows():
+            if top.name != window:
+                continue
+            for node in self.nodes(top):
+                try:
+                    if node.getRoleName() == "text":
+                        texts.append(node.queryText().getText(0, -1))
+                except Exception:
+                    continue
+        return texts
 
     # --- synthetic X input
     def xdotool(self, *args):
@@ -564,6 +633,19 @@ class Program:
                                      str(control.y + y), str(w), str(h), str(level))
         return int(count or "0")
 
+    def white(self, x, y, width, height):
+        """Pure white pixels in a region of the screen, as the X server shows it."""
+        return int(self.session.xhelper(self.server.display, "white", "root", str(x), str(y),
+                                        str(width), str(height)) or "0")
+
+    def park_pointer(self):
+        """The pointer inside the window (which keeps the keyboard: there is no window manager
+        to give the focus), near its bottom left corner, where no control is to highlight."""
+        geometry = dict(line.split("=", 1) for line in
+                        self.xdotool("getwindowgeometry", "--shell", self.window).split())
+        self.xdotool("mousemove", str(int(geometry["X"]) + 4),
+                     str(int(geometry["Y"]) + int(geometry["HEIGHT"]) - 4))
+
     def shoot(self, name):
         """A screenshot of the main window into the output folder (PPM)."""
         self.session.xhelper(self.server.display, "shot", self.window,
@@ -595,10 +677,7 @@ def run_steps(session, test_name, steps):
             print("[%3ds] == %s" % (time.monotonic() - start, name), flush=True)
             step()
     except Failure as failure:
-        print("FAILED at step: %s\n  %s" % (name, failure), flush=True)
-        for program in session.programs[-1:]:
-            program.shoot("failure")
-        session.keep_evidence()
+        session.report_failure(name, failure)
         return 1
     print("%s: all steps passed in %d s" % (test_name, time.monotonic() - start))
     return 0

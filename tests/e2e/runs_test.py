@@ -165,7 +165,7 @@ class Shell:
         self.pid, self.master = pty.fork()
         if self.pid == 0:
             os.chdir(directory)
-            env = session.program_env(server)
+            env = session.program_env(server, accessible=False)
             env.update(PS1="$ ", TERM="dumb")
             os.execve("/bin/bash", ["bash", "--norc", "--noprofile", "-i"], env)
         self.transcript = b""
@@ -201,7 +201,12 @@ def shell_gui(server, shell, directory, command, name):
                + "\n")
     pid = wait_until("the program to start from the shell",
                      lambda: read(pid_file) and int(read(pid_file)))
-    return session.attach(server, pid, os.path.join(OUT, name + ".err"))
+    gui = session.attach(server, pid, os.path.join(OUT, name + ".err"), accessible=False,
+                         places_from=scout_places(server, directory))
+    # The start-up probe is a run, which discards every press; the window is painted only
+    # after it.
+    wait_until("the window painted after the start-up probe", lambda: console_ink(gui) > 0)
+    return gui
 
 
 def until(shell, what, condition, timeout=30):
@@ -209,6 +214,23 @@ def until(shell, what, condition, timeout=30):
         shell.pump()
         return condition()
     return wait_until(what, pumped, timeout)
+
+
+def scout_places(server, directory, found=[]):
+    """The places of the controls the job control step works, found by role and name in the
+    window of a program started for that alone. The programs started from the shell run
+    without the accessibility bridge: there the terminal's job control is all that acts on
+    them."""
+    if not found:
+        scout = session.start(server, GUI, cwd=directory, name="scout")
+        wait_until("the scout's start-up probe to end", lambda: not e2e.children(scout.pid))
+        for control in (CONSOLE, ERASE, ("push button", "Remove CP"),
+                        ("push button", "Test Blank")):
+            scout.control(*control)
+        scout.close_request()
+        scout.wait_exit(0, "the close request")
+        found.append(scout)
+    return found[0]
 
 
 def job_control(server):
@@ -225,6 +247,7 @@ def job_control(server):
                       "--blank) read line; echo \"$line\" > \"%s/read.$$\" ;;\n"
                       "esac\n" % (wait_for(resume), marks, marks, marks))
     directory = work_dir("job-control", tool)
+    scout_places(server, directory)  # before any other window of the program is open
     shell = Shell(server, directory)
     try:
         time.sleep(0.5)
@@ -299,10 +322,7 @@ def main():
             print("[%3ds] == %s" % (time.monotonic() - start, name), flush=True)
             step()
     except e2e.Failure as failure:
-        print("FAILED at step: %s\n  %s" % (name, failure), flush=True)
-        for program in session.programs[-1:]:
-            program.shoot("failure")
-        session.keep_evidence()
+        session.report_failure(name, failure)
         return 1
     finally:
         for tool_dir in os.listdir(WORK):

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-/* X helper for the end-to-end test: sends the window manager's close request to a window and
-   looks at a window's pixels (screenshots as PPM, dark pixels, the white inside of an entry). */
+/* X helper for the end-to-end tests: sends the window manager's close request to a window and
+   looks at a window's pixels (screenshots as PPM, dark or white pixels). */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -91,71 +91,13 @@ static int dark(Window window, int x, int y, unsigned w, unsigned h, int level) 
   return 0;
 }
 
-static int is_white(XImage* image, int x, int y) {
-  int r, g, b;
-  if (x < 0 || y < 0 || x >= image->width || y >= image->height) return 0;
-  rgb(image, x, y, &r, &g, &b);
-  return r == 255 && g == 255 && b == 255;
-}
-
-/* A white 8 x 10 block: the inside of an entry, not a one-pixel highlight line. */
-static int white_block(XImage* image, int x, int y) {
-  for (int j = y; j < y + 10; ++j)
-    for (int i = x; i < x + 8; ++i)
-      if (!is_white(image, i, j)) return 0;
-  return 1;
-}
-
-/* Prints the largest x (window coordinates) of a dark pixel in the region, -1 when there is
-   none: how far the tab labels reach along the tab row. */
-static int right_edge(Window window, int x, int y, unsigned w, unsigned h, int level) {
-  XImage* image = grab(window, x, y, w, h);
-  int edge = -1;
-  for (int j = 0; j < image->height; ++j)
-    for (int i = 0; i < image->width; ++i) {
-      int r, g, b;
-      rgb(image, i, j, &r, &g, &b);
-      if (r < level && g < level && b < level && x + i > edge) edge = x + i;
-    }
-  XDestroyImage(image);
-  printf("%d\n", edge);
-  return 0;
-}
-
-/* From (x, y) downwards, finds the first pure white block, then follows that row to the left
-   while it stays white: prints the top-left corner of the white area (an entry's inside; its
-   first row is padding above the text, so the text does not stop the walk). */
-static int white_corner(Window window, int x, int y) {
-  XImage* image = grab(window, 0, 0, 0, 0);
-  for (int j = y; j < image->height; ++j) {
-    int r, g, b;
-    rgb(image, x, j, &r, &g, &b);
-    if (white_block(image, x, j)) {
-      int i = x;
-      while (i > 0) {
-        rgb(image, i - 1, j, &r, &g, &b);
-        if (r != 255 || g != 255 || b != 255) break;
-        --i;
-      }
-      printf("%d %d\n", i, j);
-      XDestroyImage(image);
-      return 0;
-    }
-  }
-  XDestroyImage(image);
-  die("no white pixel below the start point");
-  return 2;
-}
-
 int main(int argc, char** argv) {
   if (argc < 3) {
     fprintf(stderr,
             "usage: xhelper delete WINDOW\n"
             "       xhelper shot WINDOW FILE.ppm [X Y W H]\n"
             "       xhelper dark WINDOW X Y W H LEVEL\n"
-            "       xhelper white WINDOW X Y W H\n"
-            "       xhelper right-edge WINDOW X Y W H LEVEL\n"
-            "       xhelper white-corner WINDOW X Y\n");
+            "       xhelper white WINDOW X Y W H\n");
     return 2;
   }
   display = XOpenDisplay(NULL);
@@ -177,11 +119,6 @@ int main(int argc, char** argv) {
   } else if (strcmp(command, "white") == 0 && argc == 7) {
     status = dark(window, atoi(argv[3]), atoi(argv[4]), (unsigned)atoi(argv[5]),
                   (unsigned)atoi(argv[6]), 256);
-  } else if (strcmp(command, "right-edge") == 0 && argc == 8) {
-    status = right_edge(window, atoi(argv[3]), atoi(argv[4]), (unsigned)atoi(argv[5]),
-                        (unsigned)atoi(argv[6]), atoi(argv[7]));
-  } else if (strcmp(command, "white-corner") == 0 && argc == 5) {
-    status = white_corner(window, atoi(argv[3]), atoi(argv[4]));
   } else {
     die("unknown command or wrong number of arguments");
   }
