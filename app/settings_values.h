@@ -22,6 +22,9 @@ struct Settings {
   std::string owner;                 // [Misc] Owner
   int32_t auto_write = 0;  // [Misc] AutoWrite: 1 write the source to the PIC when it changes
   std::string font = "Monospace, 8";  // [Misc] Font: read, never written
+  // The file could have been written by another user: Path2vorlax and Owner were not taken
+  // from it, and are not written over while the window leaves them empty.
+  bool from_untrusted_file = false;
 };
 
 // What is taken from the widgets when the program ends; indices are -1 without a selection.

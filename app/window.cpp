@@ -4,6 +4,8 @@
 #include "app/window.h"
 
 #include "app/file_filters.h"
+#include "app/glib_memory.h"
+#include "app/ini_line.h"
 #include "app/text.h"
 
 namespace vorlax {
@@ -12,9 +14,20 @@ std::string EntryValue(Window& window, int number, const std::string& given) {
   return ShownOrGiven(window.Text(number), given);
 }
 
+void RefuseLineBreak(Window& window, const std::string& what, const std::string& display) {
+  window.ShowMessage("Error!", "The " + what + " \"" + display +
+                                   "\" holds a line break, which this program cannot keep. "
+                                   "Please choose another one!");
+}
+
 std::string ChoosePath(Window& window, const ChooserRequest& request) {
   const std::string path = window.ChooseSystemPath(request);
   if (path.empty()) return "";
+  if (!FitsOneIniLine(path)) {
+    GCharPtr display(g_filename_display_name(path.c_str()));
+    RefuseLineBreak(window, "path", display.get());
+    return "";
+  }
   return request.mode == ChooserMode::kFolder ? FolderResult(path) : path;
 }
 

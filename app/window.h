@@ -82,8 +82,13 @@ class Window {
 // itself; else what the user typed.
 std::string EntryValue(Window& window, int number, const std::string& given);
 
+// The "Error!" box for a name that holds a line break (CR or LF) or a zero byte, which no
+// settings line could keep: `display` is the name as the user sees it (UTF-8).
+void RefuseLineBreak(Window& window, const std::string& what, const std::string& display);
+
 // Runs a chooser and returns the full path (the system's bytes), "" when cancelled. A folder
-// result ends in "/".
+// result ends in "/". A name with a line break is refused with an "Error!" box naming it, and
+// gives "".
 std::string ChoosePath(Window& window, const ChooserRequest& request);
 
 // A HEX file chooser (open or save) that starts at `remembered` and, when a file is chosen,

@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/config_folder.h"
-#include "app/messages.h"
 #include "app/glib_memory.h"
+#include "app/messages.h"
 #include "app/shown_path.h"
 #include "app/termination.h"
 #include "control/dispatch.h"
@@ -20,6 +19,7 @@
 #include "gui/file_monitor.h"
 #include "gui/main_window.h"
 #include "gui/options.h"
+#include "storage/config_folder.h"
 #include "tool/first_start.h"
 #include "views/hex_view.h"
 

@@ -95,8 +95,12 @@ GtkWidget* MakeWidget(const WidgetSpec& row) {
       gtk_frame_set_shadow_type(GTK_FRAME(frame), GTK_SHADOW_ETCHED_IN);
       return frame;
     }
-    case WidgetKind::kTextEntry:
-      return gtk_entry_new();
+    case WidgetKind::kTextEntry: {
+      GtkWidget* entry = gtk_entry_new();
+      // Pasted text keeps only its first line: an entry's text is one settings line.
+      g_object_set(entry, "truncate-multiline", TRUE, nullptr);
+      return entry;
+    }
     case WidgetKind::kButton:  // Alt and the letter after "_" press it
       return gtk_button_new_with_mnemonic(text.c_str());
     case WidgetKind::kComboBox:

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/config_folder.h"
+#include "storage/config_folder.h"
 #include "app/glib_memory.h"
 #include "gui/main_window.h"
 #include "gui/options.h"

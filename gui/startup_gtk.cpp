@@ -4,6 +4,7 @@
 #include <glib.h>
 
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/messages.h"
@@ -17,6 +18,7 @@
 #include "gui/main_window.h"
 #include "selection/selection.h"
 #include "storage/device_database.h"
+#include "storage/file_trust.h"
 #include "storage/ini_write_back.h"
 #include "storage/settings.h"
 #include "tool/tool_runner.h"
@@ -61,7 +63,12 @@ void WatchTermination() {
 bool StartUp(AppState& state) {
   state.devices.clear();
   RecoverCutShortSaves();
-  state.settings = LoadSettings(kSettingsFile);
+  // The settings file's refusal comes with what the user must do (LoadSettings).
+  const std::string database_link = ForeignLinkLine(kDeviceDatabaseFile);
+  if (!database_link.empty()) ProgramMessage(database_link + ": it is not used.");
+  std::string distrust;
+  state.settings = LoadSettings(kSettingsFile, &distrust);
+  if (!distrust.empty()) ProgramMessage(distrust);
   const Settings& settings = state.settings;
   LoadDisplayFontOf(settings);
   state.tool_directory = settings.path_to_vorlax;

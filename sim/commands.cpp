@@ -128,13 +128,39 @@ void RefuseIfProtected(const SocketState& socket, const std::string& what) {
                           " refused (remove the protection with --remove)");
 }
 
-// The file a read writes: a regular file (after links) or a new one. A FIFO would wait for a
-// reader and a device could take data without end, so they are refused before the state is
-// locked; the open does not wait either, in case a FIFO was put there since.
+// The file a read writes: a regular file (after links of the caller's or root's) or a new one.
+// A FIFO would wait for a reader and a device could take data without end, so they are refused
+// before the state is locked; the open does not wait either, in case a FIFO was put there since.
 void CheckOutputPath(const std::string& path) {
+  // A link of another user's (neither ours nor root's) on the way is not written through, as
+  // the kernel's protected_symlinks would have it in a shared directory.
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat link;
+    if (::lstat(at.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
+    if (link.st_uid != ::geteuid() && link.st_uid != 0)
+      Fail(kExitBadInput, "cannot write '" + path + "': a link of another user's");
+    std::string leads_to(4096, '\0');
+    const ssize_t length = ::readlink(at.c_str(), leads_to.data(), leads_to.size());
+    if (length <= 0 || static_cast<size_t>(length) >= leads_to.size()) break;
+    leads_to.resize(static_cast<size_t>(length));
+    const size_t slash = at.rfind('/');
+    at = leads_to[0] == '/' || slash == std::string::npos ? leads_to
+                                                          : at.substr(0, slash + 1) + leads_to;
+  }
   struct stat info;
   if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
     Fail(kExitBadInput, "cannot write '" + path + "': not a regular file");
+}
+
+// The state file is never an output file: a read into it would lose every socket's content.
+void RefuseStateFile(const std::string& path, const struct stat& out) {
+  std::string state_path;
+  std::string error;
+  struct stat state;
+  if (LocateStateFile(state_path, error) && ::stat(state_path.c_str(), &state) == 0 &&
+      state.st_dev == out.st_dev && state.st_ino == out.st_ino)
+    Fail(kExitBadInput, "cannot write '" + path + "': it is the simulator's state file");
 }
 
 vorlax::UniqueFd OpenOutput(const std::string& path) {
@@ -146,6 +172,7 @@ vorlax::UniqueFd OpenOutput(const std::string& path) {
     Fail(kExitBadInput, "cannot write '" + path + "'");
   if (!S_ISREG(info.st_mode))
     Fail(kExitBadInput, "cannot write '" + path + "': not a regular file");
+  RefuseStateFile(path, info);
   if (::ftruncate(fd.get(), 0) != 0) Fail(kExitBadInput, "cannot write '" + path + "'");
   return fd;
 }

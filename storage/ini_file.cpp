@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 
+#include "app/ini_line.h"
 #include "app/text.h"
 #include "storage/bounded_read.h"
 #include "storage/ini_write_back.h"
@@ -305,6 +306,10 @@ bool IniFile::OpenIni(const std::string& path) {
   return true;
 }
 
+bool IniFile::OpenedFile(struct stat& st) const {
+  return fd_.valid() && !creation_.active() && ::fstat(fd_.get(), &st) == 0;
+}
+
 bool IniFile::CreateIni(const std::string& path, IniEncoding encoding) {
   CloseIni();
   path_ = path;
@@ -420,6 +425,11 @@ std::string IniFile::ReadText(const std::string& key, const std::string& default
 
 void IniFile::StoreValue(const std::string& key_text, const std::string& value_text) {
   if (state_ == State::kClosed) return;
+  // Nothing written may start a line of its own (a group or key the next start would read):
+  // such a write is refused, and the file keeps what it held.
+  if (!StartsNoNewLine(key_text) || !StartsNoNewLine(value_text) ||
+      (has_pending_group_ && !StartsNoNewLine(pending_group_)))
+    return;
   // The file takes its encoding for all three first: a conversion changes every stored form.
   if (has_pending_group_) MakeRoomFor(pending_group_);
   MakeRoomFor(key_text);

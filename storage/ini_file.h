@@ -2,6 +2,8 @@
 // Reader and writer of the program's INI files (settings and device database): the whole file is
 // held as an ordered entry list, looked up through per-group indexes and written back at close.
 #pragma once
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -111,11 +113,16 @@ class IniFile {
   bool SelectGroup(const std::string& name);
   int32_t ReadInteger(const std::string& key, int32_t default_value);
   std::string ReadText(const std::string& key, const std::string& default_value);
+  // A key, value or group name that holds a line break (StartsNoNewLine) is not written: the
+  // file keeps what it held.
   void WriteInteger(const std::string& key, int64_t value);
   void WriteText(const std::string& key, const std::string& value);
   // False when something was written but could not be saved; LastWriteError says why.
   bool CloseIni();
   const std::string& LastWriteError() const { return write_error_; }
+  // What the open file is (fstat of the descriptor it was read from); false when no file
+  // was read.
+  bool OpenedFile(struct stat& st) const;
   // The open file was larger than kIniReadLimit: only its first lines were read.
   bool Truncated() const { return truncated_; }
 

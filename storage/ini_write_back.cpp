@@ -24,6 +24,7 @@
 
 #include "app/shown_path.h"
 #include "storage/bounded_read.h"
+#include "storage/file_trust.h"
 #include "storage/ini_file.h"
 
 namespace vorlax {
@@ -45,10 +46,6 @@ bool WriteAllAt(int fd, std::string_view data, off_t offset) {
   return true;
 }
 
-struct FreeDeleter {
-  void operator()(char* p) const { std::free(p); }
-};
-
 void SyncDirectory(const std::string& dir) {
   UniqueFd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (d.valid()) ::fsync(d.get());
@@ -65,11 +62,14 @@ void SplitPath(const std::string& path, std::string& dir, std::string& base) {
   }
 }
 
-// Where the write-back of `path` keeps its temporary files: beside the file that a link
-// leads to, else beside the name itself.
+// Where the write-back of `path` keeps its temporary files: beside the file that a link of
+// ours or root's leads to, else beside the name itself.
 void SplitWriteTarget(const std::string& path, std::string& dir, std::string& base) {
-  std::unique_ptr<char, FreeDeleter> resolved(::realpath(path.c_str(), nullptr));
-  SplitPath(resolved ? std::string(resolved.get()) : path, dir, base);
+  std::string reached;
+  std::string ignored_error;
+  bool ignored_missing = false;
+  OpenPathTrustingLinks(path, ignored_error, ignored_missing, &reached);
+  SplitPath(reached.empty() ? path : reached, dir, base);
 }
 
 // ".<name>.XXXXXX", the temporary file of a write-back; ".<name>.backup", what a rewrite in
@@ -368,32 +368,6 @@ bool TakeNumber(std::string_view& in, std::string_view word, char after,
 }
 
 }  // namespace
-
-UniqueFd OpenRegularFile(const std::string& path, int flags, std::string& error, bool& missing) {
-  missing = false;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    missing = errno == ENOENT || errno == ENOTDIR;
-    error = ErrorText(errno);
-    return UniqueFd();
-  }
-  if (!S_ISREG(st.st_mode)) {
-    error = "not a regular file";
-    return UniqueFd();
-  }
-  // O_NONBLOCK in case the name was swapped for a FIFO since the check; fstat checks again.
-  UniqueFd fd(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!fd.valid()) {
-    missing = errno == ENOENT;
-    error = ErrorText(errno);
-    return fd;
-  }
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = "not a regular file";
-    return UniqueFd();
-  }
-  return fd;
-}
 
 bool SaveIniContent(int fd, const std::string& path, const std::string& content,
                     std::string& error) {

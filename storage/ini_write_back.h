@@ -9,13 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/file_trust.h"
 #include "storage/unique_fd.h"
 
 namespace vorlax {
-
-// Opens `path` only when it names a regular file (after links): a FIFO or a device is never
-// opened, so nothing can block here or wake a device. `missing` tells that nothing is there.
-UniqueFd OpenRegularFile(const std::string& path, int flags, std::string& error, bool& missing);
 
 // Replaces the content of the open file `fd`, which was read from `path`, by `content`: a new
 // file renamed into place where that keeps the file what it was, else a rewrite in place with

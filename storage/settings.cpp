@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "app/settings_widgets.h"
+#include "app/shown_path.h"
+#include "storage/file_trust.h"
 #include "storage/ini_file.h"
 #include "storage/read_number.h"
 
@@ -25,6 +27,9 @@ struct SettingKey {
   // Written only when it differs from its default or the file has it already: a key that came
   // after the others leaves files without it as they are.
   bool written_when_set = false;
+  // Names what the program runs or whom it hands files: taken only from a file that no other
+  // user could have written.
+  bool needs_trusted_file = false;
 };
 
 const SettingKey kSettingKeys[] = {
@@ -36,20 +41,36 @@ const SettingKey kSettingKeys[] = {
     {"LastPIC", "LastPIC", &Settings::last_pic, nullptr, true},
     {"LastPIC", "LastPICFamily", &Settings::last_pic_family, nullptr, true},
     {"LastPIC", "LastPICSOCKET", &Settings::last_pic_socket, nullptr, true},
-    {"vorlax", "Path2vorlax", nullptr, &Settings::path_to_vorlax, true},
+    {"vorlax", "Path2vorlax", nullptr, &Settings::path_to_vorlax, true, false, true},
     {"Misc", "DisplayHEX_Reading", &Settings::display_hex_reading, nullptr, true},
-    {"Misc", "Owner", nullptr, &Settings::owner, true},
+    {"Misc", "Owner", nullptr, &Settings::owner, true, false, true},
     {"Misc", "AutoWrite", &Settings::auto_write, nullptr, true, true},
     {"Misc", "Font", nullptr, &Settings::font, false},
 };
 
 }  // namespace
 
-Settings LoadSettings(const std::string& path) {
+Settings LoadSettings(const std::string& path, std::string* distrust) {
   Settings settings;
   IniFile ini;
   ini.OpenIni(path);
+  // Checked on the file as it was opened and read, not on its name; a link of another user's
+  // was not followed, and is as little trusted.
+  const std::string link = ForeignLinkLine(path);
+  struct stat st {};
+  const std::string reason = ini.OpenedFile(st) ? DistrustReason(st) : "";
+  const std::string refusal = !link.empty()     ? link
+                              : !reason.empty() ? ShownPath(path) + " " + reason
+                                                : "";
+  const bool untrusted = !refusal.empty();
+  if (untrusted) {
+    // No tool folder: the default "." would run a tool that the same user put beside the file.
+    settings.path_to_vorlax = "";
+    settings.from_untrusted_file = true;
+    if (distrust) *distrust = refusal + ": set the tool folder with \"Select\".";
+  }
   for (const SettingKey& k : kSettingKeys) {
+    if (k.needs_trusted_file && untrusted) continue;
     ini.SelectGroup(k.group);
     if (k.integer) {
       settings.*k.integer = ini.ReadInteger(k.key, settings.*k.integer);
@@ -79,6 +100,7 @@ bool SaveSettings(const Settings& in_memory, const SettingsFromWindow& window,
   const Settings defaults;
   for (const SettingKey& k : kSettingKeys) {
     if (!k.written_at_exit) continue;
+    if (k.needs_trusted_file && values.from_untrusted_file && (values.*k.text).empty()) continue;
     ini.SelectGroup(k.group);
     // No value holds a line feed: this default means the file has no such key.
     if (k.written_when_set && k.integer && values.*k.integer == defaults.*k.integer &&

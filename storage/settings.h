@@ -9,8 +9,10 @@
 
 namespace vorlax {
 
-// A missing file or key gives the default of that setting.
-Settings LoadSettings(const std::string& path = "vorlaxGUI.ini");
+// A missing file or key gives the default of that setting. A file that another user could have
+// written (DistrustReason) gives no tool folder ("": the tool is looked up along PATH) and no
+// owner; `distrust` then gets the one line that tells the user so.
+Settings LoadSettings(const std::string& path = "vorlaxGUI.ini", std::string* distrust = nullptr);
 
 // Creates the file when it is missing, else updates the keys where they stand and keeps the
 // rest of it. LastFirmw and LastWriteHEX come from `in_memory`, the others from `window`.

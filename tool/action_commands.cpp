@@ -79,7 +79,9 @@ CommandLine ActionCommand(Action action, const ActionInputs& inputs,
 }
 
 CommandLine ChownCommand(const std::string& owner, const std::string& path) {
-  CommandLine line;
+  // -h: a link swapped in for the file after our check changes owner itself, not what it
+  // leads to.
+  CommandLine line("-h ");
   line.AddWhole(owner + ":" + owner).Add(" ").AddQuoted(path);
   return line;
 }

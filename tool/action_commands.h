@@ -26,7 +26,8 @@ std::string ForcedTypeArgument(const ActionInputs& inputs);
 CommandLine ActionCommand(Action action, const ActionInputs& inputs,
                           const std::string& read_target = "");
 
-// The owner hand-over: "owner:owner" as one argument, then the path.
+// The owner hand-over: "-h" (a link itself, never what it leads to), "owner:owner" as one
+// argument, then the path.
 CommandLine ChownCommand(const std::string& owner, const std::string& path);
 // The longest user name the system accepts (its login name limit).
 size_t OwnerNameLimit();

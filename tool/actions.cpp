@@ -3,8 +3,11 @@
 #include "tool/actions.h"
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/widget_ids.h"
+#include "app/text.h"
 #include "app/window.h"
+#include "storage/file_trust.h"
 #include "tool/action_commands.h"
 #include "tool/device_arguments.h"
 #include "tool/process.h"
@@ -41,6 +44,12 @@ void HandOver(Window& window, const AppState& state, const std::string& path) {
     window.AppendLine("The file keeps its owner: " + why + ".");
     return;
   }
+  // Only what the tool wrote for us: a regular file of ours, not a link someone left there.
+  why = NotOursToHandOver(path);
+  if (!why.empty()) {
+    window.AppendLine("The file keeps its owner: " + why + ".");
+    return;
+  }
   StartDetached("chown", ChownCommand(owner, path), "");
 }
 
@@ -58,6 +67,12 @@ void ReadPic(Window& window, AppState& state) {
   std::string path = ChooseHexFile(window, ChooserMode::kSave, "Please select a File to read into!",
                                    state.settings.last_write_hex, 1);
   if (path.empty()) return;
+  // Another user's link is not written through: nothing is read, handed over or shown.
+  const std::string link = ForeignLinkLine(path);
+  if (!link.empty()) {
+    ProgramMessage(link + ": nothing is read into it.");
+    return;
+  }
   RunTool(window, state, ActionCommand(Action::kRead, InputsFromWindow(window), path));
   // The rest runs whatever the tool did.
   HandOver(window, state, path);

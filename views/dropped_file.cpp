@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "app/glib_memory.h"
+#include "app/ini_line.h"
 #include "app/shown_path.h"
 #include "app/text.h"
 #include "storage/unique_fd.h"
@@ -53,6 +54,9 @@ DroppedFile CheckDroppedUri(const std::string& uri) {
   if (!system_path || !IsThisHost(host.get()))
     return Refused(ShownUri(uri), "not a file on this computer");
   const std::string path = system_path.get();
+  // A "%0A" in the URI, or a line break in a name given on the command line.
+  if (!FitsOneIniLine(path))
+    return Refused(OnOneLine(ShownPath(path)), "the name holds a line break");
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return Refused(ShownPath(path), "no such file");

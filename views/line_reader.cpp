@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "storage/bounded_read.h"
+#include "storage/file_trust.h"
 #include "storage/unique_fd.h"
 
 namespace vorlax {
@@ -41,28 +42,14 @@ ReadResult ReadTextFile(const std::string& path, size_t limit, std::string& cont
   content.clear();
   error.clear();
   complete = true;
-  // Only a regular file is opened: a FIFO would block the open, a device could feed without end.
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    const int cause = errno;
-    if (cause == ENOENT || cause == ENOTDIR) return ReadResult::kMissing;
-    error = std::strerror(cause);
-    return ReadResult::kUnreadable;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    error = "not a regular file";
-    return ReadResult::kUnreadable;
-  }
-  UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  // Only a regular file is opened (a FIFO would block the open, a device could feed without
+  // end), and through no link of another user's.
+  bool missing = false;
+  UniqueFd file = OpenRegularFile(path, O_RDONLY, error, missing);
   if (!file.valid()) {
-    const int cause = errno;
-    if (cause == ENOENT) return ReadResult::kMissing;
-    error = std::strerror(cause);
-    return ReadResult::kUnreadable;
-  }
-  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = "not a regular file";
-    return ReadResult::kUnreadable;
+    if (!missing) return ReadResult::kUnreadable;
+    error.clear();
+    return ReadResult::kMissing;
   }
   if (!ReadUpTo(file.get(), limit, content, complete)) {
     error = std::strerror(errno);

@@ -337,7 +337,7 @@ def simulator_session(bench):
     if runs != [["--read"] + socket + ["--OUT", read_target]]:
         fail("Read PIC: the tool received %s" % runs)
     wait_until("chown to be called", lambda: read_text(bench.chown_log))
-    if read_text(bench.chown_log) != "owner:owner\n%s\n" % read_target:
+    if read_text(bench.chown_log) != "-h\nowner:owner\n%s\n" % read_target:
         fail("chown received %r" % read_text(bench.chown_log))
     # The words written from source.hex (0x3000, 0x2800) come back first.
     first = (read_text(read_target) or "").split("\n")[0]

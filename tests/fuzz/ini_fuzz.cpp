@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../support/files.h"
+#include "app/text.h"
 #include "storage/ini_file.h"
 
 namespace {
@@ -90,7 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (expected == entries.end() || expected->kind != vorlax::IniEntry::Kind::kGroup) {
         Fail("walk shows a group that is not there");
       }
-      if (!utf8 && ini.GroupName() != expected->name) Fail("wrong group name");
+      // A file in ISO-8859-15 gives its names as UTF-8.
+      if (!utf8 && ini.GroupName() != vorlax::Latin9ToUtf8(expected->name))
+        Fail("wrong group name");
       group_names.push_back(ini.GroupName());
       ++expected;
     }
@@ -101,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (expected == entries.end() || expected->kind != vorlax::IniEntry::Kind::kKey) {
         Fail("walk shows a key that is not there");
       }
-      if (!utf8 &&
-          (ini.KeyName() != expected->name || ini.KeyValue() != Trimmed(expected->value))) {
+      if (!utf8 && (ini.KeyName() != vorlax::Latin9ToUtf8(expected->name) ||
+                    ini.KeyValue() != vorlax::Latin9ToUtf8(Trimmed(expected->value)))) {
         Fail("wrong key in walk");
       }
       ++expected;

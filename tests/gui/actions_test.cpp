@@ -37,6 +37,11 @@ Lines SplitLines(const std::string& text) {
   return lines;
 }
 
+// Shell lines of a stand-in tool: the file after "--OUT" gets an end record, as a read writes.
+const char* const kWritesTheOutFile =
+    "out=; for a in \"$@\"; do [ \"$out\" = --OUT ] && printf ':00000001FF\\n' > \"$a\"; "
+    "out=$a; done\n";
+
 class ActionTest : public GuiTest {
  protected:
   void SetUp() override {
@@ -51,9 +56,9 @@ class ActionTest : public GuiTest {
                       {"PIC18F2550", 28, "PIC18"},
                       {"PIC16F690", 20, ""}};
     FillFamilyCombo(MainWindowInterface(), state_);
-    // The tool records its arguments, one a line.
+    // The tool records its arguments, one a line, and writes the file after --OUT.
     WriteScript("vorlax", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir_ +
-                              "/args.txt'\necho 'tool ran'\n");
+                              "/args.txt'\n" + kWritesTheOutFile + "echo 'tool ran'\n");
     // A stand-in "chown" first on PATH that records its arguments.
     mkdir("bin", 0755);
     WriteScript("bin/chown", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir_ +
@@ -250,7 +255,7 @@ TEST_F(ActionTest, ReadRunsToolHandsFileToOwnerAndShowsIt) {
   EXPECT_EQ(state_.settings.last_write_hex, target);
   EXPECT_EQ(detached_.Count("chown"), 1u);
   ASSERT_TRUE(WaitForChown(5000));
-  EXPECT_EQ(SplitLines(ReadFile("chown.txt")), (Lines{"pi:pi", target}));
+  EXPECT_EQ(SplitLines(ReadFile("chown.txt")), (Lines{"-h", "pi:pi", target}));
   ASSERT_EQ(TabCount(), 4);
   EXPECT_EQ(TabLabel(3), "read out.hex");
   EXPECT_EQ(GetState(kMainPanel), 3);
@@ -345,9 +350,9 @@ TEST_F(ActionTest, StepsAfterReadRunEvenWhenToolCannotStart) {
   EXPECT_EQ(dialogs_.calls[1].text,
             "The Program 'vorlax' can not be found! Please check your Path!");
   EXPECT_EQ(state_.settings.last_write_hex, target);
-  EXPECT_EQ(detached_.Count("chown"), 1u);
-  ASSERT_TRUE(WaitForChown(5000));
-  EXPECT_EQ(SplitLines(ReadFile("chown.txt")), (Lines{"pi:pi", target}));
+  // No file was written for us: nothing is handed over, and the console says why.
+  EXPECT_EQ(detached_.Count("chown"), 0u);
+  EXPECT_EQ(ConsoleLinesHolding("The file keeps its owner: it is not there."), 1);
   ASSERT_EQ(TabCount(), 4);
   EXPECT_EQ(TabLabel(3), "never.hex");
   EXPECT_EQ(GetState(kMainPanel), 3);

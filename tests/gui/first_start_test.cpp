@@ -3,12 +3,16 @@
 // tool's folder is set and where the installed simulator is, in lines that fit it whole.
 #include <gtk/gtk.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "../support/privileges.h"
 #include "app/app_state.h"
 #include "app/widget_ids.h"
+#include "app/window.h"
+#include "gui/main_window.h"
 #include "gui/console_view.h"
 #include "gui/widgets.h"
 #include "gui_fixture.h"
@@ -37,6 +41,27 @@ TEST_F(FirstStartTest, WithoutAnInstalledSimulatorOnlyTheSettingIsNamed) {
             (Lines{"Searching for vorlax ...", "vorlax not found!",
                    "vorlax was looked for in: " + dir_ + "/",
                    "Set the folder that holds vorlax with \"Select\" on the Settings tab.", ""}));
+}
+
+// Another user's settings file in the working directory names a tool folder: the start runs no
+// tool from there, shows no folder and no owner, and says whose file it is and what to do.
+TEST_F(FirstStartTest, AnotherUsersSettingsFileChoosesNoTool) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the file to another user";
+  const std::string ran = dir_ + "/planted-tool-ran";
+  ASSERT_EQ(mkdir((dir_ + "/b").c_str(), 0755), 0);
+  WriteScript("b/vorlax", "touch '" + ran + "'\n");
+  WriteFile("vorlaxGUI.ini", "[vorlax]\nPath2vorlax = " + dir_ + "/b/\n[Misc]\nOwner = bee\n");
+  ASSERT_EQ(chown("vorlaxGUI.ini", test_support::kNobody, test_support::kNogroup), 0);
+  StartProgram();
+  // One message, wrapped by the console; before the probe.
+  std::string text;
+  for (const std::string& line : ConsoleLines()) text += line;
+  const std::string said = "vorlaxgui: " + dir_ +
+                           "/vorlaxGUI.ini belongs to nobody: set the tool folder with \"Select\".";
+  EXPECT_EQ(text.rfind(said + "Searching for vorlax ...", 0), 0u) << text;
+  EXPECT_EQ(access(ran.c_str(), F_OK), -1) << "the planted tool ran";
+  EXPECT_EQ(MainWindowInterface().Text(kToolPathEntry), "");
+  EXPECT_EQ(MainWindowInterface().Text(kOwnerEntry), "");
 }
 
 // The tool's folder typed into the real entry counts as soon as the entry loses the focus: the

@@ -4,6 +4,8 @@
 #include <gtk/gtk.h>
 #include <sys/stat.h>
 
+#include <string>
+
 #include "app/app_state.h"
 #include "app/text.h"
 #include "app/widget_ids.h"
@@ -222,6 +224,32 @@ TEST_F(SettingsTest, AFontNamedInAnotherScriptIsAskedForByItsName) {
   StartProgram();
   EXPECT_STREQ(pango_font_description_get_family(DisplayFont()), "\xE6\x96\x87\xE6\xB3\x89 Sans");
   EXPECT_EQ(pango_font_description_get_size(DisplayFont()), 9 * PANGO_SCALE);
+}
+
+// Text pasted into an entry keeps only its first line: what was pasted into the source file
+// entry cannot put a group of its own into the settings, and the next start runs no tool that
+// the pasted text named.
+TEST_F(SettingsTest, APastedLineBreakStartsNoNewLineInTheSettings) {
+  StartProgram();
+  for (const int entry : {kSourceFileEntry, kOwnerEntry, kToolPathEntry}) {
+    SCOPED_TRACE(entry);
+    GtkWidget* widget = WidgetHandle(entry);
+    gtk_entry_set_text(GTK_ENTRY(widget), "");
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),
+                           "blink.hex\n[vorlax]\nPath2vorlax = /tmp/x/\n[Window]\nXpos = 9", -1);
+    g_signal_emit_by_name(widget, "paste-clipboard");
+    // The paste arrives through the selection machinery: waited for with a generous deadline.
+    const gint64 deadline = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
+    while (std::string(gtk_entry_get_text(GTK_ENTRY(widget))).empty() &&
+           g_get_monotonic_time() < deadline)
+      gtk_main_iteration_do(FALSE);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(widget)), "blink.hex");
+  }
+  ShutDownProgram();
+  const std::string saved = ReadFile("vorlaxGUI.ini");
+  EXPECT_EQ(saved.find("/tmp/x/"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("Xpos = 9"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("LastSource = blink.hex\n"), std::string::npos) << saved;
 }
 
 }  // namespace

@@ -399,6 +399,38 @@ TEST_F(VorlaxProcess, OutputThatIsNoRegularFileIsBadInputBeforeAnythingWaits) {
   EXPECT_TRUE(MessageSays(logged.err, "cannot append to the argument log")) << logged.err;
 }
 
+// A read never writes the simulator's own state file, by its name or through a link, nor
+// through another user's link: bad input, the state and the link's target left as they were.
+// A link of the caller's own or root's to another file is written through as ever.
+TEST_F(VorlaxProcess, OutputThatIsTheStateFileOrAnotherUsersLinkIsBadInput) {
+  ASSERT_EQ(Run({"--blank", "--SOCKET", "18"}).status, 0);
+  const std::string state_before = State();
+  std::filesystem::create_symlink(Path("vorlax-sim.ini"), Path("link to state.hex"));
+  for (const std::string& out :
+       {std::string("vorlax-sim.ini"), Path("vorlax-sim.ini"), Path("link to state.hex")}) {
+    RunResult r = Run({"--read", "--SOCKET", "18", "--OUT", out});
+    EXPECT_EQ(r.status, 2) << out;
+    EXPECT_TRUE(MessageSays(r.err, "the simulator's state file")) << r.err;
+    EXPECT_EQ(State(), state_before) << out;
+  }
+  EXPECT_EQ(Run({"--blank", "--SOCKET", "18"}).status, 0) << "the state is still whole";
+
+  WriteFile(Path("other.hex"), "kept\n");
+  std::filesystem::create_symlink(Path("other.hex"), Path("own link.hex"));
+  RunResult own = Run({"--read", "--SOCKET", "18", "--OUT", Path("own link.hex")});
+  EXPECT_EQ(own.status, 0) << own.err;
+  EXPECT_NE(ReadFile(Path("other.hex")), "kept\n");
+
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+  WriteFile(Path("secret"), "root only\n");
+  std::filesystem::create_symlink(Path("secret"), Path("planted.hex"));
+  ASSERT_EQ(lchown(Path("planted.hex").c_str(), 65534, 65534), 0);
+  RunResult planted = Run({"--read", "--SOCKET", "18", "--OUT", Path("planted.hex")});
+  EXPECT_EQ(planted.status, 2);
+  EXPECT_TRUE(MessageSays(planted.err, "a link of another user's")) << planted.err;
+  EXPECT_EQ(ReadFile(Path("secret")), "root only\n");
+}
+
 // Runs killed at any moment, also while saving, leave at most a temporary file, which the next
 // run removes; the state file is never half written.
 TEST_F(VorlaxProcess, KilledRunsLeaveNoTemporaryFileOnceTheNextRunHasTheLock) {

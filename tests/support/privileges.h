@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -80,14 +81,26 @@ struct TestUser {
 // directory do: "vorlaxtest-a" and "vorlaxtest-b" in "vorlaxtest-share", created when missing
 // (which needs root). False when they are not there and cannot be made.
 inline bool SharedTestUsers(TestUser& a, TestUser& b, gid_t& shared) {
+  // Whether `name` is listed in the group as the group file says now.
+  auto listed = [](const char* group_name, const char* name) {
+    const struct group* group = ::getgrnam(group_name);
+    for (char** member = group ? group->gr_mem : nullptr; member && *member; ++member)
+      if (std::string(*member) == name) return true;
+    return false;
+  };
   auto look_up = [&]() {
+    // Only once useradd has written everything: it writes the user before the groups, and a
+    // test that reads the group file (who may write a file) in between would see the user
+    // outside the shared group.
+    if (!listed("vorlaxtest-share", "vorlaxtest-a") || !listed("vorlaxtest-share", "vorlaxtest-b"))
+      return false;
     const struct group* group = ::getgrnam("vorlaxtest-share");
     const struct passwd* first = ::getpwnam("vorlaxtest-a");
-    if (!group || !first) return false;
+    if (!group || !first || !::getgrgid(first->pw_gid)) return false;
     shared = group->gr_gid;
     a = TestUser{first->pw_uid, first->pw_gid, {first->pw_gid, shared}};
     const struct passwd* second = ::getpwnam("vorlaxtest-b");
-    if (!second) return false;
+    if (!second || !::getgrgid(second->pw_gid)) return false;
     b = TestUser{second->pw_uid, second->pw_gid, {second->pw_gid, shared}};
     return true;
   };

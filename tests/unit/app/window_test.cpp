@@ -45,6 +45,37 @@ TEST(ChoosePathTest, EveryNameComesBackAsTheSystemGaveIt) {
   }
 }
 
+// A name with a line break, from the chooser or its recently used list, is refused as a name
+// that no settings line can keep.
+TEST(ChoosePathTest, NamesWithALineBreakAreRefused) {
+  const struct {
+    ChooserMode mode;
+    std::string system_path;
+  } cases[] = {
+      {ChooserMode::kOpen, "/data/blink.hex\n[vorlax]\nPath2vorlax = /tmp/x/"},
+      {ChooserMode::kSave, "/data/a\rb.hex"},
+      {ChooserMode::kFolder, "/data/tool\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.system_path);
+    RecordingWindow window;
+    window.chosen.push_back(c.system_path);
+    ChooserRequest request;
+    request.mode = c.mode;
+    EXPECT_EQ(ChoosePath(window, request), "");
+    EXPECT_EQ(window.Calls("message "),
+              std::vector<std::string>{
+                  "message Error!: The path \"" + c.system_path +
+                  "\" holds a line break, which this program cannot keep. Please choose "
+                  "another one!"});
+  }
+  std::string remembered = "/data/old.hex";
+  RecordingWindow window;
+  window.chosen.push_back("/data/new\n.hex");
+  EXPECT_EQ(ChooseHexFile(window, ChooserMode::kOpen, "Pick", remembered), "");
+  EXPECT_EQ(remembered, "/data/old.hex");
+}
+
 TEST(ChooseHexFileTest, StartsAtTheRememberedFileAndRemembersTheChosenOne) {
   RecordingWindow window;
   std::string remembered = "/old/file.hex";

@@ -184,6 +184,42 @@ TEST_F(IniFileTest, ExampleIsRewrittenAsDocumented) {
   ini.CloseIni();
 }
 
+// No name or value that the writer is given can start a line of its own: a pasted
+// "blink.hex<LF>[vorlax]<LF>Path2vorlax = /tmp/x/" would put a group before the real one. Such
+// a write is refused and the file keeps what it held; the other writes go through.
+TEST_F(IniFileTest, NoWriteStartsANewLine) {
+  const std::string original =
+      "[LastHEX]\nLastSource = /old.hex\n[vorlax]\nPath2vorlax = /opt/tool/\n";
+  const std::string injected = "\n[vorlax]\nPath2vorlax = /tmp/x/";
+  const struct {
+    const char* label;
+    std::string group, key, value;
+  } cases[] = {
+      {"LF in a value", "LastHEX", "LastSource", "blink.hex" + injected},
+      {"CR in a value", "LastHEX", "LastSource", "blink.hex\r[vorlax]\rPath2vorlax = /tmp/x/"},
+      {"CR LF in a value", "LastHEX", "LastSource", "a\r\n[vorlax]\r\nPath2vorlax = /tmp/x/"},
+      {"LF in a key", "LastHEX", "k" + injected, "v"},
+      {"LF in a new group's name", "New" + injected, "k", "v"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = Make("breaks.ini", original);
+    IniFile ini;
+    ASSERT_TRUE(ini.OpenIni(path));
+    ini.SelectGroup(c.group);
+    ini.WriteText(c.key, c.value);
+    ini.SelectGroup("LastHEX");
+    ini.WriteInteger("Count", 1);
+    EXPECT_TRUE(ini.CloseIni());
+    EXPECT_EQ(ReadFile(path),
+              "[LastHEX]\nLastSource = /old.hex\nCount = 1\n[vorlax]\nPath2vorlax = /opt/tool/\n");
+    ASSERT_TRUE(ini.OpenIni(path));
+    ini.SelectGroup("vorlax");
+    EXPECT_EQ(ini.ReadText("Path2vorlax", ""), "/opt/tool/");
+    ini.CloseIni();
+  }
+}
+
 TEST_F(IniFileTest, MessyFileIsNormalisedAndKeepsItsEntries) {
   std::string path = Make("messy.ini", ReadFile(DataFile("messy.ini")));
   IniFile ini;

@@ -15,6 +15,7 @@
 
 #include "storage/ini_file.h"
 #include "storage/settings.h"
+#include "shared_directory.h"
 #include "test_files.h"
 
 namespace vorlax {
@@ -34,10 +35,15 @@ std::string SettingsNaming(const std::string& tool_directory, size_t filler) {
          "\n[Misc]\nNotes = " + std::string(filler, 'n') + "\n";
 }
 
-// What a start does before it reads the settings: the recovery, then the load.
+// What a start does before it reads the settings: the recovery, then the load. The tool
+// directory as the file holds it (the settings take none from a file that another user may
+// write, as every file here is).
 std::string StartAndLoad(const std::string& path) {
   RecoverIniWriteBack(path);
-  return LoadSettings(path).path_to_vorlax;
+  IniFile ini;
+  ini.OpenIni(path);
+  ini.SelectGroup("vorlax");
+  return ini.ReadText("Path2vorlax", "");
 }
 
 // Sets the tool directory in the settings file, as an exit after changing it does.
@@ -62,42 +68,9 @@ std::vector<std::string> NamesIn(const TempDir& dir, const std::string& sub) {
   return names;
 }
 
-// The two kinds of shared directory.
-struct SharedDirectory {
-  const char* label;
-  mode_t mode;
-  bool group_owned;  // the shared group owns it and, with the set-group-ID bit, its files
-};
-constexpr SharedDirectory kSharedDirectories[] = {{"sticky 1777", 01777, false},
-                                                  {"set-group-ID 2770", 02770, true}};
-
-class SharedDirectoryTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to set up two users' files";
-    if (!testing::SharedTestUsers(a_, b_, shared_)) {
-      GTEST_SKIP() << "the test users vorlaxtest-a/-b cannot be made here";
-    }
-    if (b_.Run([] { return 0; }) != 0) GTEST_SKIP() << "cannot drop privileges here";
-    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
-  }
-
-  // A new shared directory of the given kind.
-  std::string MakeShared(const SharedDirectory& kind, const std::string& name) {
-    const std::string sub = dir_.File(name);
-    EXPECT_EQ(::mkdir(sub.c_str(), 0755), 0);
-    EXPECT_EQ(::chown(sub.c_str(), 0, kind.group_owned ? shared_ : 0), 0);
-    EXPECT_EQ(::chmod(sub.c_str(), kind.mode), 0);
-    return sub;
-  }
-  gid_t GroupOf(const SharedDirectory& kind, const TestUser& user) const {
-    return kind.group_owned ? shared_ : user.gid;
-  }
-
-  TempDir dir_;
-  TestUser a_, b_;
-  gid_t shared_ = 0;
-};
+using testing::kSharedDirectories;
+using testing::SharedDirectory;
+using SharedDirectoryTest = testing::TwoUsersTest;
 
 // User A puts things named like the backup beside B's own settings file, which B's start finds
 // half written: none of them is applied (B's tool directory stays), none stops the start, and

@@ -168,14 +168,14 @@ TEST(ChownCommandTest, OwnerIsOneArgumentAndPathAnother) {
     const char* text;
     Args args;
   } cases[] = {
-      {"pi", "/tmp/a.hex", "pi:pi \"/tmp/a.hex\"", {"pi:pi", "/tmp/a.hex"}},
+      {"pi", "/tmp/a.hex", "-h pi:pi \"/tmp/a.hex\"", {"-h", "pi:pi", "/tmp/a.hex"}},
       {"www-data",
        "/tmp/my dir/a b.hex",
-       "www-data:www-data \"/tmp/my dir/a b.hex\"",
-       {"www-data:www-data", "/tmp/my dir/a b.hex"}},
+       "-h www-data:www-data \"/tmp/my dir/a b.hex\"",
+       {"-h", "www-data:www-data", "/tmp/my dir/a b.hex"}},
       // Even a text that the name check refuses would not be split.
-      {"a b", "/x\"y.hex", "a b:a b \"/x\"y.hex\"", {"a b:a b", "/x\"y.hex"}},
-      {"x\"y", "/a", "x\"y:x\"y \"/a\"", {"x\"y:x\"y", "/a"}},
+      {"a b", "/x\"y.hex", "-h a b:a b \"/x\"y.hex\"", {"-h", "a b:a b", "/x\"y.hex"}},
+      {"x\"y", "/a", "-h x\"y:x\"y \"/a\"", {"-h", "x\"y:x\"y", "/a"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.owner);

@@ -7,14 +7,17 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "app/app_state.h"
+#include "app/messages.h"
 #include "app/text.h"
 #include "app/widget_ids.h"
 #include "tool/actions.h"
 #include "tool/tool_runner.h"
 #include "../../support/named_files.h"
+#include "../../support/privileges.h"
 #include "../support/recording_window.h"
 
 namespace vorlax {
@@ -35,15 +38,17 @@ class ActionsTest : public ::testing::Test {
                       {"PIC16F876A", 28, "PIC16"},
                       {"PIC16F690", 20, ""}};
     window_.ReplaceItems(kFamilyCombo, {"PIC12", "PIC16", ""});
-    // The tool records its arguments, one a line.
+    // The tool records its arguments, one a line, and writes the file after --OUT as a read
+    // does.
     dir_.WriteTool("for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir_.path() +
-                       "/args.txt'\necho 'tool ran'\n",
+                       "/args.txt'\nout=; for a in \"$@\"; do [ \"$out\" = --OUT ] && "
+                       "printf ':00000001FF\\n' > \"$a\"; out=$a; done\necho 'tool ran'\n",
                    state_);
     // A stand-in "chown" first on PATH that records its arguments.
     mkdir((dir_.path() + "/bin").c_str(), 0755);
     dir_.Write("bin/chown",
                "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir_.path() +
-                   "/chown.tmp'\nprintf '%s\\n' \"$1\" >> '" + dir_.path() + "/chown.log'\nmv '" +
+                   "/chown.tmp'\nprintf '%s\\n' \"$2\" >> '" + dir_.path() + "/chown.log'\nmv '" +
                    dir_.path() + "/chown.tmp' '" + dir_.path() + "/chown.txt'\n",
                0755);
     setenv("PATH", (dir_.path() + "/bin:" + old_path_).c_str(), 1);
@@ -139,13 +144,16 @@ TEST_F(ActionsTest, ReadChoosesRemembersRunsHandsOverShowsAndSwitchesInThatOrder
   EXPECT_EQ(remembered_during_run.front(), target);
   // Reading never forces the type.
   EXPECT_EQ(dir_.Read("args.txt"), "--read\n--SOCKET\n28\n-F16\n--OUT\n" + target + "\n");
-  ASSERT_EQ(window_.calls.size(), 8u);
+  ASSERT_EQ(window_.calls.size(), 10u);
   EXPECT_EQ(window_.calls[0], "chooser Please select a File to read into!");
   EXPECT_EQ(window_.calls[1], "line " + testing::ToolEchoOfLines(state_, dir_.Read("args.txt")));
   EXPECT_EQ(window_.calls[2], "text tool ran\n");
   EXPECT_EQ(window_.calls[5].rfind("line The file keeps its owner: ", 0), 0u) << window_.calls[5];
   EXPECT_EQ(window_.calls[6], "tab read out.hex");
-  EXPECT_EQ(window_.calls[7], "current tab 3");
+  // The file the tool wrote is checked as every HEX tab is.
+  EXPECT_EQ(window_.calls[7].rfind("line read out.hex fills ", 0), 0u) << window_.calls[7];
+  EXPECT_EQ(window_.calls[8], "mark tab 3");
+  EXPECT_EQ(window_.calls[9], "current tab 3");
   EXPECT_EQ(window_.tabs.back().path, target);
 }
 
@@ -156,7 +164,7 @@ TEST_F(ActionsTest, ReadHandsTheFileToAPlausibleOwnerAndKeepsTheTabWhenAsked) {
   window_.chosen = {target};
   ReadPic(window_, state_);
   ASSERT_TRUE(WaitForChown());
-  EXPECT_EQ(dir_.Read("chown.txt"), "pi:pi\n" + target + "\n");
+  EXPECT_EQ(dir_.Read("chown.txt"), "-h\npi:pi\n" + target + "\n");
   EXPECT_EQ(window_.TabCount(), 4);
   EXPECT_EQ(window_.current_tab, kBurningTab);
   EXPECT_TRUE(window_.Calls("current tab").empty());
@@ -219,7 +227,7 @@ TEST_F(ActionsTest, AnOwnerInAnyScriptGoesToChownAsItIs) {
   window_.chosen = {target};
   ReadPic(window_, state_);
   ASSERT_TRUE(WaitForChown());
-  EXPECT_EQ(dir_.Read("chown.txt"), cyrillic + ":" + cyrillic + "\n" + target + "\n");
+  EXPECT_EQ(dir_.Read("chown.txt"), "-h\n" + cyrillic + ":" + cyrillic + "\n" + target + "\n");
   EXPECT_TRUE(window_.Calls("message ").empty());
   unlink((dir_.path() + "/chown.log").c_str());
 
@@ -230,8 +238,83 @@ TEST_F(ActionsTest, AnOwnerInAnyScriptGoesToChownAsItIs) {
   window_.chosen = {target};
   ReadPic(window_, state_);
   ASSERT_TRUE(WaitForChown());
-  EXPECT_EQ(dir_.Read("chown.txt"), typed + ":" + typed + "\n" + target + "\n");
+  EXPECT_EQ(dir_.Read("chown.txt"), "-h\n" + typed + ":" + typed + "\n" + target + "\n");
   EXPECT_TRUE(window_.Calls("message ").empty());
 }
+
+// The owner is changed only on what the tool wrote for us: a regular file of ours. A link at
+// the target (one that the tool left, or any other) and another user's file keep their owner,
+// and the console says why; the file is still shown.
+TEST_F(ActionsTest, OnlyARegularFileOfOursIsHandedOver) {
+  const bool root = geteuid() == 0;
+  const struct {
+    const char* label;
+    std::function<void(const std::string& target)> plant;
+    const char* why;
+    bool needs_root;
+  } cases[] = {
+      {"a link of ours to a file of ours",
+       [&](const std::string& target) {
+         dir_.Write("elsewhere.hex", "");
+         ASSERT_EQ(symlink((dir_.path() + "/elsewhere.hex").c_str(), target.c_str()), 0);
+       },
+       "it is a link", false},
+      {"a file of another user's",
+       [&](const std::string& target) {
+         dir_.Write("t2.hex", "");
+         ASSERT_EQ(chown(target.c_str(), test_support::kNobody, test_support::kNogroup), 0);
+         ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+       },
+       "it belongs to nobody", true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.needs_root && !root) continue;
+    const std::string target = dir_.path() + "/t" + std::to_string(++n) + ".hex";
+    c.plant(target);
+    unlink((dir_.path() + "/chown.txt").c_str());
+    window_.calls.clear();
+    window_.SetText(kOwnerEntry, "pi");
+    window_.chosen = {target};
+    ReadPic(window_, state_);
+    EXPECT_EQ(window_.Calls("line The file keeps its owner: "),
+              (Lines{std::string("line The file keeps its owner: ") + c.why + "."}));
+    EXPECT_EQ(window_.tabs.back().path, target);
+  }
+  // Nothing reached chown: a start for any case would have left its record by the end of the
+  // next hand-over, which goes through.
+  const std::string fine = dir_.path() + "/fine.hex";
+  window_.chosen = {fine};
+  ReadPic(window_, state_);
+  ASSERT_TRUE(WaitForChown());
+  EXPECT_EQ(dir_.Read("chown.log"), "pi:pi\n");
+}
+
+// Another user's link at the read target is not written through: the tool does not run, the
+// link's target keeps its content and owner, no tab opens, and the console says whose link it
+// is.
+TEST_F(ActionsTest, AReadTargetThatIsAnotherUsersLinkIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+  const std::string secret = dir_.Write("secret", "root only\n", 0600);
+  const std::string target = dir_.path() + "/planted.hex";
+  ASSERT_EQ(symlink(secret.c_str(), target.c_str()), 0);
+  ASSERT_EQ(lchown(target.c_str(), test_support::kNobody, test_support::kNogroup), 0);
+  window_.SetText(kOwnerEntry, "pi");
+  window_.chosen = {target};
+  const int tabs = window_.TabCount();
+  std::vector<std::string> messages;
+  SetMessageConsole([&messages](std::string_view line) { messages.emplace_back(line); });
+  ReadPic(window_, state_);
+  SetMessageConsole(nullptr);
+  EXPECT_EQ(access((dir_.path() + "/args.txt").c_str(), F_OK), -1) << "the tool ran";
+  EXPECT_EQ(dir_.Read("secret"), "root only\n");
+  EXPECT_EQ(window_.TabCount(), tabs);
+  EXPECT_TRUE(window_.Calls("line ").empty());
+  EXPECT_EQ(messages,
+            (Lines{"vorlaxgui: " + target + " is a link of nobody's: nothing is read into it."}));
+  EXPECT_EQ(access((dir_.path() + "/chown.log").c_str(), F_OK), -1);
+}
+
 }  // namespace
 }  // namespace vorlax

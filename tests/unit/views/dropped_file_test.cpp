@@ -73,6 +73,8 @@ TEST_F(DroppedFileTest, EverythingElseSaysWhyInOneLine) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644),
             0);  // opening it for reading must not hang
   ASSERT_EQ(mkdir((dir_ + "/folder.hex").c_str(), 0755), 0);
+  Make("a\n[vorlax]\nPath2vorlax = x.hex");  // a name that would start lines of the settings
+  Make("b\r.hex");
   const struct {
     std::string uri;
     std::string problem;
@@ -93,6 +95,11 @@ TEST_F(DroppedFileTest, EverythingElseSaysWhyInOneLine) {
       {Uri(dir_ + "/\xD0\x96.hex"), "Not loaded, no such file: " + dir_ + "/\xD0\x96.hex"},
       {Uri(dir_ + "/caf\xE9.hex"),  // shown in its display form
        "Not loaded, no such file: " + dir_ + "/caf\xEF\xBF\xBD.hex"},
+      {Uri(dir_ + "/a\n[vorlax]\nPath2vorlax = x.hex"),
+       "Not loaded, the name holds a line break: " + dir_ + "/a?[vorlax]?Path2vorlax = x.hex"},
+      {"file://" + dir_ + "/a%0A[vorlax]%0APath2vorlax%20=%20x.hex",
+       "Not loaded, the name holds a line break: " + dir_ + "/a?[vorlax]?Path2vorlax = x.hex"},
+      {Uri(dir_ + "/b\r.hex"), "Not loaded, the name holds a line break: " + dir_ + "/b?.hex"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.uri);

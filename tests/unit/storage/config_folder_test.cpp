@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Entering the program's configuration folder: made with its parents when missing, private to
 // the user, and a failure that says why instead of working somewhere else.
-#include "app/config_folder.h"
+#include "storage/config_folder.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>

@@ -15,7 +15,9 @@ std::string ConfigFolder();
 std::string ConfigFolderFor(const char* xdg_config_home, const std::string& home);
 
 // Makes `folder` (with its parents, private to the user) when it is missing and changes into
-// it. False with the reason in `error` when that fails.
+// it. False with the reason in `error` when that fails, and when the folder is not the user's
+// own, others may write it, or its name is a link of another user's: the program's files there
+// could be anyone's.
 bool EnterFolder(const std::string& folder, std::string* error);
 
 }  // namespace vorlax
