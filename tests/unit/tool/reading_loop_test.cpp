@@ -518,15 +518,18 @@ TEST_F(ReadingLoopTest, ToolOnTheTerminalIsContinuedOrEndedByTheForeground) {
       "n=0; while [ ! -e '" + dir_ + "/go' ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done\n";
   const std::string reader = wait_go + "read line\necho \"got $line\"\n";
   // The tool waits in posix_spawn (a vfork) for a program that opens a FIFO before it executes;
-  // Ctrl-Z comes meanwhile: that program stops, and the tool, waiting, cannot stop with it.
+  // a process of the tool sends the group SIGTSTP meanwhile, as Ctrl-Z does: that program stops,
+  // and the tool, waiting for it, cannot stop with it.
   const std::string fifo = dir_ + "/fifo";
+  const std::string spawn =
+      "import os; os.posix_spawn('/bin/echo', ['echo', 'after'], os.environ, "
+      "file_actions=[(os.POSIX_SPAWN_OPEN, 3, os.environ['FIFO'], os.O_RDONLY, 0)]); os.wait()";
   const std::string stopped_before_exec =
-      "rm -f '" + fifo + "'; mkfifo '" + fifo + "'\n(" + wait_go +
+      "FIFO='" + fifo + "'; export FIFO; rm -f \"$FIFO\"; mkfifo \"$FIFO\"\n(" + wait_go +
       "d=0; while [ $d -lt 2 ]; do read -r _ _ s _ < /proc/$$/stat; "
       "if [ \"$s\" = D ]; then d=$((d+1)); else d=0; fi; sleep 0.1; done\n"
-      "kill -TSTP 0; echo > '" + fifo + "') &\necho before\n"
-      "exec python3 -c 'import os; os.posix_spawn(\"/bin/echo\", [\"echo\", \"after\"], os.environ, "
-      "file_actions=[(os.POSIX_SPAWN_OPEN, 3, \"" + fifo + "\", os.O_RDONLY, 0)]); os.wait()'\n";
+      "kill -TSTP 0; echo > \"$FIFO\") &\necho before\nexec python3 -c \"" +
+      spawn + "\"\n";
   const struct {
     const char* name;
     std::string body;
