@@ -48,7 +48,15 @@ measure() {  # directory program title
   peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
   closed=$(now)
   "$work/xhelper" delete "$window"
-  wait "$pid" || true  # a file too large to be rewritten ends the program with status 1
+  # A file too large to be rewritten is named in an "Error!" box before the program ends with
+  # status 1: the box is answered with Return, as a user would.
+  while kill -0 "$pid" 2>/dev/null && [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" != Z ]; do
+    if xdotool search --onlyvisible --pid "$pid" --name '^Error!$' >/dev/null 2>&1; then
+      xdotool key Return
+    fi
+    sleep 0.005
+  done
+  wait "$pid" || true
   ended=$(now)
   echo "$(echo "$idle - $start" | bc -l) $(echo "$ended - $closed" | bc -l) $peak"
 }
