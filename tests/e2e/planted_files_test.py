@@ -128,30 +128,21 @@ def main():
     if os.geteuid() != 0:
         print("planted_files_test: needs root to plant another user's files; skipped")
         return SKIP
-    start = time.monotonic()
     session = e2e.Session(OUT)
-    name = "setting up"
     try:
-        uid, gid = other_user()
-        server = session.x_server()
-        steps = [("another user's settings file and database link",
-                  lambda: planted_settings(server, uid, gid)),
-                 ("a configuration folder another user made",
-                  lambda: foreign_config_folder(uid, gid))]
-        for name, step in steps:
-            print("[%3ds] == %s" % (time.monotonic() - start, name), flush=True)
-            step()
-    except e2e.Failure as failure:
-        print("FAILED at step: %s\n  %s" % (name, failure), flush=True)
-        for program in session.programs[-1:]:
-            program.shoot("failure")
-        session.keep_evidence()
-        return 1
+        try:
+            uid, gid = other_user()
+            server = session.x_server()
+        except e2e.Failure as failure:
+            session.report_failure("setting up", failure)
+            return 1
+        return e2e.run_steps(session, "planted_files_test", [
+            ("another user's settings file and database link",
+             lambda: planted_settings(server, uid, gid)),
+            ("a configuration folder another user made", lambda: foreign_config_folder(uid, gid)),
+        ])
     finally:
         session.close()
-    print("planted_files_test: all steps passed in %d s" % (time.monotonic() - start))
-    return 0
-
 
 if __name__ == "__main__":
     sys.exit(main())
