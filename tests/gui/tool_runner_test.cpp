@@ -28,9 +28,11 @@
 #include "gui/main_window.h"
 #include "gui/widgets.h"
 #include "console_picture.h"
+#include "gui/window.h"
 #include "gui_fixture.h"
 #include "selection/autodetect.h"
 #include "selection/device_sync.h"
+#include "support/widget_readers.h"
 #include "tool/command_line.h"
 #include "tool/tool_runner.h"
 
