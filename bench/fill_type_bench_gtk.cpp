@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
   FinishToolkitWork();
   double ours = BestMilliseconds([&] { FillTypeCombo(MainWindowInterface(), state, "PIC16"); },
                                  [&] { FillTypeCombo(MainWindowInterface(), state, "PIC20"); });
-  const int items = static_cast<int>(ComboItemTexts(GTK_COMBO_BOX(WidgetHandle(kTypeCombo))).size());
+  const int items =
+      static_cast<int>(ComboItemTexts(GTK_COMBO_BOX(WidgetHandle(kTypeCombo))).size());
 
   // The neighbour: named like the type combo, so that it gets the same list popup style.
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -216,8 +216,7 @@ void ShowInfoTextOnFirstVisit(GtkNotebook* panel, gpointer, guint page_num, gpoi
 // The program's icon (the same picture as the installed theme icon), decoded from the PNG built
 // into the program: a look-up by name would load the icon theme first.
 void SetWindowIcon(GtkWindow* window) {
-  ObjectPtr<GdkPixbufLoader> loader(
-      gdk_pixbuf_loader_new_with_type("png", nullptr));
+  ObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
   if (!loader) return;
   bool written =
       gdk_pixbuf_loader_write(loader.get(), kWindowIconPng, sizeof kWindowIconPng, nullptr);

@@ -28,8 +28,9 @@ class DetachedStartRecorder {
   const std::vector<DetachedStart>& starts() const { return starts_; }
   // How many starts of `program` were asked for.
   size_t Count(const std::string& program) const {
-    return static_cast<size_t>(std::count_if(
-        starts_.begin(), starts_.end(), [&](const DetachedStart& s) { return s.program == program; }));
+    return static_cast<size_t>(
+        std::count_if(starts_.begin(), starts_.end(),
+                      [&](const DetachedStart& s) { return s.program == program; }));
   }
   void Clear() { starts_.clear(); }
   // Called for every detached start (by the wrapper of StartDetached).
