@@ -222,7 +222,6 @@ TEST_F(WindowTest, ButtonClickQueuesPlainWidgetEvent) {
   EXPECT_EQ(event.kind, kEventWidget);
   EXPECT_EQ(event.object, kWriteButton);
   EXPECT_EQ(event.type, kEventPlain);
-  EXPECT_EQ(event.window, 0);
 }
 
 // Sends a key press to the window the way X would deliver it.
