@@ -19,7 +19,7 @@
 #include "gui/widgets.h"
 #include "gui/window.h"
 #include "gui_fixture.h"
-#include "tool/tool_runner.h"
+#include "tool/tool_folder.h"
 
 namespace vorlax::gui::testing {
 namespace {

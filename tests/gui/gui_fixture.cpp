@@ -27,6 +27,7 @@
 #include "selection/device_sync.h"
 #include "support/process_state.h"
 #include "tool/command_line.h"
+#include "tool/tool_folder.h"
 #include "tool/tool_runner.h"
 
 namespace vorlax::gui::testing {

@@ -34,6 +34,8 @@
 #include "selection/device_sync.h"
 #include "support/widget_readers.h"
 #include "tool/command_line.h"
+#include "tool/terminal_launch.h"
+#include "tool/tool_folder.h"
 #include "tool/tool_runner.h"
 
 namespace vorlax::gui::testing {
