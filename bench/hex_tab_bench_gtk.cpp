@@ -17,7 +17,6 @@
 #include <string>
 
 #include "../tests/support/hex_records.h"
-#include "app/glib_memory.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
 #include "gui/display_font.h"
@@ -37,8 +36,8 @@ std::string TextOf(GtkWidget* view) {
   GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
   GtkTextIter start, end;
   gtk_text_buffer_get_bounds(buffer, &start, &end);
-  vorlax::GCharPtr text(gtk_text_buffer_get_text(buffer, &start, &end, FALSE));
-  return text.get();
+  g_autofree gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  return text;
 }
 
 double MillisecondsSince(Clock::time_point start) {

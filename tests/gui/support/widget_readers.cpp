@@ -4,7 +4,6 @@
 
 #include <gtk/gtk.h>
 
-#include "app/glib_memory.h"
 #include "app/widget_ids.h"
 #include "gui/console_view.h"
 #include "gui/widgets.h"
@@ -31,9 +30,8 @@ std::vector<std::string> Items(int number) {
   GtkTreeIter iter;
   for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
        ok = gtk_tree_model_iter_next(model, &iter)) {
-    gchar* item = nullptr;
+    g_autofree gchar* item = nullptr;
     gtk_tree_model_get(model, &iter, 0, &item, -1);
-    GCharPtr owned(item);
     items.push_back(item ? std::string(item) : std::string());
   }
   return items;
@@ -51,8 +49,8 @@ std::string ViewText(int number) {
   GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(widget));
   GtkTextIter start, end;
   gtk_text_buffer_get_bounds(buffer, &start, &end);
-  GCharPtr text(gtk_text_buffer_get_text(buffer, &start, &end, FALSE));
-  return text.get();
+  g_autofree gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  return text;
 }
 
 bool ViewBeingFilled(int number) {
