@@ -2,13 +2,13 @@
 #include "control/dispatch.h"
 
 #include "app/widget_ids.h"
+#include "control/hex_tab_handlers.h"
 #include "selection/autodetect.h"
 #include "selection/device_sync.h"
 #include "selection/selection.h"
 #include "tool/actions.h"
 #include "tool/tool_runner.h"
 #include "views/console_export.h"
-#include "views/hex_view.h"
 
 namespace vorlax {
 namespace {
