@@ -394,9 +394,12 @@ void SetState(int number, int state) {
       gtk_range_set_value(GTK_RANGE(record->widget), state);
       break;
     case WidgetKind::kTabContainer: {
-      // A page whose child is hidden cannot become current.
-      GtkWidget* page = gtk_notebook_get_nth_page(GTK_NOTEBOOK(record->widget), state);
-      if (page) gtk_widget_show(page);
+      // A page whose child is hidden cannot become current. (GTK takes a negative number for
+      // the last page: no tab has one.)
+      GtkWidget* page =
+          state >= 0 ? gtk_notebook_get_nth_page(GTK_NOTEBOOK(record->widget), state) : nullptr;
+      if (!page) break;
+      gtk_widget_show(page);
       gtk_notebook_set_current_page(GTK_NOTEBOOK(record->widget), state);
       break;
     }
@@ -458,7 +461,8 @@ void RemoveTab(int index) {
 
 GtkWidget* TabPage(int index) {
   GtkNotebook* panel = Panel();
-  return panel ? gtk_notebook_get_nth_page(panel, index) : nullptr;
+  // GTK gives the last page for a negative index: here that is no tab.
+  return panel && index >= 0 ? gtk_notebook_get_nth_page(panel, index) : nullptr;
 }
 
 namespace {
