@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/widget_ids.h"
 #include "gui/widgets.h"
 
 namespace vorlax::gui {
@@ -27,6 +28,10 @@ struct WidgetSpec {
 
 // Every row of the widget table, in the order of creation (read-only: the table is fixed).
 std::vector<WidgetSpec> WidgetRows();
+// Where the view of a HEX tab sits on its page; each view takes a number of its own from
+// kFirstHexEditor on, and each tab its own index from kFirstHexTab on.
+inline constexpr WidgetSpec kHexViewRow = {
+    kFirstHexEditor, WidgetKind::kTextView, kFirstHexTab, 10, 10, 500, 450, ""};
 
 // Where the window opens and what its Info tab shows; the widgets' settings are given to them
 // afterwards (ShowSettings).
