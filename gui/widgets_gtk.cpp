@@ -97,11 +97,11 @@ void EndFill(gpointer data) {
 
 // The tag of marked lines: the whole line on a light red.
 GtkTextTag* MarkTag(GtkTextBuffer* buffer) {
-  static const char kName[] = "vorlax-marked-line";
-  GtkTextTag* tag = gtk_text_tag_table_lookup(gtk_text_buffer_get_tag_table(buffer), kName);
+  GtkTextTag* tag =
+      gtk_text_tag_table_lookup(gtk_text_buffer_get_tag_table(buffer), kMarkedLineTag);
   if (!tag)
-    tag = gtk_text_buffer_create_tag(buffer, kName, "paragraph-background", "#FFC8C8", "background",
-                                     "#FFC8C8", nullptr);
+    tag = gtk_text_buffer_create_tag(buffer, kMarkedLineTag, "paragraph-background", "#FFC8C8",
+                                     "background", "#FFC8C8", nullptr);
   return tag;
 }
 
@@ -536,26 +536,6 @@ void MarkViewLines(int number, const std::vector<LineSpan>& lines) {
   ViewFill* fill = PendingFill(record->widget);
   if (fill) fill->marks = lines;
   ApplyMarks(record->widget, lines, 0, !fill);
-}
-
-std::vector<LineSpan> MarkedViewLines(int number) {
-  std::vector<LineSpan> spans;
-  const WidgetRecord* record = FindKind(number, WidgetKind::kTextView);
-  if (!record) return spans;
-  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(record->widget));
-  GtkTextTag* tag = MarkTag(buffer);
-  const gint lines = gtk_text_buffer_get_line_count(buffer);
-  for (gint line = 0; line < lines; ++line) {
-    GtkTextIter at;
-    gtk_text_buffer_get_iter_at_line(buffer, &at, line);
-    if (!gtk_text_iter_has_tag(&at, tag)) continue;
-    const size_t index = static_cast<size_t>(line);
-    if (!spans.empty() && spans.back().last + 1 == index)
-      spans.back().last = index;
-    else
-      spans.push_back({index, index});
-  }
-  return spans;
 }
 
 namespace {

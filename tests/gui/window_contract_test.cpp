@@ -14,6 +14,7 @@
 #include "gui/widgets.h"
 #include "gui/window.h"
 #include "gui_fixture.h"
+#include "support/widget_readers.h"
 
 namespace vorlax::gui::testing {
 namespace {
