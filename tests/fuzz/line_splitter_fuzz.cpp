@@ -13,7 +13,6 @@
 
 #include "tool/line_splitter.h"
 #include "views/line_reader.h"  // kCutLineMark
-#include "views/line_reader.h"
 
 namespace {
 
