@@ -12,6 +12,7 @@
 #include "app/termination.h"
 #include "control/dispatch.h"
 #include "control/file_changes.h"
+#include "control/hex_tab_handlers.h"
 #include "gui/application.h"
 #include "gui/display_font.h"
 #include "gui/events.h"
@@ -20,7 +21,6 @@
 #include "gui/options.h"
 #include "storage/config_folder.h"
 #include "tool/first_start.h"
-#include "views/hex_view.h"
 
 namespace vorlax::gui {
 namespace {

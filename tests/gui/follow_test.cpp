@@ -16,6 +16,7 @@
 
 #include "app/widget_ids.h"
 #include "app/window.h"
+#include "control/hex_tab_handlers.h"
 #include "gui/application.h"
 #include "gui/file_monitor.h"
 #include "gui/main_window.h"
