@@ -19,6 +19,9 @@
 #include "gui/file_monitor.h"
 #include "gui/main_window.h"
 #include "gui/options.h"
+#include "gui/shutdown.h"
+#include "gui/startup.h"
+#include "gui/window.h"
 #include "storage/config_folder.h"
 #include "tool/first_start.h"
 

@@ -21,7 +21,9 @@
 #include "gui/file_monitor.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
+#include "gui/window.h"
 #include "gui_fixture.h"
+#include "support/widget_readers.h"
 #include "views/hex_view.h"
 
 namespace vorlax::gui::testing {
