@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <vector>
 
 #include "app/messages.h"
 #include "app/text.h"
@@ -29,17 +30,6 @@ const char* const kVersionText = VORLAX_VERSION;
 namespace {
 
 GtkWidget* g_window = nullptr;
-
-constexpr int kWindowWidth = 570;
-constexpr int kWindowHeight = 500;
-
-struct WidgetSpec {
-  int number;
-  WidgetKind kind;
-  int tab;
-  int x, y, width, height;
-  const char* text;
-};
 
 // Every widget of the three fixed tabs, in the order of creation. In the labels of buttons and
 // check boxes "_" marks the letter that Alt presses (unique on its tab and against the tabs' own
@@ -88,6 +78,15 @@ const WidgetSpec kSettingsWidgetsAfterCheck[] = {
      "Owner and group for the downloaded HEX files:"},
     {kOwnerEntry, WidgetKind::kTextEntry, kSettingsTab, 380, 200, 150, 30, ""},
 };
+// Filled from the info file.
+const WidgetSpec kInfoWidgets[] = {
+    {kInfoEditor, WidgetKind::kTextView, kInfoTab, 10, 10, 550, 450, ""},
+};
+
+template <size_t N>
+void AppendRows(std::vector<WidgetSpec>& rows, const WidgetSpec (&specs)[N]) {
+  rows.insert(rows.end(), specs, specs + N);
+}
 
 GtkWidget* MakeWidget(const WidgetSpec& row) {
   std::string text = row.text;
@@ -266,8 +265,10 @@ void AddFixedTabs(const WindowSetup& setup) {
   CreateWidgets(kSettingsWidgets);
   CreateWidgets(kSettingsWidgetsAfterCheck);
   AppendTab("_Info", true);
-  CreateTextView(kInfoEditor, kInfoTab, 10, 10, 550, 450);
-  AppendFileLines(kInfoEditor, setup.info_file, kInfoReadLimit);
+  for (const WidgetSpec& row : kInfoWidgets) {
+    CreateTextView(row.number, row.tab, row.x, row.y, row.width, row.height);
+    AppendFileLines(row.number, setup.info_file, kInfoReadLimit);
+  }
 }
 
 // Escape belongs to the whole window, whichever widget has the focus.
@@ -304,6 +305,16 @@ bool BuildMainWindow(const WindowSetup& setup) {
     g_signal_connect(panel, "switch-page", G_CALLBACK(ShowInfoTextOnFirstVisit), info);
   }
   return true;
+}
+
+std::vector<WidgetSpec> WidgetRows() {
+  std::vector<WidgetSpec> rows;
+  AppendRows(rows, kBurningWidgets);
+  AppendRows(rows, kBurningWidgetsAfterSockets);
+  AppendRows(rows, kSettingsWidgets);
+  AppendRows(rows, kSettingsWidgetsAfterCheck);
+  AppendRows(rows, kInfoWidgets);
+  return rows;
 }
 
 GtkWidget* MainWindow() { return g_window; }
