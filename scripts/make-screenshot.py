@@ -6,7 +6,7 @@ the tool) on an X server of its own, after "Sync GUI-DB with vorlax" on the Sett
 whenever the window changes.
 
 Usage: make-screenshot.py BUILD_DIR [OUTPUT.png]     (default: data/screenshot.png)
-Prints the picture's size and path. Needs what the end-to-end tests need (Xvfb, xdotool, the
+Prints the picture's size and path, and where the console lies in it (x,y,width,height). Needs what the end-to-end tests need (Xvfb, xdotool, the
 AT-SPI stack) and GdkPixbuf's introspection data (gir1.2-gdkpixbuf-2.0).
 """
 import os
@@ -108,10 +108,17 @@ def main():
         shot = os.path.join(session.out, "window.ppm")
         settled_picture(session, program, shot)
         picture = GdkPixbuf.Pixbuf.new_from_file(shot)
+        # The console as readers find it, in the window's coordinates.
+        geometry = dict(line.split("=", 1) for line in
+                        program.xdotool("getwindowgeometry", "--shell", program.window).split())
+        console = program.control(*CONSOLE)
+        console_box = (console.x - int(geometry["X"]), console.y - int(geometry["Y"]),
+                       console.width, console.height)
         picture.savev(output, "png", ["compression"], ["9"])
         program.close_request()
         program.wait_exit(0, "the close request")
-    print("%dx%d %s" % (picture.get_width(), picture.get_height(), output))
+    print("%dx%d %s %d,%d,%d,%d" % ((picture.get_width(), picture.get_height(), output)
+                                    + console_box))
 
 
 if __name__ == "__main__":

@@ -56,9 +56,11 @@ def pixel(x, y):
 colours = {pixel(x, y) for y in range(0, height, 4) for x in range(0, width, 4)}
 if len(colours) < 8:
     sys.exit("FAIL: a picture of %d colours is no picture of the window" % len(colours))
-# The console's lower half (below the action buttons, left of its scroll bar) holds the write's
-# answer: white with dark text.
-console = [pixel(x, y) for y in range(400, 480) for x in range(15, 530)]
+# The console's lower half (where the script says the console lies in the window) holds the
+# write's answer: white with dark text.
+left, top, console_width, console_height = (int(n) for n in made.stdout.split()[2].split(","))
+console = [pixel(x, y) for y in range(top + console_height // 2, top + console_height)
+           for x in range(left + 5, left + console_width)]
 dark = sum(1 for p in console if max(p) < 100)
 white = sum(1 for p in console if min(p) > 240)
 if dark < 200 or white < len(console) // 2:
