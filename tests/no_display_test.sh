@@ -68,7 +68,7 @@ for text in --help --help-gtk --help-all --version; do
 done
 
 run blink.hex
-[ "$status" -eq 1 ] || fail "a FILE argument without a display: status $status, expected 1"
+[ "$status" -eq 1 ] || fail "a FILE argument without a display: status $status, expected 1: $err"
 echo "$err" | grep -qi "display" || fail "a FILE argument without a display: $err"
 nothing_written "FILE argument"
 
