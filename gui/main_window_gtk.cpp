@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/messages.h"
@@ -18,6 +19,7 @@
 #include "gui/main_window.h"
 #include "gui/widgets.h"
 #include "gui/window_icon_png.h"
+#include "tool/action_table.h"
 #include "views/line_reader.h"
 
 namespace vorlax::gui {
@@ -28,8 +30,20 @@ namespace {
 
 GtkWidget* g_window = nullptr;
 
+// The "PIC - Actions" frame holds the buttons of the action table in blocks of two rows of
+// four, each block filled column by column; the frame grows by a row of buttons when a block
+// needs it, and the console below it moves down, and the window grows, as far.
+constexpr int kActionColumns = 4;
+constexpr int kActionBlock = 2 * kActionColumns;
+constexpr int kActionButtonRows = static_cast<int>(
+    2 * (kActionCount / kActionBlock) + std::min<size_t>(2, kActionCount % kActionBlock));
+constexpr int kActionsFrameTop = 200;
+constexpr int kActionsFrameHeight = 30 + 30 * kActionButtonRows;
+constexpr int kConsoleTop = kActionsFrameTop + kActionsFrameHeight + 10;
+constexpr int kConsoleHeight = 150;
+
 constexpr int kWindowWidth = 570;
-constexpr int kWindowHeight = 500;
+constexpr int kWindowHeight = kConsoleTop + kConsoleHeight + 50;
 
 struct WidgetSpec {
   int number;
@@ -58,17 +72,15 @@ const WidgetSpec kBurningWidgetsAfterSockets[] = {
      "_Force PIC-Type from above..."},
     {kSelectHintText, WidgetKind::kStaticText, kBurningTab, 270, 140, 280, 30,
      "Please select family and socket!"},
-    {kActionsFrame, WidgetKind::kFrame, kBurningTab, 10, 200, 550, 90, "PIC - Actions"},
-    {kWriteButton, WidgetKind::kButton, kBurningTab, 20, 220, 120, 25, "_Write PIC"},
-    {kReadButton, WidgetKind::kButton, kBurningTab, 20, 250, 120, 25, "_Read PIC"},
-    {kCompareButton, WidgetKind::kButton, kBurningTab, 155, 220, 120, 25, "_Compare PIC"},
-    {kBlankButton, WidgetKind::kButton, kBurningTab, 155, 250, 120, 25, "_Test Blank"},
-    {kEraseButton, WidgetKind::kButton, kBurningTab, 290, 220, 120, 25, "_Erase PIC"},
-    {kRemoveCpButton, WidgetKind::kButton, kBurningTab, 290, 250, 120, 25, "Re_move CP"},
-    {kReanimateButton, WidgetKind::kButton, kBurningTab, 425, 220, 120, 25, "Rea_nimate"},
-    {kRunButton, WidgetKind::kButton, kBurningTab, 425, 250, 120, 25, "R_un PIC"},
-    {kConsoleImage, WidgetKind::kImage, kBurningTab, 10, 300, 530, 150, ""},
-    {kConsoleScrollbar, WidgetKind::kScrollBar, kBurningTab, 540, 300, 15, 150, ""},
+};
+const WidgetSpec kActionsFrameRow[] = {
+    {kActionsFrame, WidgetKind::kFrame, kBurningTab, 10, kActionsFrameTop, 550, kActionsFrameHeight,
+     "PIC - Actions"},
+};
+const WidgetSpec kConsoleWidgets[] = {
+    {kConsoleImage, WidgetKind::kImage, kBurningTab, 10, kConsoleTop, 530, kConsoleHeight, ""},
+    {kConsoleScrollbar, WidgetKind::kScrollBar, kBurningTab, 540, kConsoleTop, 15, kConsoleHeight,
+     ""},
 };
 const WidgetSpec kSettingsWidgets[] = {
     {kToolPathFrame, WidgetKind::kFrame, kSettingsTab, 10, 10, 550, 60, "Path to vorlax"},
@@ -123,25 +135,38 @@ GtkWidget* MakeWidget(const WidgetSpec& row) {
   }
 }
 
+void CreateWidget(const WidgetSpec& row) {
+  GtkWidget* page = TabPage(row.tab);
+  GtkWidget* widget = MakeWidget(row);
+  if (!page || !widget) return;
+  gtk_widget_set_size_request(widget, row.width, row.height);
+  // The console picture takes the wheel and the right button through a box around it.
+  GtkWidget* outer = row.kind == WidgetKind::kImage
+                         ? NewConsolePointerArea(widget, row.number, kConsoleScrollbar)
+                         : widget;
+  gtk_widget_set_size_request(outer, row.width, row.height);
+  gtk_fixed_put(GTK_FIXED(page), outer, row.x, row.y);
+  gtk_widget_show_all(outer);
+  // The three lists pop up alike, as a list; the long ones with rows sized without their text.
+  if (row.kind == WidgetKind::kComboBox) gtk_widget_set_name(widget, "vorlax-combo");
+  RegisterWidget(row.number, row.kind, widget, outer);
+  if (row.number == kTypeCombo || row.number == kFamilyCombo) UseOneLineRows(row.number);
+}
+
 template <size_t N>
 void CreateWidgets(const WidgetSpec (&specs)[N]) {
-  for (const WidgetSpec& row : specs) {
-    GtkWidget* page = TabPage(row.tab);
-    GtkWidget* widget = MakeWidget(row);
-    if (!page || !widget) continue;
-    gtk_widget_set_size_request(widget, row.width, row.height);
-    // The console picture takes the wheel and the right button through a box around it.
-    GtkWidget* outer = row.kind == WidgetKind::kImage
-                           ? NewConsolePointerArea(widget, row.number, kConsoleScrollbar)
-                           : widget;
-    gtk_widget_set_size_request(outer, row.width, row.height);
-    gtk_fixed_put(GTK_FIXED(page), outer, row.x, row.y);
-    gtk_widget_show_all(outer);
-    // The three lists pop up alike, as a list; the long ones with rows sized without their text.
-    if (row.kind == WidgetKind::kComboBox) gtk_widget_set_name(widget, "vorlax-combo");
-    RegisterWidget(row.number, row.kind, widget, outer);
-    if (row.number == kTypeCombo || row.number == kFamilyCombo) UseOneLineRows(row.number);
-  }
+  for (const WidgetSpec& row : specs) CreateWidget(row);
+}
+
+// The button of the action table's row `index`, at its place in the "PIC - Actions" frame.
+WidgetSpec ActionButtonSpec(size_t index) {
+  const int block = static_cast<int>(index / kActionBlock);
+  const int in_block = static_cast<int>(index % kActionBlock);
+  const int column = in_block / 2;
+  const int row = 2 * block + in_block % 2;
+  const ActionRow& action = kActionTable[index];
+  return {action.button, WidgetKind::kButton, kBurningTab, 20 + 135 * column,
+          kActionsFrameTop + 20 + 30 * row, 120, 25, action.label};
 }
 
 gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer) {
@@ -265,6 +290,9 @@ void AddFixedTabs(const WindowSetup& setup) {
   CreateWidgets(kBurningWidgets);
   for (const char* item : kSocketItems) AddItem(kSocketCombo, item);
   CreateWidgets(kBurningWidgetsAfterSockets);
+  CreateWidgets(kActionsFrameRow);
+  for (size_t index = 0; index < kActionCount; ++index) CreateWidget(ActionButtonSpec(index));
+  CreateWidgets(kConsoleWidgets);
   AppendTab("_Settings", true);
   CreateWidgets(kSettingsWidgets);
   CreateWidgets(kSettingsWidgetsAfterCheck);
