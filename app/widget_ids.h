@@ -45,11 +45,10 @@ enum WidgetId : int {
 // Every fixed number but the action buttons' (their rows in tool/action_table.h hold those),
 // for the checks below and the window's tests.
 constexpr WidgetId kFixedWidgets[] = {
-    kMainPanel,       kSourceFrame,       kSourceFileEntry, kLoadHexButton,
-    kPicTypeFrame,    kTypeCombo,         kFamilyCombo,     kSocketCombo,
-    kAutodetectButton, kForceTypeCheck,   kActionsFrame,    kToolPathFrame,
-    kToolPathEntry,   kSelectPathButton,  kSyncDbButton,    kCalibrateButton,
-    kFirmwareButton,  kSelectHintText,    kConsoleImage,    kConsoleScrollbar,
+    kMainPanel,          kSourceFrame,    kSourceFileEntry, kLoadHexButton,    kPicTypeFrame,
+    kTypeCombo,          kFamilyCombo,    kSocketCombo,     kAutodetectButton, kForceTypeCheck,
+    kActionsFrame,       kToolPathFrame,  kToolPathEntry,   kSelectPathButton, kSyncDbButton,
+    kCalibrateButton,    kFirmwareButton, kSelectHintText,  kConsoleImage,     kConsoleScrollbar,
     kShowAfterReadCheck, kOwnerLabel,     kOwnerEntry,      kInfoEditor,
 };
 

@@ -164,9 +164,10 @@ WidgetSpec ActionButtonSpec(size_t index) {
   const int in_block = static_cast<int>(index % kActionBlock);
   const int column = in_block / 2;
   const int row = 2 * block + in_block % 2;
+  const int x = 20 + 135 * column;
+  const int y = kActionsFrameTop + 20 + 30 * row;
   const ActionRow& action = kActionTable[index];
-  return {action.button, WidgetKind::kButton, kBurningTab, 20 + 135 * column,
-          kActionsFrameTop + 20 + 30 * row, 120, 25, action.label};
+  return {action.button, WidgetKind::kButton, kBurningTab, x, y, 120, 25, action.label};
 }
 
 gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer) {

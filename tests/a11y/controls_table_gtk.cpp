@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Prints the controls of the main window as an accessibility client finds them, one
 // "role<TAB>name" a line: the window, its tabs and every widget of the widget table (the fixed
-// widget numbers and the buttons of the action table), built as the program builds them, with the roles and names of the toolkit's
-// accessibility module. The accessibility test checks what AT-SPI shows against this list, so
-// that no list of the window's controls is copied into a test.
-// Usage (with a display): a11y_controls
+// widget numbers and the buttons of the action table), built as the program builds them, with the
+// roles and names of the toolkit's accessibility module. The accessibility test checks what AT-SPI
+// shows against this list, so that no list of the window's controls is copied into a test. Usage
+// (with a display): a11y_controls
 #include <atk/atk.h>
 #include <gtk/gtk.h>
 #include <stdlib.h>

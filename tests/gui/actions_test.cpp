@@ -142,8 +142,7 @@ TEST_F(ActionTest, EachButtonHandsTheToolItsArguments) {
       ASSERT_EQ(GetText(kTypeCombo), c.type);
       Press(row.button);
       ASSERT_TRUE(ToolRan());
-      const ActionInputs inputs =
-          test_support::Inputs(c.socket, c.flag, c.type, c.force, c.source);
+      const ActionInputs inputs = test_support::Inputs(c.socket, c.flag, c.type, c.force, c.source);
       EXPECT_EQ(ToolArguments(), test_support::ExpectedActionArguments(row, inputs, target));
       // A row without steps of its own opens nothing.
       if (!row.steps) {

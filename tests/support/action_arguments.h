@@ -30,7 +30,8 @@ inline std::vector<std::string> ExpectedActionArguments(const vorlax::ActionRow&
   const std::string socket = inputs.socket_text.substr(0, inputs.socket_text.find(' '));
   if (!socket.empty()) args.push_back(socket);
   if (!inputs.family_flag.empty()) args.push_back(inputs.family_flag);
-  const bool type = (row.takes & kTakesType) || ((row.takes & kTakesForcedType) && inputs.force_type);
+  const bool type =
+      (row.takes & kTakesType) || ((row.takes & kTakesForcedType) && inputs.force_type);
   if (type) args.push_back("--PIC");
   if (type && !inputs.type_text.empty()) args.push_back(inputs.type_text);
   if (row.takes & kTakesSourceFile) args.insert(args.end(), {"--IN", inputs.source_file});

@@ -170,8 +170,8 @@ TEST(ActionCommandTest, EveryRowsStringHoldsWhatTheRowTakes) {
       SCOPED_TRACE(inputs.socket_text + " " + inputs.family_flag);
       const CommandLine line = ActionCommand(row, inputs, target);
       const std::string socket = inputs.socket_text.substr(0, inputs.socket_text.find(' '));
-      const std::string head = std::string(" ") + row.option + " --SOCKET " + socket + " " +
-                               inputs.family_flag;
+      const std::string head =
+          std::string(" ") + row.option + " --SOCKET " + socket + " " + inputs.family_flag;
       EXPECT_EQ(line.Text().rfind(head, 0), 0u) << line.Text();
       const Args expected = test_support::ExpectedActionArguments(row, inputs, target);
       EXPECT_EQ(line.Arguments(), expected) << line.Text();

@@ -119,8 +119,7 @@ TEST_F(ActionsTest, EachActionHandsTheToolTheWindowsSelection) {
       ASSERT_EQ(window_.Text(kTypeCombo), c.type);
       const std::string remembered = state_.settings.last_write_hex;
       PressAction(window_, state_, row);
-      const ActionInputs inputs =
-          test_support::Inputs(c.socket, c.flag, c.type, c.force, c.source);
+      const ActionInputs inputs = test_support::Inputs(c.socket, c.flag, c.type, c.force, c.source);
       const std::string args = test_support::ExpectedActionArgumentLines(row, inputs, target);
       EXPECT_EQ(dir_.Read("args.txt"), args);
       if (row.steps) continue;
