@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Signal handlers that turn SIGTERM, SIGINT and SIGHUP into a request for the orderly end.
+// Not g_unix_signal_add: GLib takes a signal in a thread of its own and tells only the main loop.
 #include "app/termination.h"
 
 #include <errno.h>

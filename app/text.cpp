@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Charset conversion through GLib: UTF-8 inside; ISO-8859-15, tool output and the file name
 // encoding outside.
+// ISO-8859-15 by our own table, not g_convert: decoding must never fail and goes byte by byte.
 #include "app/text.h"
 
 #include <algorithm>

@@ -7,7 +7,8 @@
 #include "selection/selection.h"
 #include "tool/action_table.h"
 #include "tool/actions.h"
-#include "tool/tool_runner.h"
+#include "tool/terminal_launch.h"
+#include "tool/tool_folder.h"
 #include "views/console_export.h"
 #include "views/hex_view.h"
 

@@ -2,6 +2,7 @@
 // The SIGCHLD handler: a wake-up pipe for the reading loop, and the collection of children
 // whose handles are gone. Everything the handler touches is a lock-free atomic, as it may
 // interrupt the program anywhere and may run on any thread of the process.
+// Not GLib's child watch: it shows no stop by job control, which the reading loop's poll must see.
 #include "tool/child_signals.h"
 
 #include <errno.h>

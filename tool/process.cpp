@@ -2,6 +2,7 @@
 // The process facility: program lookup, starting children with captured streams or detached,
 // collecting them, and the buffered non-blocking reading of their output. Everything here runs
 // on the one thread; only the SIGCHLD handler (tool/child_signals.cpp) runs beside it.
+// Not g_find_program_in_path: it passes an empty file, and searches where PATH is empty or unset.
 #include "tool/process.h"
 
 #include <errno.h>

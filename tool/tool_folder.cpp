@@ -1,12 +1,29 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The tool folder's console lines and the folder chooser's start.
+// The tool folder: its program and working directory, the folder chosen or typed, and its
+// console lines.
 #include "tool/tool_folder.h"
 
+#include <glib.h>
+
+#include "app/app_state.h"
+#include "app/glib_memory.h"
 #include "app/shown_path.h"
+#include "app/widget_ids.h"
+#include "app/window.h"
 #include "tool/process.h"
-#include "tool/tool_runner.h"
 
 namespace vorlax {
+
+std::string EffectiveToolDirectory(const std::string& tool_directory) {
+  const std::string& text = tool_directory;
+  if (text.empty() || text == "." || g_path_is_absolute(text.c_str())) return tool_directory;
+  GCharPtr cwd(g_get_current_dir());
+  return std::string(cwd.get()) + "/" + tool_directory;
+}
+
+std::string ToolProgram(const std::string& tool_directory) {
+  return ToolExecutablePath(EffectiveToolDirectory(tool_directory));
+}
 
 std::string ToolPlace(const std::string& tool_directory) {
   if (tool_directory.empty()) return "";
@@ -45,6 +62,46 @@ std::string ToolFolderChooserStart(const std::string& tool_directory,
   // A folder preset ends in "/", so the chooser opens the folder itself.
   if (tool_directory.empty() || tool_directory.back() == '/') return tool_directory;
   return tool_directory + "/";
+}
+
+namespace {
+
+// Says whether the folder just set holds the tool and, when it does while the device list is
+// empty, that a sync fills the lists.
+void TellToolFolder(Window& window, const AppState& state, const std::string& folder, bool taken) {
+  const bool holds_tool = HoldsTool(folder);
+  window.AppendLine(ToolFolderLine(folder, holds_tool, taken));
+  if (holds_tool && state.devices.empty()) window.AppendLine(kSyncHintLine);
+}
+
+}  // namespace
+
+void SelectToolDirectory(Window& window, AppState& state) {
+  ChooserRequest request;
+  request.mode = ChooserMode::kFolder;
+  request.title = "Please select the path to vorlax!";
+  request.preset = ToolFolderChooserStart(state.tool_directory, state.simulator_folder);
+  std::string folder = ChoosePath(window, request);
+  if (folder.empty()) return;
+  window.SetText(kToolPathEntry, folder);
+  state.tool_directory = folder;
+  state.refused_tool_directory.reset();
+  TellToolFolder(window, state, state.tool_directory, true);
+}
+
+void CheckTypedToolDirectory(Window& window, AppState& state) {
+  const std::string typed = EntryValue(window, kToolPathEntry, state.tool_directory);
+  // Leaving the entry unchanged says nothing again.
+  if (typed == state.tool_directory || typed == state.refused_tool_directory) return;
+  // A typed folder is taken, as a chosen one is, when it holds the tool.
+  const bool holds_tool = HoldsTool(typed);
+  if (holds_tool) {
+    state.tool_directory = typed;
+    state.refused_tool_directory.reset();
+  } else {
+    state.refused_tool_directory = typed;
+  }
+  TellToolFolder(window, state, typed, holds_tool);
 }
 
 }  // namespace vorlax

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The tool runner: runs vorlax, echoes its output into the console, keeps the window alive.
-#include <glib.h>
+// The tool runner: starts vorlax, echoes its output into the console, keeps the window alive.
 #include <signal.h>
+#include <string.h>  // sigabbrev_np
 
 #include "app/app_state.h"
-#include "app/glib_memory.h"
 #include "app/text.h"
 #include "app/termination.h"
-#include "app/widget_ids.h"
 #include "app/window.h"
 #include "tool/first_start.h"
 #include "tool/process.h"
@@ -100,17 +98,6 @@ RunEnd EchoUntilEnd(Window& window, ChildProcess& child) {
 
 }  // namespace
 
-std::string EffectiveToolDirectory(const std::string& tool_directory) {
-  const std::string& text = tool_directory;
-  if (text.empty() || text == "." || g_path_is_absolute(text.c_str())) return tool_directory;
-  GCharPtr cwd(g_get_current_dir());
-  return std::string(cwd.get()) + "/" + tool_directory;
-}
-
-std::string ToolProgram(const std::string& tool_directory) {
-  return ToolExecutablePath(EffectiveToolDirectory(tool_directory));
-}
-
 void RunTool(Window& window, const AppState& state, const CommandLine& params) {
   ToolStart start =
       StartToolOrReport(window, state, params, kCaptureOutput | kCaptureErrors, kToolNotFoundText);
@@ -131,83 +118,6 @@ void ProbeTool(Window& window, const AppState& state) {
     for (const std::string& line : ToolNotFoundHints(state.simulator_folder))
       window.AppendLine(line);
   }
-}
-
-CommandLine TerminalCommand(const std::string& tool_directory, const std::string& tool_arguments) {
-  // The same executable as every other run: a tool found on PATH has no "./" before it.
-  return CommandLine("-hold -e ").AddWhole(ToolProgram(tool_directory)).Add(" " + tool_arguments);
-}
-
-namespace {
-
-// A tool mode in a terminal, its command line echoed as every run's is; a terminal that cannot be
-// started says why in the console (else the press would do nothing at all).
-void StartInTerminal(Window& window, const AppState& state, const CommandLine& params) {
-  const char* const terminal = "xterm";
-  window.ShowConsoleEnd();
-  window.AppendLine(params.ShellLine(terminal));
-  StartFailure failure;
-  if (!StartDetached(terminal, params, EffectiveToolDirectory(state.tool_directory), &failure))
-    window.AppendLine(TerminalFailureLine(failure));
-}
-
-}  // namespace
-
-std::string TerminalFailureLine(const StartFailure& failure) {
-  return std::string("xterm could not be started: ") +
-         (failure.not_found ? "it was not found (is it installed?)" : failure.reason);
-}
-
-void StartCalibration(Window& window, AppState& state) {
-  StartInTerminal(window, state, TerminalCommand(state.tool_directory, "-k "));
-}
-
-void StartFirmwareUpdate(Window& window, AppState& state) {
-  std::string path = ChooseHexFile(window, ChooserMode::kOpen,
-                                   "Please select the HEX-File for the Brenner8 firmware!",
-                                   state.settings.last_firmware);
-  if (path.empty()) return;
-  StartInTerminal(window, state, TerminalCommand(state.tool_directory, "-f --IN ").AddQuoted(path));
-}
-
-namespace {
-
-// Says whether the folder just set holds the tool and, when it does while the device list is
-// empty, that a sync fills the lists.
-void TellToolFolder(Window& window, const AppState& state, const std::string& folder, bool taken) {
-  const bool holds_tool = HoldsTool(folder);
-  window.AppendLine(ToolFolderLine(folder, holds_tool, taken));
-  if (holds_tool && state.devices.empty()) window.AppendLine(kSyncHintLine);
-}
-
-}  // namespace
-
-void SelectToolDirectory(Window& window, AppState& state) {
-  ChooserRequest request;
-  request.mode = ChooserMode::kFolder;
-  request.title = "Please select the path to vorlax!";
-  request.preset = ToolFolderChooserStart(state.tool_directory, state.simulator_folder);
-  std::string folder = ChoosePath(window, request);
-  if (folder.empty()) return;
-  window.SetText(kToolPathEntry, folder);
-  state.tool_directory = folder;
-  state.refused_tool_directory.reset();
-  TellToolFolder(window, state, state.tool_directory, true);
-}
-
-void CheckTypedToolDirectory(Window& window, AppState& state) {
-  const std::string typed = EntryValue(window, kToolPathEntry, state.tool_directory);
-  // Leaving the entry unchanged says nothing again.
-  if (typed == state.tool_directory || typed == state.refused_tool_directory) return;
-  // A typed folder is taken, as a chosen one is, when it holds the tool.
-  const bool holds_tool = HoldsTool(typed);
-  if (holds_tool) {
-    state.tool_directory = typed;
-    state.refused_tool_directory.reset();
-  } else {
-    state.refused_tool_directory = typed;
-  }
-  TellToolFolder(window, state, typed, holds_tool);
 }
 
 }  // namespace vorlax

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Running the programmer tool: the tool directory, RunTool with its console echo, the start-up
-// probe, the two terminal modes and the choice of the tool directory.
+// Running the programmer tool: the one start of every captured run, RunTool with its console echo
+// and the start-up probe.
 #pragma once
 #include <optional>
 #include <string>
@@ -14,13 +14,6 @@ namespace vorlax {
 class Window;
 struct AppState;
 
-// The tool directory (AppState::tool_directory, a file name as the settings hold it) holds the tool
-// and is its working directory. Where lookup and child start: a relative directory other than "."
-// is taken relative to our own working directory, so that both name the same place.
-std::string EffectiveToolDirectory(const std::string& tool_directory);
-// The tool executable path for the tool directory.
-std::string ToolProgram(const std::string& tool_directory);
-
 // The text shown when the tool cannot be started by RunTool and the listing.
 extern const char* const kToolNotFoundText;
 
@@ -31,27 +24,6 @@ void RunTool(Window& window, const AppState& state, const CommandLine& params);
 // event discarded); "vorlax not found!" when it cannot be found, and where to set its folder or
 // find the installed simulator.
 void ProbeTool(Window& window, const AppState& state);
-// The two tool modes in a terminal (xterm): the command line is echoed into the console, with a
-// line saying why when the terminal cannot be started (TerminalFailureLine).
-// "Calibrate Brenner8".
-void StartCalibration(Window& window, AppState& state);
-std::string TerminalFailureLine(const StartFailure& failure);
-// "Update Brenner8 Firmware": a HEX file chosen (and remembered), then the tool's firmware
-// mode in a terminal.
-void StartFirmwareUpdate(Window& window, AppState& state);
-// "Select": a folder chosen becomes the tool directory and the tool path entry's text; a console
-// line says whether it holds the tool. The chooser opens in the tool folder, or, while none is
-// set and no tool is found, where the first start's hint points.
-void SelectToolDirectory(Window& window, AppState& state);
-// The tool path entry lost the focus: a typed folder other than the tool directory becomes it
-// when it holds the tool; a console line says so, or that it holds no tool (once for each such
-// text). While the entry shows the tool directory's display form, it stands for that folder.
-void CheckTypedToolDirectory(Window& window, AppState& state);
-
-// The parameter string of xterm for a tool mode: "-hold -e", the tool executable path of the
-// tool directory as one argument, then the tool's arguments.
-CommandLine TerminalCommand(const std::string& tool_directory, const std::string& tool_arguments);
-
 // The console line for a tool stopped by job control that cannot be continued.
 std::string StoppedInBackgroundLine(int stop_signal);
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tool/reading_loop.h"
+#include "tool/line_splitter.h"
 
 namespace {
 

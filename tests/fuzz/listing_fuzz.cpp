@@ -13,7 +13,7 @@
 #include "storage/device_database.h"
 #include "storage/device_listing.h"
 #include "storage/device_sync_rules.h"
-#include "tool/reading_loop.h"
+#include "tool/line_splitter.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "gui/main_window.h"
 #include "gui/widgets.h"
 #include "gui_fixture.h"
-#include "tool/tool_runner.h"
+#include "tool/tool_folder.h"
 
 namespace vorlax::gui::testing {
 namespace {

@@ -24,6 +24,7 @@
 #include "selection/autodetect.h"
 #include "selection/device_sync.h"
 #include "tool/command_line.h"
+#include "tool/tool_folder.h"
 #include "tool/tool_runner.h"
 
 namespace vorlax::gui::testing {

@@ -32,6 +32,8 @@
 #include "selection/autodetect.h"
 #include "selection/device_sync.h"
 #include "tool/command_line.h"
+#include "tool/terminal_launch.h"
+#include "tool/tool_folder.h"
 #include "tool/tool_runner.h"
 
 namespace vorlax::gui::testing {

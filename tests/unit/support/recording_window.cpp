@@ -13,7 +13,8 @@
 #include "app/termination.h"
 #include "app/text.h"
 #include "app/widget_ids.h"
-#include "tool/tool_runner.h"
+#include "tool/command_line.h"
+#include "tool/tool_folder.h"
 #include "views/console_text.h"
 
 namespace vorlax::testing {

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/text.h"
 #include "app/widget_ids.h"
 #include "../support/recording_window.h"
+#include "tool/command_line.h"
 #include "tool/tool_runner.h"
 
 namespace vorlax {
@@ -175,6 +177,35 @@ TEST_F(ToolFolderTest, WithNoFolderSetTheChooserOpensWhereTheFirstStartPoints) {
   ASSERT_EQ(window_.chooser_requests.size(), 1u);
   EXPECT_EQ(window_.chooser_requests[0].preset, simulator);
   setenv("PATH", saved.c_str(), 1);
+}
+
+TEST_F(ToolFolderTest, AChosenFolderBecomesTheToolDirectoryAndTheEntrysText) {
+  const struct {
+    const char* what;
+    std::string before;
+    std::string preset;
+    std::string chosen;
+    std::string after;
+  } cases[] = {
+      {"chosen", "/opt/vorlax", "/opt/vorlax/", "/some/dir", "/some/dir/"},
+      {"cancelled", "/opt/vorlax/", "/opt/vorlax/", "", "/opt/vorlax/"},
+      {"no directory yet", "", "", "/x", "/x/"},
+      {"Greek", "/opt/", "/opt/", "/\xCE\xA9", "/\xCE\xA9/"},
+      {"no UTF-8", "/opt/", "/opt/", "/caf\xE9", "/caf\xE9/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingWindow window;
+    state_.tool_directory = c.before;
+    window.SetText(kToolPathEntry, c.before);
+    window.chosen = {c.chosen};
+    SelectToolDirectory(window, state_);
+    ASSERT_EQ(window.chooser_requests.size(), 1u);
+    EXPECT_EQ(window.chooser_requests[0].mode, ChooserMode::kFolder);
+    EXPECT_EQ(window.chooser_requests[0].preset, c.preset);
+    EXPECT_EQ(state_.tool_directory, c.after);
+    EXPECT_EQ(window.Text(kToolPathEntry), DisplayForm(c.after));
+  }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The tool runner against scripted tools and the recording window: the start of the tool or
-// why not, the echo of a run, the probe, the choice of the tool directory and the firmware
-// chooser that remembers its file.
+// why not, the echo of a run, the probe, and the tool directory's program reached by its bytes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,10 +8,9 @@
 #include <algorithm>
 
 #include "app/app_state.h"
-#include "app/text.h"
 #include "app/termination.h"
-#include "app/widget_ids.h"
 #include "tool/reading_loop.h"
+#include "tool/tool_folder.h"
 #include "tool/tool_runner.h"
 #include "../support/recording_window.h"
 
@@ -170,45 +168,6 @@ TEST_F(ToolRunnerTest, AMissingToolNamesTheInstalledSimulatorsFolder) {
   EXPECT_EQ(lines[0], "vorlax not found!");
   EXPECT_EQ(lines[4], "/usr/libexec/vorlaxgui/");
   for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
-}
-
-TEST_F(ToolRunnerTest, AChosenFolderBecomesTheToolDirectoryAndTheEntrysText) {
-  const struct {
-    const char* what;
-    std::string before;
-    std::string preset;
-    std::string chosen;
-    std::string after;
-  } cases[] = {
-      {"chosen", "/opt/vorlax", "/opt/vorlax/", "/some/dir", "/some/dir/"},
-      {"cancelled", "/opt/vorlax/", "/opt/vorlax/", "", "/opt/vorlax/"},
-      {"no directory yet", "", "", "/x", "/x/"},
-      {"Greek", "/opt/", "/opt/", "/\xCE\xA9", "/\xCE\xA9/"},
-      {"no UTF-8", "/opt/", "/opt/", "/caf\xE9", "/caf\xE9/"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    RecordingWindow window;
-    state_.tool_directory = c.before;
-    window.SetText(kToolPathEntry, c.before);
-    window.chosen = {c.chosen};
-    SelectToolDirectory(window, state_);
-    ASSERT_EQ(window.chooser_requests.size(), 1u);
-    EXPECT_EQ(window.chooser_requests[0].mode, ChooserMode::kFolder);
-    EXPECT_EQ(window.chooser_requests[0].preset, c.preset);
-    EXPECT_EQ(state_.tool_directory, c.after);
-    EXPECT_EQ(window.Text(kToolPathEntry), DisplayForm(c.after));
-  }
-}
-
-TEST_F(ToolRunnerTest, TheFirmwareChooserStartsAtTheLastFirmwareAndCancelStartsNothing) {
-  state_.settings.last_firmware = "/fw/old.hex";
-  StartFirmwareUpdate(window_, state_);
-  ASSERT_EQ(window_.chooser_requests.size(), 1u);
-  EXPECT_EQ(window_.chooser_requests[0].title,
-            "Please select the HEX-File for the Brenner8 firmware!");
-  EXPECT_EQ(window_.chooser_requests[0].preset, "/fw/old.hex");
-  EXPECT_EQ(state_.settings.last_firmware, "/fw/old.hex");
 }
 
 // The one start of the tool for every captured run: a tool that starts, one that is not found
