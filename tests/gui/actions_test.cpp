@@ -319,5 +319,53 @@ TEST_F(ActionTest, ASourcePathInAnyScriptReachesTheToolWithItsBytes) {
   EXPECT_EQ(dialogs_.Count(DialogCall::kMessage), 0);
 }
 
+struct Box {
+  int x, y, width, height;
+  int right() const { return x + width; }
+  int bottom() const { return y + height; }
+};
+
+// Where a widget sits on the Burning tab: the box of the page's child that holds it.
+Box PlaceOnBurningTab(GtkWidget* widget) {
+  GtkWidget* page = TabPage(kBurningTab);
+  while (widget && gtk_widget_get_parent(widget) != page) widget = gtk_widget_get_parent(widget);
+  Box box = {-1, -1, 0, 0};
+  if (!widget) return box;
+  gtk_container_child_get(GTK_CONTAINER(page), widget, "x", &box.x, "y", &box.y, nullptr);
+  gtk_widget_get_size_request(widget, &box.width, &box.height);
+  return box;
+}
+
+// However many rows the action table has, every button sits inside the "PIC - Actions" frame
+// below its title, no two overlap, and the console below the frame fits into the window.
+TEST_F(ActionTest, EveryButtonOfTheTableHasAPlaceInTheFrameAndTheConsoleFollows) {
+  const Box frame = PlaceOnBurningTab(WidgetHandle(kActionsFrame));
+  std::vector<Box> buttons;
+  for (const ActionRow& row : kActionTable) {
+    SCOPED_TRACE(row.option);
+    GtkWidget* button = WidgetHandle(row.button);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(GTK_IS_BUTTON(button));
+    const Box box = PlaceOnBurningTab(button);
+    EXPECT_GE(box.x, frame.x + 5);
+    EXPECT_GE(box.y, frame.y + 15);  // below the frame's title
+    EXPECT_LE(box.right(), frame.right() - 5);
+    EXPECT_LE(box.bottom(), frame.bottom() - 5);
+    for (const Box& other : buttons)
+      EXPECT_TRUE(box.x >= other.right() || other.x >= box.right() || box.y >= other.bottom() ||
+                  other.y >= box.bottom())
+          << "overlaps the button at " << other.x << "," << other.y;
+    buttons.push_back(box);
+  }
+  int window_width = 0, window_height = 0;
+  gtk_widget_get_size_request(MainWindow(), &window_width, &window_height);
+  for (int number : {kConsoleImage, kConsoleScrollbar}) {
+    SCOPED_TRACE(number);
+    const Box box = PlaceOnBurningTab(WidgetHandle(number));
+    EXPECT_GE(box.y, frame.bottom());
+    EXPECT_LE(box.bottom(), window_height);
+  }
+}
+
 }  // namespace
 }  // namespace vorlax::gui::testing
