@@ -4,16 +4,14 @@
 
 #include <glib.h>
 
-#include "app/glib_memory.h"
-
 namespace vorlax {
 
 std::string ShownPath(const std::string& system_path) {
   // Purely textual: a name that no longer exists (a file that could not be saved) is shown
   // the same way, and a link is named as the user reached it, not as its target.
-  GCharPtr absolute(g_canonicalize_filename(system_path.c_str(), nullptr));
-  GCharPtr display(g_filename_display_name(absolute.get()));
-  return display.get();
+  g_autofree gchar* absolute = g_canonicalize_filename(system_path.c_str(), nullptr);
+  g_autofree gchar* display = g_filename_display_name(absolute);
+  return display;
 }
 
 }  // namespace vorlax

@@ -12,8 +12,6 @@
 
 #include <string_view>
 
-#include "app/glib_memory.h"
-
 namespace vorlax {
 namespace {
 
@@ -224,16 +222,16 @@ void ToolTextDecoder::Convert(bool line_complete) {
 std::string DisplayForm(std::string_view bytes) {
   if (IsUtf8(bytes)) return std::string(bytes);
   const std::string name(bytes);
-  GCharPtr shown(g_filename_display_name(name.c_str()));
-  return shown.get();
+  g_autofree gchar* shown = g_filename_display_name(name.c_str());
+  return shown;
 }
 
 std::string FileNameFromUtf8(const std::string& utf8) {
   gsize written = 0;
-  GCharPtr name(g_filename_from_utf8(utf8.c_str(), static_cast<gssize>(utf8.size()), nullptr,
-                                     &written, nullptr));
+  g_autofree gchar* name = g_filename_from_utf8(utf8.c_str(), static_cast<gssize>(utf8.size()),
+                                                nullptr, &written, nullptr);
   if (!name) return utf8;
-  return std::string(name.get(), written);
+  return std::string(name, written);
 }
 
 std::string ShownOrGiven(const std::string& shown, const std::string& given) {

@@ -3,8 +3,9 @@
 // and the HEX chooser that remembers its file.
 #include "app/window.h"
 
+#include <glib.h>
+
 #include "app/file_filters.h"
-#include "app/glib_memory.h"
 #include "app/ini_line.h"
 #include "app/text.h"
 
@@ -24,8 +25,8 @@ std::string ChoosePath(Window& window, const ChooserRequest& request) {
   const std::string path = window.ChooseSystemPath(request);
   if (path.empty()) return "";
   if (!FitsOneIniLine(path)) {
-    GCharPtr display(g_filename_display_name(path.c_str()));
-    RefuseLineBreak(window, "path", display.get());
+    g_autofree gchar* display = g_filename_display_name(path.c_str());
+    RefuseLineBreak(window, "path", display);
     return "";
   }
   return request.mode == ChooserMode::kFolder ? FolderResult(path) : path;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/glib_memory.h"
 #include "app/messages.h"
 #include "app/shown_path.h"
 #include "app/termination.h"
@@ -28,8 +27,8 @@ namespace {
 
 // The installed simulator beside this program, for the hints of a start without a tool.
 std::string SimulatorBesideProgram() {
-  GCharPtr program(g_file_read_link("/proc/self/exe", nullptr));
-  return program ? InstalledSimulatorFolder(program.get()) : std::string();
+  g_autofree gchar* program = g_file_read_link("/proc/self/exe", nullptr);
+  return program ? InstalledSimulatorFolder(program) : std::string();
 }
 
 // GDK warns when another client destroys one of our windows; the program says itself what that

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "app/file_filters.h"
-#include "app/glib_memory.h"
 #include "app/termination.h"
 #include "app/text.h"
 #include "gui/accessibility.h"
@@ -93,24 +92,24 @@ gint RunDialog(GtkWidget* dialog, gint cancel_response) {
 
 std::string Absolute(const std::string& system_path) {
   if (g_path_is_absolute(system_path.c_str())) return system_path;
-  GCharPtr cwd(g_get_current_dir());
-  GCharPtr joined(g_build_filename(cwd.get(), system_path.c_str(), nullptr));
-  return joined.get();
+  g_autofree gchar* cwd = g_get_current_dir();
+  g_autofree gchar* joined = g_build_filename(cwd, system_path.c_str(), nullptr);
+  return joined;
 }
 
 // Adds a chosen path to GTK's recently-used list, which the choosers' "Recently Used" view
 // shows. The type is given here, so the entry is there at once (add_item looks it up later).
 void RememberAsRecent(const gchar* system_path) {
-  GCharPtr uri(g_filename_to_uri(system_path, nullptr, nullptr));
+  g_autofree gchar* uri = g_filename_to_uri(system_path, nullptr, nullptr);
   if (!uri) return;
-  GCharPtr mime_type(g_file_test(system_path, G_FILE_TEST_IS_DIR)
-                         ? g_strdup("inode/directory")
-                         : g_content_type_guess(system_path, nullptr, 0, nullptr));
+  g_autofree gchar* mime_type = g_file_test(system_path, G_FILE_TEST_IS_DIR)
+                                    ? g_strdup("inode/directory")
+                                    : g_content_type_guess(system_path, nullptr, 0, nullptr);
   GtkRecentData data = {};
-  data.mime_type = mime_type.get();
+  data.mime_type = mime_type;
   data.app_name = const_cast<gchar*>("vorlaxGUI");
   data.app_exec = const_cast<gchar*>("vorlaxgui %u");
-  gtk_recent_manager_add_full(gtk_recent_manager_get_default(), uri.get(), &data);
+  gtk_recent_manager_add_full(gtk_recent_manager_get_default(), uri, &data);
 }
 
 // A message box is named for readers after its kind ("Question", "Error"); they get its title
@@ -208,8 +207,8 @@ std::string RealChoose(const ChooserRequest& request) {
   ChooserPreset preset = ParsePreset(request.preset);
   if (preset.kind == ChooserPreset::kDefault) {
     // Not GTK's "Recently Used" view, empty on a first run: the program's working directory.
-    GCharPtr cwd(g_get_current_dir());
-    gtk_file_chooser_set_current_folder(chooser, cwd.get());
+    g_autofree gchar* cwd = g_get_current_dir();
+    gtk_file_chooser_set_current_folder(chooser, cwd);
   } else if (preset.kind == ChooserPreset::kFolder) {
     gtk_file_chooser_set_current_folder(chooser, Absolute(preset.folder).c_str());
   } else if (preset.kind == ChooserPreset::kFile) {
@@ -226,10 +225,10 @@ std::string RealChoose(const ChooserRequest& request) {
   }
 
   if (RunDialog(dialog.get(), GTK_RESPONSE_CANCEL) != GTK_RESPONSE_ACCEPT) return "";
-  GCharPtr chosen(gtk_file_chooser_get_filename(chooser));
+  g_autofree gchar* chosen = gtk_file_chooser_get_filename(chooser);
   if (!chosen) return "";
-  RememberAsRecent(chosen.get());
-  return chosen.get();
+  RememberAsRecent(chosen);
+  return chosen;
 }
 
 }  // namespace

@@ -62,11 +62,9 @@ void OnChanged(GFileMonitor*, GFile*, GFile*, GFileMonitorEvent event, gpointer 
 std::unique_ptr<Watch> StartWatch(const std::string& path) {
   auto watch = std::make_unique<Watch>();
   watch->path = path;
-  GFile* file = g_file_new_for_path(path.c_str());
-  GError* error = nullptr;
-  watch->monitor = g_file_monitor_file(file, G_FILE_MONITOR_NONE, nullptr, &error);
-  g_object_unref(file);
-  if (error) g_error_free(error);  // not watched (a folder that cannot be watched): no changes
+  g_autoptr(GFile) file = g_file_new_for_path(path.c_str());
+  // Without a monitor (a folder that cannot be watched) the file is not watched: no changes.
+  watch->monitor = g_file_monitor_file(file, G_FILE_MONITOR_NONE, nullptr, nullptr);
   if (watch->monitor)
     watch->handler =
         g_signal_connect(watch->monitor, "changed", G_CALLBACK(OnChanged), watch.get());

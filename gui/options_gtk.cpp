@@ -7,11 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "storage/config_folder.h"
-#include "app/glib_memory.h"
 #include "gui/main_window.h"
 #include "gui/options.h"
 #include "views/dropped_file.h"
@@ -22,13 +20,6 @@ namespace {
 #ifndef VORLAX_BUILD_VERSION
 #define VORLAX_BUILD_VERSION "unknown"
 #endif
-
-struct OptionContextDeleter {
-  void operator()(GOptionContext* context) const { g_option_context_free(context); }
-};
-struct ErrorDeleter {
-  void operator()(GError* error) const { g_error_free(error); }
-};
 
 // True when everything written to standard output got there (not so on a full disk or a
 // closed pipe); otherwise one line on standard error says so.
@@ -59,7 +50,7 @@ int ParseCommandLine(int& argc, char**& argv, CommandLineRequest& request) {
   gboolean show_version = FALSE;
   gboolean use_config_folder = FALSE;
   gboolean auto_write = FALSE;
-  gchar** files = nullptr;
+  g_auto(GStrv) files = nullptr;
   const std::string config_folder_help = "Work in " + ConfigFolder() + " (made when missing)";
   const GOptionEntry entries[] = {
       {"version", 'V', 0, G_OPTION_ARG_NONE, &show_version, "Show the version and exit", nullptr},
@@ -70,23 +61,21 @@ int ParseCommandLine(int& argc, char**& argv, CommandLineRequest& request) {
       {G_OPTION_REMAINING, 0, 0, G_OPTION_ARG_FILENAME_ARRAY, &files, nullptr, nullptr},
       {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
   };
-  std::unique_ptr<GOptionContext, OptionContextDeleter> context(g_option_context_new("[FILE...]"));
+  g_autoptr(GOptionContext) context = g_option_context_new("[FILE...]");
   g_option_context_set_summary(
-      context.get(),
+      context,
       "The front end of the vorlax PIC programmer tool. Start it in the directory that holds\n"
       "vorlaxGUI.ini, picDB.ini and info.txt, or give --config-folder. Each FILE (a HEX file)\n"
       "opens in a tab of its own; the last one becomes the source file. HEX files shown are\n"
       "reloaded when they change on disk.");
-  g_option_context_add_main_entries(context.get(), entries, nullptr);
+  g_option_context_add_main_entries(context, entries, nullptr);
   // FALSE: the display is opened afterwards, so that a missing one is reported as such.
-  g_option_context_add_group(context.get(), gtk_get_option_group(FALSE));
+  g_option_context_add_group(context, gtk_get_option_group(FALSE));
   HelpMayBePrinted() = true;
   std::atexit(CheckHelpWritten);
-  GError* raw_error = nullptr;
-  bool parsed = g_option_context_parse(context.get(), &argc, &argv, &raw_error);
+  g_autoptr(GError) error = nullptr;
+  bool parsed = g_option_context_parse(context, &argc, &argv, &error);
   HelpMayBePrinted() = false;
-  std::unique_ptr<GError, ErrorDeleter> error(raw_error);
-  std::unique_ptr<gchar*, decltype(&g_strfreev)> owned_files(files, g_strfreev);
   if (!parsed) {
     std::fprintf(stderr, "vorlaxgui: %s (see vorlaxgui --help)\n",
                  error ? error->message : "the command line cannot be read");
@@ -99,9 +88,9 @@ int ParseCommandLine(int& argc, char**& argv, CommandLineRequest& request) {
   request.use_config_folder = use_config_folder;
   request.auto_write = auto_write;
   // Relative names mean what they meant where the program was started.
-  GCharPtr start_directory(g_get_current_dir());
+  g_autofree gchar* start_directory = g_get_current_dir();
   for (gchar** file = files; file && *file; ++file)
-    request.file_uris.push_back(FileArgumentUri(*file, start_directory.get()));
+    request.file_uris.push_back(FileArgumentUri(*file, start_directory));
   return -1;
 }
 

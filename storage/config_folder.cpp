@@ -10,17 +10,16 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/glib_memory.h"
 #include "storage/file_trust.h"
 
 namespace vorlax {
 
 std::string ConfigFolderFor(const char* xdg_config_home, const std::string& home) {
   // Not g_get_user_config_dir(): it takes a relative value as it is.
-  GCharPtr folder(xdg_config_home && g_path_is_absolute(xdg_config_home)
-                      ? g_build_filename(xdg_config_home, "vorlaxgui", nullptr)
-                      : g_build_filename(home.c_str(), ".config", "vorlaxgui", nullptr));
-  return std::string(folder.get()) + "/";
+  g_autofree gchar* folder = xdg_config_home && g_path_is_absolute(xdg_config_home)
+                                 ? g_build_filename(xdg_config_home, "vorlaxgui", nullptr)
+                                 : g_build_filename(home.c_str(), ".config", "vorlaxgui", nullptr);
+  return std::string(folder) + "/";
 }
 
 std::string ConfigFolder() {

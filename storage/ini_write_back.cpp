@@ -327,16 +327,15 @@ bool UserInGroup(uid_t user, gid_t group) {
 }
 
 std::string Checksum(std::string_view header, const IniBackup& backup) {
-  std::unique_ptr<GChecksum, void (*)(GChecksum*)> sum(g_checksum_new(G_CHECKSUM_SHA256),
-                                                       g_checksum_free);
+  g_autoptr(GChecksum) sum = g_checksum_new(G_CHECKSUM_SHA256);
   auto add = [&](std::string_view bytes) {
-    g_checksum_update(sum.get(), reinterpret_cast<const guchar*>(bytes.data()),
+    g_checksum_update(sum, reinterpret_cast<const guchar*>(bytes.data()),
                       static_cast<gssize>(bytes.size()));
   };
   add(header);
   add(backup.old_content);
   add(backup.new_content);
-  return g_checksum_get_string(sum.get());
+  return g_checksum_get_string(sum);
 }
 
 constexpr std::string_view kBackupMagic = "vorlaxGUI write-back backup 1\n";

@@ -8,7 +8,7 @@ namespace vorlax {
 
 bool ReplaceFileContent(const std::string& system_path, std::string_view content,
                         std::string& error) {
-  GError* failure = nullptr;
+  g_autoptr(GError) failure = nullptr;
   // A new file made with O_EXCL beside the target, synced and renamed over it: the name holds
   // the old content or the whole new one, never a part.
   const bool written = g_file_set_contents_full(system_path.c_str(), content.data(),
@@ -16,7 +16,6 @@ bool ReplaceFileContent(const std::string& system_path, std::string_view content
                                                 G_FILE_SET_CONTENTS_CONSISTENT, 0666, &failure);
   if (!written) {
     error = failure ? failure->message : "unknown error";
-    g_clear_error(&failure);
   }
   return written;
 }

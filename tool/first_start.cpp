@@ -5,8 +5,6 @@
 #include <glib.h>
 #include <unistd.h>
 
-#include "app/glib_memory.h"
-
 // The install layout, relative to the prefix (CMake's install directories).
 #ifndef VORLAX_INSTALL_BINDIR
 #define VORLAX_INSTALL_BINDIR "bin"
@@ -20,9 +18,9 @@ namespace vorlax {
 std::string InstalledSimulatorFolder(const std::string& program_path) {
   // Found from the program's own place, so that a package installed under another prefix than
   // the build was configured for still names the right folder.
-  GCharPtr program_dir(g_path_get_dirname(program_path.c_str()));
+  g_autofree gchar* program_dir = g_path_get_dirname(program_path.c_str());
   const std::string bin = std::string("/") + VORLAX_INSTALL_BINDIR;
-  std::string dir = program_dir.get();
+  std::string dir = program_dir;
   if (dir.size() < bin.size() || dir.compare(dir.size() - bin.size(), bin.size(), bin) != 0)
     return "";
   const std::string folder =

@@ -264,7 +264,7 @@ bool PrepareStart(const std::string& program, const CommandLine& params,
 // Forks the child that runs ExecInChild, with the streams of `options` on pipes. Returns 0, or
 // the errno of what failed: only the pipes or the fork can fail here.
 int SpawnCaptured(ExecPlan& plan, int options, GPid& pid, int& output_fd, int& error_fd) {
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   const auto flags =
       static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_CHILD_INHERITS_STDIN);
   if (g_spawn_async_with_pipes(nullptr, plan.argv.data(), nullptr, flags, ExecInChild, &plan, &pid,
@@ -277,7 +277,6 @@ int SpawnCaptured(ExecPlan& plan, int options, GPid& pid, int& output_fd, int& e
     if (error->code == G_SPAWN_ERROR_NOMEM) error_number = ENOMEM;
     if (error->code == G_SPAWN_ERROR_MFILE) error_number = EMFILE;
   }
-  if (error) g_error_free(error);
   if (errno == EMFILE || errno == ENFILE) error_number = errno;
   return error_number;
 }
@@ -463,13 +462,12 @@ bool SpawnDetached(const std::string& program, const CommandLine& params,
     failure.not_found = true;
     return false;
   }
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   // Without G_SPAWN_DO_NOT_REAP_CHILD GLib forks through an intermediate child that it
   // collects before returning: the program is orphaned at once and never becomes our zombie.
   if (!g_spawn_async_with_pipes(nullptr, plan.argv.data(), nullptr, G_SPAWN_CHILD_INHERITS_STDIN,
                                 ExecInChild, &plan, nullptr, nullptr, nullptr, nullptr, &error)) {
     failure.reason = error ? std::string(error->message) : SystemErrorText(EAGAIN);
-    if (error) g_error_free(error);
     return false;
   }
   return true;
@@ -490,7 +488,7 @@ bool GroupMemberFound(pid_t group, bool stopped, pid_t except, bool unknown) {
     if (name[0] < '0' || name[0] > '9') continue;
     if (except > 0 && atoi(name) == except) continue;
     std::string path = std::string("/proc/") + name + "/stat";
-    gchar* stat = nullptr;
+    g_autofree gchar* stat = nullptr;
     if (!g_file_get_contents(path.c_str(), &stat, nullptr, nullptr)) continue;
     // The fields after the command name (which may hold anything) are: state ppid pgrp.
     const char* paren = strrchr(stat, ')');
@@ -501,7 +499,6 @@ bool GroupMemberFound(pid_t group, bool stopped, pid_t except, bool unknown) {
         process_group == group && (!stopped || state == 'T')) {
       found = true;
     }
-    g_free(stat);
     if (found) break;
   }
   g_dir_close(proc);
@@ -519,7 +516,7 @@ bool GroupMemberStopped(pid_t group, pid_t leader) {
 
 int PendingJobControlStop(pid_t pid) {
   std::string path = "/proc/" + std::to_string(pid) + "/status";
-  gchar* status = nullptr;
+  g_autofree gchar* status = nullptr;
   if (!g_file_get_contents(path.c_str(), &status, nullptr, nullptr)) return 0;
   // The signals pending for the thread and for the process, as hexadecimal masks.
   unsigned long long pending = 0;
@@ -527,7 +524,6 @@ int PendingJobControlStop(pid_t pid) {
     const char* at = strstr(status, field);
     if (at) pending |= g_ascii_strtoull(at + strlen(field), nullptr, 16);
   }
-  g_free(status);
   for (int stop_signal : {SIGTSTP, SIGTTIN, SIGTTOU}) {
     if (pending & (1ULL << (stop_signal - 1))) return stop_signal;
   }
@@ -541,7 +537,7 @@ namespace {
 // The parent and process group of a process, from /proc; false when it is gone.
 bool ParentAndGroup(pid_t pid, pid_t& parent, pid_t& group) {
   std::string path = "/proc/" + std::to_string(pid) + "/stat";
-  gchar* stat = nullptr;
+  g_autofree gchar* stat = nullptr;
   if (!g_file_get_contents(path.c_str(), &stat, nullptr, nullptr)) return false;
   const char* paren = strrchr(stat, ')');
   char state = 0;
@@ -549,7 +545,6 @@ bool ParentAndGroup(pid_t pid, pid_t& parent, pid_t& group) {
   int group_id = 0;
   const bool read =
       paren && sscanf(paren + 1, " %c %d %d", &state, &parent_id, &group_id) == 3 && state != 'Z';
-  g_free(stat);
   parent = parent_id;
   group = group_id;
   return read;

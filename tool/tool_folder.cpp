@@ -6,7 +6,6 @@
 #include <glib.h>
 
 #include "app/app_state.h"
-#include "app/glib_memory.h"
 #include "app/shown_path.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
@@ -17,8 +16,8 @@ namespace vorlax {
 std::string EffectiveToolDirectory(const std::string& tool_directory) {
   const std::string& text = tool_directory;
   if (text.empty() || text == "." || g_path_is_absolute(text.c_str())) return tool_directory;
-  GCharPtr cwd(g_get_current_dir());
-  return std::string(cwd.get()) + "/" + tool_directory;
+  g_autofree gchar* cwd = g_get_current_dir();
+  return std::string(cwd) + "/" + tool_directory;
 }
 
 std::string ToolProgram(const std::string& tool_directory) {

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/glib_memory.h"
 #include "app/ini_line.h"
 #include "app/shown_path.h"
 #include "app/text.h"
@@ -28,9 +27,9 @@ DroppedFile Refused(const std::string& shown, const std::string& why) {
 
 // The URI as a person reads it: escapes undone.
 std::string ShownUri(const std::string& uri) {
-  GCharPtr plain(g_uri_unescape_string(uri.c_str(), nullptr));
-  if (!plain || !g_utf8_validate(plain.get(), -1, nullptr)) return DisplayForm(uri);
-  return plain.get();
+  g_autofree gchar* plain = g_uri_unescape_string(uri.c_str(), nullptr);
+  if (!plain || !g_utf8_validate(plain, -1, nullptr)) return DisplayForm(uri);
+  return plain;
 }
 
 DroppedFile Unreadable(const std::string& path, int error_number) {
@@ -46,14 +45,11 @@ bool IsThisHost(const char* host) {
 }  // namespace
 
 DroppedFile CheckDroppedUri(const std::string& uri) {
-  GError* error = nullptr;
-  gchar* raw_host = nullptr;
-  GCharPtr system_path(g_filename_from_uri(uri.c_str(), &raw_host, &error));
-  GCharPtr host(raw_host);
-  if (error) g_error_free(error);
-  if (!system_path || !IsThisHost(host.get()))
+  g_autofree gchar* host = nullptr;
+  g_autofree gchar* system_path = g_filename_from_uri(uri.c_str(), &host, nullptr);
+  if (!system_path || !IsThisHost(host))
     return Refused(ShownUri(uri), "not a file on this computer");
-  const std::string path = system_path.get();
+  const std::string path = system_path;
   // A "%0A" in the URI, or a line break in a name given on the command line.
   if (!FitsOneIniLine(path))
     return Refused(OnOneLine(ShownPath(path)), "the name holds a line break");
@@ -74,13 +70,14 @@ DroppedFile CheckDroppedUri(const std::string& uri) {
 }
 
 std::string FileArgumentUri(const std::string& argument, const std::string& start_directory) {
-  GCharPtr path(g_path_is_absolute(argument.c_str())
-                    ? g_strdup(argument.c_str())
-                    : g_build_filename(start_directory.c_str(), argument.c_str(), nullptr));
-  GCharPtr scheme(g_uri_parse_scheme(argument.c_str()));
-  if (scheme && !g_file_test(path.get(), G_FILE_TEST_EXISTS)) return argument;
-  GCharPtr uri(g_filename_to_uri(path.get(), nullptr, nullptr));
-  return uri ? uri.get() : argument;
+  g_autofree gchar* path =
+      g_path_is_absolute(argument.c_str())
+          ? g_strdup(argument.c_str())
+          : g_build_filename(start_directory.c_str(), argument.c_str(), nullptr);
+  g_autofree gchar* scheme = g_uri_parse_scheme(argument.c_str());
+  if (scheme && !g_file_test(path, G_FILE_TEST_EXISTS)) return argument;
+  g_autofree gchar* uri = g_filename_to_uri(path, nullptr, nullptr);
+  return uri ? uri : argument;
 }
 
 }  // namespace vorlax

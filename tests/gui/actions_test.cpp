@@ -13,7 +13,6 @@
 #include "../support/detached_starts.h"
 #include "../support/named_files.h"
 #include "app/app_state.h"
-#include "app/glib_memory.h"
 #include "app/text.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
@@ -206,17 +205,17 @@ TEST_F(ActionTest, AFileReadIntoAFolderOfAnyNameOpensInItsTab) {
     SCOPED_TRACE(named.what);
     const std::string target =
         dir_ + "/\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B" + named.name;
-    GCharPtr folder(g_path_get_dirname(target.c_str()));
-    ASSERT_EQ(g_mkdir_with_parents(folder.get(), 0755), 0);
+    g_autofree gchar* folder = g_path_get_dirname(target.c_str());
+    ASSERT_EQ(g_mkdir_with_parents(folder, 0755), 0);
     dialogs_.chosen = {target};
     Press(kReadButton);
     EXPECT_EQ(ToolArguments().back(), target);
-    GCharPtr base(g_path_get_basename(target.c_str()));
-    EXPECT_EQ(TabLabel(TabCount() - 1), base.get());
+    g_autofree gchar* base = g_path_get_basename(target.c_str());
+    EXPECT_EQ(TabLabel(TabCount() - 1), base);
     GtkNotebook* panel = GTK_NOTEBOOK(WidgetHandle(kMainPanel));
     EXPECT_STREQ(
         gtk_notebook_get_tab_label_text(panel, gtk_notebook_get_nth_page(panel, TabCount() - 1)),
-        DisplayForm(base.get()).c_str());
+        DisplayForm(base).c_str());
     EXPECT_EQ(ViewText(kFirstHexEditor + HexViewsOpened() - 1), ":00000001FF");
     EXPECT_EQ(state_.settings.last_write_hex, target);
   }

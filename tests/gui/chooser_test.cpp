@@ -11,7 +11,6 @@
 #include <string>
 
 #include "../support/files.h"
-#include "app/glib_memory.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
 #include "gui/dialogs.h"
@@ -261,15 +260,14 @@ TEST_F(ChooserTest, AnOpenedFileIsWrittenToTheRecentlyUsedList) {
   const std::string name = "written-" + std::to_string(g_get_real_time()) + ".hex";
   const auto [chosen, file] = OpenNewFile(name);
   ASSERT_EQ(chosen, file);
-  GCharPtr list(g_build_filename(g_get_user_data_dir(), "recently-used.xbel", nullptr));
+  g_autofree gchar* list = g_build_filename(g_get_user_data_dir(), "recently-used.xbel", nullptr);
   const gint64 deadline = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
-  while (test_support::ReadFile(list.get()).find("/" + name) == std::string::npos &&
+  while (test_support::ReadFile(list).find("/" + name) == std::string::npos &&
          g_get_monotonic_time() < deadline) {
     g_main_context_iteration(nullptr, FALSE);
     g_usleep(10 * 1000);
   }
-  EXPECT_NE(test_support::ReadFile(list.get()).find("/" + name), std::string::npos)
-      << "not in " << list.get();
+  EXPECT_NE(test_support::ReadFile(list).find("/" + name), std::string::npos) << "not in " << list;
 }
 
 // The test above in a test program of its own, once on an account that has ~/.local/share and
@@ -284,31 +282,28 @@ TEST_F(ChooserTest, AnOpenedFileIsKeptInTheRecentlyUsedListOfAnyAccount) {
       ASSERT_EQ(mkdir((home + "/.local").c_str(), 0755), 0);
       ASSERT_EQ(mkdir((home + "/.local/share").c_str(), 0755), 0);
     }
-    GCharPtr self(g_file_read_link("/proc/self/exe", nullptr));
+    g_autofree gchar* self = g_file_read_link("/proc/self/exe", nullptr);
     ASSERT_TRUE(self);
     gchar* argv[] = {
-        self.get(),
+        self,
         const_cast<gchar*>("--gtest_filter=ChooserTest.AnOpenedFileIsWrittenToTheRecentlyUsedList"),
         nullptr};
     gchar** envp = g_get_environ();
     envp = g_environ_setenv(envp, "HOME", home.c_str(), TRUE);
     for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
       envp = g_environ_unsetenv(envp, variable);
-    gchar* out = nullptr;
-    gchar* err = nullptr;
+    g_autofree gchar* out = nullptr;
+    g_autofree gchar* err = nullptr;
     gint status = 0;
-    GError* error = nullptr;
+    g_autoptr(GError) error = nullptr;
     const bool ran = g_spawn_sync(dir_.c_str(), argv, envp, G_SPAWN_DEFAULT, nullptr, nullptr, &out,
                                   &err, &status, &error);
     g_strfreev(envp);
-    GCharPtr owned_out(out), owned_err(err);
-    const std::string why = error ? error->message : "";
-    if (error) g_error_free(error);
-    ASSERT_TRUE(ran) << why;
-    const std::string output = owned_out.get() ? owned_out.get() : "";
+    ASSERT_TRUE(ran) << (error ? error->message : "");
+    const std::string output = out ? out : "";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-    EXPECT_EQ(std::string(owned_err.get() ? owned_err.get() : ""), "");
+    EXPECT_EQ(std::string(err ? err : ""), "");
     EXPECT_NE(test_support::ReadFile(home + "/.local/share/recently-used.xbel").find("/written-"),
               std::string::npos);
     struct stat info;

@@ -11,7 +11,6 @@
 
 #include "../support/named_files.h"
 #include "app/app_state.h"
-#include "app/glib_memory.h"
 #include "app/text.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
@@ -113,19 +112,19 @@ TEST_F(DropTest, AFileOfAnyNameIsLoaded) {
   for (const test_support::NamedFile& named : test_support::NamesInScripts()) {
     SCOPED_TRACE(named.what);
     const std::string path = dir_ + named.name;
-    GCharPtr folder(g_path_get_dirname(path.c_str()));
-    ASSERT_EQ(g_mkdir_with_parents(folder.get(), 0755), 0);
+    g_autofree gchar* folder = g_path_get_dirname(path.c_str());
+    ASSERT_EQ(g_mkdir_with_parents(folder, 0755), 0);
     WriteFile(named.name.substr(1), ":00000001FF\n");
     DropAndDispatch({UriOf(path)});
-    GCharPtr base(g_path_get_basename(path.c_str()));
-    EXPECT_EQ(TabLabels().back(), base.get());
-    EXPECT_STREQ(ShownTabLabel(TabCount() - 1), DisplayForm(base.get()).c_str());
+    g_autofree gchar* base = g_path_get_basename(path.c_str());
+    EXPECT_EQ(TabLabels().back(), base);
+    EXPECT_STREQ(ShownTabLabel(TabCount() - 1), DisplayForm(base).c_str());
     EXPECT_EQ(ViewText(LastHexView()), ":00000001FF");
     EXPECT_EQ(GetText(kSourceFileEntry), DisplayForm(path));
     EXPECT_EQ(state_.settings.last_source, path);
     // The file's check names it in the console.
     EXPECT_EQ(ClosedConsoleLines().back(),
-              std::string(base.get()) + " fills no addresses (0 data bytes)");
+              std::string(base) + " fills no addresses (0 data bytes)");
   }
 }
 

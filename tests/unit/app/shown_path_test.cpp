@@ -9,7 +9,6 @@
 
 #include <string>
 
-#include "app/glib_memory.h"
 #include "../support/recording_window.h"
 
 namespace vorlax {
@@ -17,8 +16,8 @@ namespace {
 
 TEST(ShownPathTest, EveryNameIsAbsoluteAndTidied) {
   testing::ScratchDirectory dir;  // the working directory while it lasts
-  GCharPtr here_raw(g_get_current_dir());
-  const std::string here = here_raw.get();
+  g_autofree gchar* here_raw = g_get_current_dir();
+  const std::string here = here_raw;
   struct Case {
     const char* given;
     std::string shown;

@@ -10,15 +10,14 @@
 
 #include <string>
 
-#include "app/glib_memory.h"
 #include "../support/recording_window.h"
 
 namespace vorlax {
 namespace {
 
 std::string CurrentDirectory() {
-  GCharPtr cwd(g_get_current_dir());
-  return cwd.get();
+  g_autofree gchar* cwd = g_get_current_dir();
+  return cwd;
 }
 
 TEST(ConfigFolderTest, IsTheProgramsFolderUnderTheConfigurationDirectory) {
