@@ -15,9 +15,11 @@
 #include "app/app_state.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
+#include "gui/combo_list.h"
 #include "gui/display_font.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
+#include "gui/window.h"
 #include "selection/selection.h"
 #include "selection/selection_rules.h"
 
@@ -76,7 +78,8 @@ int main(int argc, char** argv) {
   FinishToolkitWork();
   double ours = BestMilliseconds([&] { FillTypeCombo(MainWindowInterface(), state, "PIC16"); },
                                  [&] { FillTypeCombo(MainWindowInterface(), state, "PIC20"); });
-  int items = ItemCount(kTypeCombo);
+  const int items =
+      static_cast<int>(ComboItemTexts(GTK_COMBO_BOX(WidgetHandle(kTypeCombo))).size());
 
   // The neighbour: named like the type combo, so that it gets the same list popup style.
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -22,12 +22,23 @@
 #include "gui/display_font.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
+#include "gui/window.h"
 #include "views/hex_view.h"
 #include "views/line_reader.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The whole text of a text view.
+std::string TextOf(GtkWidget* view) {
+  if (!view) return "";
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+  GtkTextIter start, end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  g_autofree gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  return text;
+}
 
 double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -109,7 +120,7 @@ int main(int argc, char** argv) {
   // The better of two rounds each, taken in turns.
   for (int round = 0; round < 2; ++round) {
     Timing tab = Measure([&] { ShowHexFile(MainWindowInterface(), path); });
-    whole = whole && ViewText(kInfoEditor + round + 1) == shown;
+    whole = whole && TextOf(WidgetHandle(kInfoEditor + round + 1)) == shown;
     RemoveLastTab();
     Timing view = Measure([&] { OpenBareView(shown); });
     RemoveLastTab();

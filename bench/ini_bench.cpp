@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "storage/ini_file.h"
 #include "storage/read_number.h"
@@ -59,18 +60,9 @@ void KeyFileWrite(const std::string& path) {
 }
 
 void IniLoad(const std::string& path) {
-  vorlax::IniFile ini;
-  ini.OpenIni(path);
-  ini.BeginGroups();
-  while (ini.NextGroup()) {
-    std::string group = ini.GroupName();
-    if (!ini.BeginKeys()) continue;
-    while (ini.NextKey()) {
-      g_checksum +=
-          static_cast<long long>(ini.KeyName().size()) + vorlax::ReadNumber(ini.KeyValue());
-    }
-  }
-  ini.CloseIni();
+  vorlax::WalkIniFileKeys(path, [](std::string_view, std::string_view key, std::string_view value) {
+    g_checksum += static_cast<long long>(key.size()) + vorlax::ReadNumber(value);
+  });
 }
 
 void KeyFileLoad(const std::string& path) {

@@ -29,7 +29,6 @@ enum EventType : int {
 struct AppEvent {
   int kind = kEventNone;
   int object = 0;  // widget number or shortcut number
-  int window = 0;  // always 0, the only window
   int type = kEventPlain;
   std::vector<std::string> uris;  // drop events: the dropped URIs, in order
 };

@@ -2,6 +2,7 @@
 #include "control/dispatch.h"
 
 #include "app/widget_ids.h"
+#include "control/hex_tab_handlers.h"
 #include "selection/autodetect.h"
 #include "selection/device_sync.h"
 #include "selection/selection.h"
@@ -10,7 +11,6 @@
 #include "tool/terminal_launch.h"
 #include "tool/tool_folder.h"
 #include "views/console_export.h"
-#include "views/hex_view.h"
 
 namespace vorlax {
 namespace {

@@ -12,15 +12,18 @@
 #include "app/termination.h"
 #include "control/dispatch.h"
 #include "control/file_changes.h"
+#include "control/hex_tab_handlers.h"
 #include "gui/application.h"
 #include "gui/display_font.h"
 #include "gui/events.h"
 #include "gui/file_monitor.h"
 #include "gui/main_window.h"
 #include "gui/options.h"
+#include "gui/shutdown.h"
+#include "gui/startup.h"
+#include "gui/window.h"
 #include "storage/config_folder.h"
 #include "tool/first_start.h"
-#include "views/hex_view.h"
 
 namespace vorlax::gui {
 namespace {

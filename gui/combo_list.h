@@ -9,7 +9,11 @@
 
 namespace vorlax::gui {
 
-// A combo box of a fixed size over an empty item list, showing its one text column.
+// A combo box of text items over an empty item list, showing its one text column, for one that
+// is given a fixed size (gtk_widget_set_size_request): a size request then does not measure its
+// rows. Its list is not a GtkListStore: its items change only through the widget table's combo
+// operations (gui/widgets.h), not through GTK's text combo calls (gtk_combo_box_append_text,
+// gtk_combo_box_get_active_text).
 GtkWidget* NewFixedSizeTextCombo();
 // For long lists: rows of one line of the font, sized without laying out their text, and the
 // list popup built when it first opens. A rebuild of the popup runs none of the combo's

@@ -9,6 +9,7 @@
 
 #include "app/text.h"
 #include "gui/combo_list.h"
+#include "gui/object_unref.h"
 
 namespace vorlax::gui {
 namespace {
@@ -131,10 +132,7 @@ void item_list_init(ItemList* list) {
   list->stamp = static_cast<gint>(g_random_int() | 1);
 }
 
-struct ObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-using ItemListPtr = std::unique_ptr<ItemList, ObjectUnref>;
+using ItemListPtr = ObjectPtr<ItemList>;
 
 // A new list of `texts`, before any view watches it: no row signals.
 ItemListPtr NewItemList(const std::vector<std::string>& texts = {}) {

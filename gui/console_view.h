@@ -14,7 +14,7 @@ namespace vorlax::gui {
 ConsoleLog& Console();
 
 // Append to the log and mark the picture as out of date: it is redrawn once before the window
-// is next painted (at most once a frame), or at once by FlushConsole or ConsolePicture.
+// is next painted (at most once a frame), or at once by FlushConsole.
 void AppendText(std::string_view text);
 void AppendLine(std::string_view text);
 // Redraws now when the picture is out of date.
@@ -31,10 +31,6 @@ std::string ConsoleUtf8Text();
 
 // The last lines are shown, wherever the console was scrolled: then Redraw.
 void ShowConsoleEnd();
-
-// The picture, brought up to date first (owned by the console; for tests). Null before the
-// first Redraw.
-GdkPixbuf* ConsolePicture();
 
 // Drops the picture and starts a new, empty log (shutdown, tests).
 void ReleaseConsole();

@@ -168,11 +168,6 @@ void ShowConsoleEnd() {
   Redraw();
 }
 
-GdkPixbuf* ConsolePicture() {
-  FlushConsole();
-  return g_picture;
-}
-
 void ReleaseConsole() {
   CancelPendingRedraw();
   g_picture_stale = false;

@@ -29,8 +29,5 @@ extern const char* const kKeepRunningAnswer;
 
 // The real GTK dialogs.
 DialogBackend GtkDialogBackend();
-// Replaces the dialogs of the window interface (MainWindowInterface(), main_window.h) — the one
-// way the program shows a dialog — for tests; returns the previous ones.
-DialogBackend SetDialogBackend(DialogBackend backend);
 
 }  // namespace vorlax::gui

@@ -24,7 +24,7 @@ int DrainEvents();
 // Number of queued events.
 int QueuedEventCount();
 
-// Empties the queue without processing toolkit work (tests only).
+// Empties the queue without processing toolkit work (the release of the window's state).
 void ClearEventQueue();
 
 }  // namespace vorlax::gui

@@ -5,10 +5,6 @@
 
 typedef struct _GtkWidget GtkWidget;
 
-namespace vorlax {
-class Window;
-}
-
 namespace vorlax::gui {
 
 extern const char* const kVersionText;  // the project's version, from the build
@@ -31,11 +27,5 @@ void ShowBusyPointer(bool busy);
 // The window's position as the toolkit reports it.
 void MainWindowPosition(int& x, int& y);
 void DestroyMainWindow();
-// The handlers' interface to this window.
-Window& MainWindowInterface();
-// The HEX views the window interface has opened since start (each took the next widget number
-// from kFirstHexEditor on), and the count from zero again (tests, between cases).
-int HexViewsOpened();
-void ForgetHexViews();
 
 }  // namespace vorlax::gui

@@ -10,13 +10,15 @@
 #include "app/text.h"
 #include "app/widget_ids.h"
 #include "gui/accessibility.h"
-#include "gui/application.h"
+#include "gui/combo_list.h"
 #include "gui/console_accessible.h"
 #include "gui/console_menu.h"
 #include "gui/console_view.h"
 #include "gui/display_font.h"
 #include "gui/events.h"
 #include "gui/main_window.h"
+#include "gui/object_unref.h"
+#include "gui/shutdown.h"
 #include "gui/widgets.h"
 #include "gui/window_icon_png.h"
 #include "tool/action_table.h"
@@ -237,15 +239,10 @@ void ShowInfoTextOnFirstVisit(GtkNotebook* panel, gpointer, guint page_num, gpoi
                                        info);
 }
 
-struct ObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-
 // The program's icon (the same picture as the installed theme icon), decoded from the PNG built
 // into the program: a look-up by name would load the icon theme first.
 void SetWindowIcon(GtkWindow* window) {
-  std::unique_ptr<GdkPixbufLoader, ObjectUnref> loader(
-      gdk_pixbuf_loader_new_with_type("png", nullptr));
+  ObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
   if (!loader) return;
   bool written =
       gdk_pixbuf_loader_write(loader.get(), kWindowIconPng, sizeof kWindowIconPng, nullptr);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The orderly end: what the exit saves from the window, the saves themselves, the end when the
-// display goes away, and the release of the window's state (tests reset everything here).
+// display goes away, and the release of the window's state.
 #include <X11/Xlib.h>
 #include <unistd.h>
 
@@ -14,13 +14,14 @@
 #include "app/settings_widgets.h"
 #include "app/shown_path.h"
 #include "app/termination.h"
-#include "gui/application.h"
 #include "gui/console_view.h"
-#include "gui/dialogs.h"
 #include "gui/display_font.h"
 #include "gui/events.h"
 #include "gui/file_monitor.h"
 #include "gui/main_window.h"
+#include "gui/shutdown.h"
+#include "gui/startup.h"
+#include "gui/window.h"
 #include "storage/device_database.h"
 #include "storage/ini_write_back.h"
 #include "storage/settings.h"
@@ -144,22 +145,9 @@ void ReleaseWindowState() {
   ReleaseDisplayFont();
   ClearEventQueue();
   StopWatchingFiles();
-}
-
-void ResetProcessState() {
-  ReleaseWindowState();
   ForgetHexViews();
-  Loaded() = LoadedDatabase();
   ShownSettings().reset();
   g_main_window_lost = false;
-  SetTerminationRequested(false);
-  SetDialogBackend(GtkDialogBackend());
-}
-
-bool ShutDown(const AppState& state) {
-  const bool saved = SaveAtExit(state);
-  ReleaseWindowState();
-  return saved;
 }
 
 }  // namespace vorlax::gui

@@ -30,9 +30,7 @@ enum class WidgetKind {
 // Registers a created widget under its number and connects the signals that queue events.
 // For a text view, `widget` is the text view and `outer` its scrolled window.
 void RegisterWidget(int number, WidgetKind kind, GtkWidget* widget, GtkWidget* outer = nullptr);
-bool HasWidget(int number);
 GtkWidget* WidgetHandle(int number);  // the widget itself; null when none
-GtkWidget* OuterHandle(int number);   // what sits in the container (scrolled window or widget)
 void ForgetAllWidgets();
 
 // Text: entry contents, selected combo item, label of buttons, check boxes, frames, static text.
@@ -45,12 +43,6 @@ void SetText(int number, const std::string& text);
 int GetState(int number);
 void SetState(int number, int state);
 
-// A combo box of text items for the widget table, for one that is given a fixed size
-// (gtk_widget_set_size_request): a size request then does not measure its rows. Its list is not
-// a GtkListStore: its items change only through the operations below, not through GTK's text
-// combo calls (gtk_combo_box_append_text, gtk_combo_box_get_active_text).
-GtkWidget* NewFixedSizeTextCombo();
-
 // Combo box items.
 // Gives every row of the combo box the height of one text line and no width of its own, so
 // that it sizes itself without laying out each row's text (for long lists).
@@ -59,8 +51,6 @@ void AddItem(int number, const std::string& text);
 // All items replaced at once: one change event when an item was selected, none otherwise, and
 // no toolkit work per row.
 void ReplaceItems(int number, const std::vector<std::string>& texts);
-int ItemCount(int number);
-std::vector<std::string> Items(int number);
 
 // Tabs of the main panel.
 int TabCount();
@@ -76,16 +66,17 @@ std::string TabFile(int index);
 int TabView(int index);
 
 // Read-only text views: append lines (a line break goes before a line only when the view
-// holds text), and the whole text (for tests).
+// holds text).
 void AppendViewLines(int number, const std::vector<std::string>& lines);
 void AppendViewLine(int number, const std::string& line);
 // Appends the lines of a text file, read up to `limit` bytes; a missing file adds nothing, one
 // that cannot be read adds a line saying so and why.
 void AppendFileLines(int number, const std::string& path, size_t limit);
 // A file of more than a quarter megabyte is put into the view a piece at a time from the main
-// loop, so that the window stays usable meanwhile: true until the last piece is in. (Text
-// appended meanwhile comes after the whole file.)
-bool ViewBeingFilled(int number);
+// loop, so that the window stays usable meanwhile (text appended meanwhile comes after the
+// whole file). Until the last piece is in, the text view holds what is still to come as its
+// object data of this name.
+inline constexpr char kViewFillDataKey[] = "vorlax-view-fill";
 // Marks lines of a view (on a light red), replacing its marks; lines still to come in a fill
 // are marked as they come. MarkedViewLines reads the marks back (for tests).
 void MarkViewLines(int number, const std::vector<LineSpan>& lines);
@@ -93,14 +84,12 @@ std::vector<LineSpan> MarkedViewLines(int number);
 // Reads the file into the view again in place of what it showed (a fill still going on ends);
 // the view scrolls back to where it stood, as far as the new text reaches.
 void ReloadViewFile(int number, const std::string& path, size_t limit);
-std::string ViewText(int number);
 
 // Creates a read-only text view with the display font on a tab page, at x, y with w × h.
 void CreateTextView(int number, int tab_index, int x, int y, int width, int height);
 
 // Vertical scroll bar: the maximum of its range (minimum 0, page length 1).
 void SetScrollMaximum(int number, int maximum);
-int ScrollMaximum(int number);
 
 // Image: shows the picture (the image keeps its own reference).
 void SetImagePicture(int number, GdkPixbuf* picture);

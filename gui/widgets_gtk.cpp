@@ -69,7 +69,6 @@ void OnSwitchPage(GtkNotebook*, gpointer, guint, gpointer) {
 // after input and redraws but before the view's own layout work, so the text is in soon.
 constexpr size_t kViewFillPiece = size_t{256} << 10;
 constexpr int kViewFillPriority = GDK_PRIORITY_REDRAW + 2;
-constexpr char kViewFillKey[] = "vorlax-view-fill";
 
 struct ViewFill {
   GtkWidget* view = nullptr;
@@ -79,7 +78,7 @@ struct ViewFill {
 };
 
 ViewFill* PendingFill(GtkWidget* view) {
-  return static_cast<ViewFill*>(g_object_get_data(G_OBJECT(view), kViewFillKey));
+  return static_cast<ViewFill*>(g_object_get_data(G_OBJECT(view), kViewFillDataKey));
 }
 
 void InsertAtEnd(GtkWidget* view, const std::string& utf8) {
@@ -142,7 +141,7 @@ gboolean FillNextPiece(gpointer data) {
   ViewFill* fill = static_cast<ViewFill*>(data);
   if (FillOnePiece(*fill)) return G_SOURCE_CONTINUE;
   fill->source = 0;
-  g_object_set_data(G_OBJECT(fill->view), kViewFillKey, nullptr);  // ends it
+  g_object_set_data(G_OBJECT(fill->view), kViewFillDataKey, nullptr);  // ends it
   return G_SOURCE_REMOVE;
 }
 
@@ -152,11 +151,11 @@ void CompleteFill(GtkWidget* view) {
   if (!fill) return;
   while (FillOnePiece(*fill)) {
   }
-  g_object_set_data(G_OBJECT(view), kViewFillKey, nullptr);
+  g_object_set_data(G_OBJECT(view), kViewFillDataKey, nullptr);
 }
 
 void OnFilledViewDestroyed(GtkWidget* view, gpointer) {
-  g_object_set_data(G_OBJECT(view), kViewFillKey, nullptr);
+  g_object_set_data(G_OBJECT(view), kViewFillDataKey, nullptr);
 }
 
 // Puts the first piece in now and the rest from the main loop.
@@ -170,7 +169,7 @@ void FillView(GtkWidget* view, std::unique_ptr<FileViewText> text) {
   if (!g_signal_handler_find(view, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
                              reinterpret_cast<gpointer>(OnFilledViewDestroyed), nullptr))
     g_signal_connect(view, "destroy", G_CALLBACK(OnFilledViewDestroyed), nullptr);
-  g_object_set_data_full(G_OBJECT(view), kViewFillKey, fill.release(), EndFill);
+  g_object_set_data_full(G_OBJECT(view), kViewFillDataKey, fill.release(), EndFill);
 }
 
 void OnDestroyed(GtkWidget* widget, gpointer data) {
@@ -297,16 +296,9 @@ void RegisterWidget(int number, WidgetKind kind, GtkWidget* widget, GtkWidget* o
   g_signal_connect(outer ? outer : widget, "destroy", G_CALLBACK(OnDestroyed), data);
 }
 
-bool HasWidget(int number) { return Find(number) != nullptr; }
-
 GtkWidget* WidgetHandle(int number) {
   const WidgetRecord* record = Find(number);
   return record ? record->widget : nullptr;
-}
-
-GtkWidget* OuterHandle(int number) {
-  const WidgetRecord* record = Find(number);
-  return record ? record->outer : nullptr;
 }
 
 void ForgetAllWidgets() {
@@ -430,29 +422,6 @@ void ReplaceItems(int number, const std::vector<std::string>& texts) {
   // removed row.
   if (gtk_combo_box_get_active(combo) >= 0) gtk_combo_box_set_active(combo, -1);
   SetComboItems(combo, texts);
-}
-
-int ItemCount(int number) {
-  const WidgetRecord* record = FindKind(number, WidgetKind::kComboBox);
-  if (!record) return 0;
-  return gtk_tree_model_iter_n_children(gtk_combo_box_get_model(GTK_COMBO_BOX(record->widget)),
-                                        nullptr);
-}
-
-std::vector<std::string> Items(int number) {
-  std::vector<std::string> items;
-  const WidgetRecord* record = FindKind(number, WidgetKind::kComboBox);
-  if (!record) return items;
-  GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(record->widget));
-  GtkTreeIter iter;
-  for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
-       ok = gtk_tree_model_iter_next(model, &iter)) {
-    gchar* item = nullptr;
-    gtk_tree_model_get(model, &iter, 0, &item, -1);
-    items.push_back(item ? std::string(item) : std::string());
-    g_free(item);
-  }
-  return items;
 }
 
 int TabCount() { return static_cast<int>(TabLabels().size()); }
@@ -612,7 +581,7 @@ void ReloadViewFile(int number, const std::string& path, size_t limit) {
   GtkTextView* view = GTK_TEXT_VIEW(record->widget);
   GtkAdjustment* adjustment = gtk_text_view_get_vadjustment(view);
   const int top = adjustment ? static_cast<int>(gtk_adjustment_get_value(adjustment)) : 0;
-  g_object_set_data(G_OBJECT(record->widget), kViewFillKey, nullptr);  // ends a pending fill
+  g_object_set_data(G_OBJECT(record->widget), kViewFillDataKey, nullptr);  // ends a pending fill
   gtk_text_buffer_set_text(gtk_text_view_get_buffer(view), "", 0);
   AppendFileLines(number, path, limit);
   if (top <= 0) return;
@@ -622,23 +591,6 @@ void ReloadViewFile(int number, const std::string& path, size_t limit) {
   if (!pending)
     g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, ScrollBackAfterReload, g_object_ref(view),
                     g_object_unref);
-}
-
-bool ViewBeingFilled(int number) {
-  const WidgetRecord* record = FindKind(number, WidgetKind::kTextView);
-  return record && PendingFill(record->widget);
-}
-
-std::string ViewText(int number) {
-  const WidgetRecord* record = FindKind(number, WidgetKind::kTextView);
-  if (!record) return "";
-  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(record->widget));
-  GtkTextIter start, end;
-  gtk_text_buffer_get_bounds(buffer, &start, &end);
-  gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
-  std::string result = text;
-  g_free(text);
-  return result;
 }
 
 void CreateTextView(int number, int tab_index, int x, int y, int width, int height) {
@@ -665,13 +617,6 @@ void SetScrollMaximum(int number, int maximum) {
   if (!record) return;
   // Changing the range moves the bar only when it no longer fits (GTK clamps then).
   gtk_range_set_range(GTK_RANGE(record->widget), 0, maximum);
-}
-
-int ScrollMaximum(int number) {
-  const WidgetRecord* record = FindKind(number, WidgetKind::kScrollBar);
-  if (!record) return 0;
-  return static_cast<int>(
-      gtk_adjustment_get_upper(gtk_range_get_adjustment(GTK_RANGE(record->widget))));
 }
 
 void SetImagePicture(int number, GdkPixbuf* picture) {

@@ -9,12 +9,13 @@
 #include "app/widget_ids.h"
 #include "app/window.h"
 #include "gui/accessibility.h"
-#include "gui/application.h"
 #include "gui/console_view.h"
 #include "gui/dialogs.h"
 #include "gui/events.h"
 #include "gui/main_window.h"
+#include "gui/shutdown.h"
 #include "gui/widgets.h"
+#include "gui/window.h"
 #include "views/line_reader.h"
 
 namespace vorlax::gui {
@@ -105,8 +106,6 @@ ToolkitWindow& TheWindow() {
 }  // namespace
 
 Window& MainWindowInterface() { return TheWindow(); }
-
-int HexViewsOpened() { return TheWindow().hex_views_opened; }
 
 void ForgetHexViews() { TheWindow().hex_views_opened = 0; }
 

@@ -14,6 +14,7 @@
 #include "tool/process.h"
 #include "tool/reading_loop.h"
 #include "tool/tool_runner.h"
+#include "tool_output/detection.h"
 
 namespace vorlax {
 namespace {

@@ -184,9 +184,6 @@ void IniFile::Reset() {
   current_ = 0;
   has_pending_group_ = false;
   pending_group_.clear();
-  walk_on_entry_ = false;
-  walk_done_ = false;
-  walk_ = entries_.end();
 }
 
 void IniFile::IndexEntries() {
@@ -206,7 +203,6 @@ void IniFile::IndexEntries() {
       group_index_.emplace(it->name, sections_.size() - 1);  // the first one wins
     }
   }
-  walk_ = entries_.end();
 }
 
 NameIndex<IniFile::Iter>& IniFile::CurrentKeys() {
@@ -371,11 +367,8 @@ void IniFile::ConvertToUtf8(IniEncoding encoding) {
   const bool names_changed = encoding_ == IniEncoding::kLatin9;
   encoding_ = encoding;
   if (!names_changed) return;
-  // The names' bytes changed: the indexes are built anew (the sections stay where they were,
-  // and so does the walk).
-  const Iter walk = walk_;
+  // The names' bytes changed: the indexes are built anew (the sections stay where they were).
   IndexEntries();
-  walk_ = walk;
   // Nothing is written for this alone: the texts read from the file stay what they were.
 }
 
@@ -464,62 +457,6 @@ void IniFile::WriteInteger(const std::string& key, int64_t value) {
 
 void IniFile::WriteText(const std::string& key, const std::string& value) {
   StoreValue(key, value);
-}
-
-bool IniFile::BeginGroups() {
-  if (state_ == State::kClosed) return false;
-  current_ = 0;
-  has_pending_group_ = false;
-  pending_group_.clear();
-  return true;
-}
-
-bool IniFile::NextGroup() {
-  if (state_ == State::kClosed || current_ + 1 >= sections_.size()) return false;
-  ++current_;
-  has_pending_group_ = false;
-  pending_group_.clear();
-  return true;
-}
-
-std::string IniFile::GroupName() const {
-  if (state_ == State::kClosed || current_ == 0) return "";
-  return FromStored(sections_[current_].header->name);
-}
-
-bool IniFile::BeginKeys() {
-  if (state_ == State::kClosed || has_pending_group_) return false;
-  walk_on_entry_ = current_ != 0;
-  walk_ = sections_[current_].header;
-  walk_done_ = false;
-  return true;
-}
-
-bool IniFile::NextKey() {
-  if (state_ == State::kClosed || walk_done_) return false;
-  Iter it = walk_on_entry_ ? std::next(walk_) : entries_.begin();
-  while (it != entries_.end() && it->kind == IniEntry::Kind::kComment) ++it;
-  walk_ = it;
-  walk_on_entry_ = true;
-  if (it == entries_.end() || it->kind == IniEntry::Kind::kGroup) {
-    walk_done_ = true;
-    return false;
-  }
-  return true;
-}
-
-std::string IniFile::KeyName() const {
-  if (!walk_on_entry_ || walk_ == entries_.end() || walk_->kind != IniEntry::Kind::kKey) {
-    return "";
-  }
-  return FromStored(walk_->name);
-}
-
-std::string IniFile::KeyValue() const {
-  if (!walk_on_entry_ || walk_ == entries_.end() || walk_->kind != IniEntry::Kind::kKey) {
-    return "";
-  }
-  return FromStored(Trim(walk_->value));
 }
 
 bool IniFile::CloseIni() {

@@ -69,13 +69,12 @@ struct IniLineView {
 void WalkIniText(std::string_view content, IniEncoding& encoding,
                  const std::function<void(const IniLineView&)>& visit);
 
-// Walks the keys of the INI file `path` group by group in file order, as NextGroup and NextKey
-// do (a group that occurs twice is walked twice; keys before the first group belong to none and
-// are left out), without holding the file's entries: `visit` gets each key's group name, key
-// name and value as GroupName, KeyName and KeyValue give them (views valid during the call);
-// `encoding`, when given,
-// tells what the file was. A missing or unreadable file has no keys. Returns false when the file
-// was larger than the bound and read only in part.
+// Walks the keys of the INI file `path` group by group in file order (a group that occurs twice
+// is walked twice; keys before the first group belong to none and are left out; comments are
+// skipped), without holding the file's entries: `visit` gets each key's group name, key name
+// and value (trimmed at both ends), as the program's text (views valid during the call);
+// `encoding`, when given, tells what the file was. A missing or unreadable file has no keys.
+// Returns false when the file was larger than the bound and read only in part.
 using IniKeyVisitor =
     std::function<void(std::string_view group, std::string_view key, std::string_view value)>;
 bool WalkIniFileKeys(const std::string& path, const IniKeyVisitor& visit,
@@ -92,12 +91,12 @@ std::string FormatIniText(const IniEntryList& entries, IniEncoding encoding);
 // Decimal reading of a stored value as ReadInteger does it; out-of-range values are clamped.
 int32_t ParseIniInteger(std::string_view value);
 
-// One INI file at a time: open or create it, read and write keys group by group, walk groups
-// and keys, close it (writing it back if anything was written). Destruction closes as well.
-// Names and values are the program's text (UTF-8; a file name's bytes as they are): a file in
-// ISO-8859-15 is converted on the way in and out, and becomes UTF-8 as a whole when a name or
-// value written needs it: with a byte-order mark when that value is no UTF-8 (only the mark
-// makes such a file read back as UTF-8), else without.
+// One INI file at a time: open or create it, read and write keys group by group, close it (writing
+// it back if anything was written). Destruction closes as well. Names and values are the program's
+// text (UTF-8; a file name's bytes as they are): a file in ISO-8859-15 is converted on the way in
+// and out, and becomes UTF-8 as a whole when a name or value written needs it: with a byte-order
+// mark when that value is no UTF-8 (only the mark makes such a file read back as UTF-8), else
+// without.
 class IniFile {
  public:
   IniFile() = default;
@@ -126,14 +125,6 @@ class IniFile {
   // The open file was larger than kIniReadLimit: only its first lines were read.
   bool Truncated() const { return truncated_; }
 
-  bool BeginGroups();
-  bool NextGroup();
-  std::string GroupName() const;
-  bool BeginKeys();
-  bool NextKey();
-  std::string KeyName() const;
-  std::string KeyValue() const;
-
  private:
   enum class State { kClosed, kWritable, kReadOnly, kMissing };
   using Iter = IniEntryList::iterator;
@@ -143,7 +134,7 @@ class IniFile {
     Iter header;                // entries_.end() for the section before the first group
     Iter end;                   // the next header, or entries_.end()
     NameIndex<Iter> keys;       // name -> first key of that name
-    bool keys_indexed = false;  // `keys` is built at the first look-up: a walk needs none
+    bool keys_indexed = false;  // `keys` is built at the first look-up
   };
 
   // The key index of the current section, built when first needed.
@@ -179,9 +170,6 @@ class IniFile {
   size_t current_ = 0;
   bool has_pending_group_ = false;
   std::string pending_group_;
-  bool walk_on_entry_ = false;  // false: the walk position is none (before the list start)
-  bool walk_done_ = false;      // NextKey reached the end of the section
-  Iter walk_;
 };
 
 }  // namespace vorlax

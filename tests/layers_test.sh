@@ -15,11 +15,14 @@ failures=0
 
 bash "$check" "$root" || { echo "the source tree breaks its layers" >&2; exit 1; }
 
+# The folder libraries as CMakeLists.txt declares them, the toolkit layer and the stand-in tool.
+folders="$(sed -n 's/^vorlax_core_library(\([a-z_]*\).*/\1/p' "$root/CMakeLists.txt" | tr '\n' ' ')gui sim"
+
 copy() {  # a fresh copy of the files the check reads
   rm -rf "$work/tree"
   mkdir -p "$work/tree"
   cp "$root/CMakeLists.txt" "$work/tree/"
-  for folder in app storage views tool selection control gui sim; do
+  for folder in $folders; do
     mkdir -p "$work/tree/$folder"
     cp "$root/$folder"/*.h "$root/$folder"/*.cpp "$work/tree/$folder/"
   done

@@ -49,13 +49,6 @@ void SplitInto(const std::string& text, std::vector<std::string>& args, bool& op
 
 }  // namespace
 
-std::vector<std::string> SplitArguments(const std::string& params) {
-  std::vector<std::string> args;
-  bool open = false;
-  SplitInto(params, args, open);
-  return args;
-}
-
 std::string ShellQuoted(const std::string& argument) {
   bool plain = !argument.empty();
   for (char c : argument) plain = plain && IsShellPlain(c);

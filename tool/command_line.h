@@ -7,20 +7,18 @@
 
 namespace vorlax {
 
-// Splits a parameter string into arguments: blanks, tabs and line feeds separate; an argument
-// that begins with a double quote runs to the next one (quotes removed); a quote inside an
-// unquoted argument is an ordinary character; no escape character.
-std::vector<std::string> SplitArguments(const std::string& params);
-
-// A parameter string built from pieces. Literal pieces are split by SplitArguments; a quoted
-// piece appears between double quotes in the text and is always exactly one argument, whatever it
-// holds (double quotes and blanks included); a whole piece appears unquoted and is one argument.
-// For strings whose quoted values hold no double quote, Arguments() == SplitArguments(Text()).
 // An argument as a POSIX shell reads it back: as it is when it is not empty and holds only
 // characters that no shell takes specially, else between single quotes (a single quote within
 // as '\'').
 std::string ShellQuoted(const std::string& argument);
 
+// A parameter string built from pieces. Literal pieces are split into arguments: blanks, tabs
+// and line feeds separate; an argument that begins with a double quote runs to the next one
+// (quotes removed); a quote inside an unquoted argument is an ordinary character; no escape
+// character. A quoted piece appears between double quotes in the text and is always exactly one
+// argument, whatever it holds (double quotes and blanks included); a whole piece appears
+// unquoted and is one argument. For strings whose quoted values hold no double quote,
+// Arguments() is the split of Text() as one literal piece.
 class CommandLine {
  public:
   CommandLine() = default;

@@ -450,11 +450,6 @@ ChildHandle StartProgram(const std::string& program, const CommandLine& params,
 
 namespace {
 
-DetachedStartObserver& DetachedStartObserverSlot() {
-  static DetachedStartObserver observer;
-  return observer;
-}
-
 bool SpawnDetached(const std::string& program, const CommandLine& params,
                    const std::string& directory, StartFailure& failure) {
   ExecPlan plan;
@@ -582,14 +577,7 @@ bool StartDetached(const std::string& program, const CommandLine& params,
   StartFailure why;
   const bool started = SpawnDetached(program, params, directory, why);
   if (failure) *failure = why;
-  if (const DetachedStartObserver& observer = DetachedStartObserverSlot())
-    observer(DetachedStart{program, params.Arguments(), directory, started});
   return started;
-}
-
-DetachedStartObserver ObserveDetachedStarts(DetachedStartObserver observer) {
-  std::swap(observer, DetachedStartObserverSlot());
-  return observer;
 }
 
 int StreamFd(const ChildProcess& child, Stream stream) {

@@ -5,10 +5,8 @@
 // they are.
 #pragma once
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "tool/command_line.h"
 
@@ -57,18 +55,6 @@ ChildHandle StartProgram(const std::string& program, const CommandLine& params,
 // False when the lookup fails or no process can be made; `failure` says which.
 bool StartDetached(const std::string& program, const CommandLine& params,
                    const std::string& directory, StartFailure* failure = nullptr);
-
-// A detached start as it was asked for: what a test sees without waiting for the program.
-struct DetachedStart {
-  std::string program;
-  std::vector<std::string> arguments;  // as split, without the program
-  std::string directory;
-  bool started = false;  // the program was found and started
-};
-using DetachedStartObserver = std::function<void(const DetachedStart&)>;
-// Sets the function told of every detached start from now on (an empty one: none); returns the
-// one it replaces.
-DetachedStartObserver ObserveDetachedStarts(DetachedStartObserver observer);
 
 // The building blocks of a reading loop that waits on every stream at once.
 enum class Stream { kOutput, kErrors };

@@ -65,8 +65,6 @@ ReadResult ReadTextFile(const std::string& path, size_t limit, std::string& cont
   return ReadResult::kRead;
 }
 
-namespace {
-
 void CutLongLines(std::vector<std::string>& lines) {
   for (std::string& line : lines) {
     if (line.size() > kTextLineLimit) {
@@ -74,21 +72,6 @@ void CutLongLines(std::vector<std::string>& lines) {
       line += kCutLineMark;
     }
   }
-}
-
-}  // namespace
-
-ReadResult ReadTextFileLines(const std::string& path, size_t limit, std::vector<std::string>& lines,
-                             std::string& error) {
-  lines.clear();
-  std::string content;
-  bool complete = true;
-  const ReadResult result = ReadTextFile(path, limit, content, complete, error);
-  if (result != ReadResult::kRead) return result;
-  lines = SplitTextLines(content);
-  CutLongLines(lines);
-  if (!complete) lines.push_back(TruncationNotice(limit));
-  return ReadResult::kRead;
 }
 
 std::string TruncationNotice(size_t limit) {

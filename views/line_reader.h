@@ -11,7 +11,7 @@
 namespace vorlax {
 
 enum class ReadResult {
-  kRead,        // the file was read; `lines` holds its lines
+  kRead,        // the file was read
   kMissing,     // there is no file of that name
   kUnreadable,  // the file exists but cannot be read (a directory, no permission, ...)
 };
@@ -34,19 +34,16 @@ constexpr size_t kTextLineLimit = size_t{16} << 10;
 // What follows the kept part of a line that was cut at a bound.
 constexpr char kCutLineMark[] = " [...]";
 
+// Cuts every line longer than kTextLineLimit bytes there and puts kCutLineMark after it.
+void CutLongLines(std::vector<std::string>& lines);
+
 // The line that ends the lines of a file cut at `limit` bytes.
 std::string TruncationNotice(size_t limit);
 
-// Reads the file at `path` (in the system's file name encoding) and splits it as above. Only a
-// regular file (after links) is read; anything else is kUnreadable. A file beyond `limit` bytes
-// gives its whole lines within them and then TruncationNotice(limit).
-// `lines` is cleared first and stays empty unless kRead. `error` is set to the system's text
-// for the failure when kUnreadable and cleared otherwise.
-ReadResult ReadTextFileLines(const std::string& path, size_t limit, std::vector<std::string>& lines,
-                             std::string& error);
-
-// The reading part of ReadTextFileLines: the bytes of whole lines within `limit`, and whether
-// they are the whole file (`complete` false: the notice is to follow them).
+// Reads the file at `path` (in the system's file name encoding): the bytes of whole lines within
+// `limit`, and whether they are the whole file (`complete` false: TruncationNotice(limit) is to
+// follow its lines). Only a regular file (after links) is read; anything else is kUnreadable.
+// `error` is set to the system's text for the failure when kUnreadable and cleared otherwise.
 ReadResult ReadTextFile(const std::string& path, size_t limit, std::string& content, bool& complete,
                         std::string& error);
 
@@ -58,7 +55,9 @@ std::string ViewTextToAppend(bool view_holds_text, const std::vector<std::string
 
 // What appending the lines of a file read by ReadTextFile adds to a read-only view, a piece at
 // a time, so that a big file can go into the view in steps: the pieces, put together, are
-// ViewTextToAppend of the lines ReadTextFileLines gives. Each piece ends after a line end.
+// ViewTextToAppend of the file's lines (SplitTextLines, then CutLongLines, then the notice
+// when the file was not read whole). Each piece ends after a
+// line end.
 class FileViewText {
  public:
   FileViewText(std::string content, bool complete, size_t limit, bool view_holds_text);

@@ -16,6 +16,7 @@
 #include "gui/console_view.h"
 #include "gui/display_font.h"
 #include "gui/main_window.h"
+#include "gui/window.h"
 #include "selection/autodetect.h"
 #include "selection/device_sync.h"
 #include "tests/support/peak_memory.h"

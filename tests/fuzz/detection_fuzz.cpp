@@ -13,6 +13,7 @@
 
 #include "selection/autodetect_rules.h"
 #include "storage/device_database.h"
+#include "tool_output/detection.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target of the INI reader and writer: any bytes parse, the written form parses back
-// to the same entries, and IniFile over a real file walks, writes and rereads consistently.
+// to the same entries, the walk of a real file's keys shows them, and IniFile over that file
+// writes and rereads consistently.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../support/files.h"
@@ -73,46 +75,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     again_encoding = encoding_again;
   }
 
-  // The same content through IniFile on disk: the walk shows exactly the parsed keys.
+  // The same content on disk: the walk of its keys shows exactly the parsed keys of its groups.
   WriteScratch(input);
+  std::vector<std::string> group_names;
+  std::vector<std::string> expected_keys;
+  std::string current_group;
+  bool in_group = false;
+  for (const vorlax::IniEntry& entry : entries) {
+    // A file in ISO-8859-15 gives its names as UTF-8.
+    const std::string name = utf8 ? entry.name : vorlax::Latin9ToUtf8(entry.name);
+    if (entry.kind == vorlax::IniEntry::Kind::kGroup) {
+      group_names.push_back(name);
+      current_group = name;
+      in_group = true;
+    } else if (entry.kind == vorlax::IniEntry::Kind::kKey && in_group) {
+      const std::string value = Trimmed(entry.value);
+      expected_keys.push_back(current_group + "/" + name + "=" +
+                              (utf8 ? value : vorlax::Latin9ToUtf8(value)));
+    }
+  }
+  std::vector<std::string> walked_keys;
+  vorlax::WalkIniFileKeys(ScratchFile(), [&](std::string_view group, std::string_view key,
+                                             std::string_view value) {
+    walked_keys.push_back(std::string(group) + "/" + std::string(key) + "=" + std::string(value));
+  });
+  if (walked_keys.size() != expected_keys.size()) Fail("walk shows other keys than were parsed");
+  // Names and values of a file in UTF-8 are compared only in number: bytes that are no UTF-8
+  // stay as they are in the file.
+  if (!utf8 && walked_keys != expected_keys) Fail("wrong key in walk");
   vorlax::IniFile ini;
   if (!ini.OpenIni(ScratchFile())) Fail("scratch file does not open");
-  std::vector<std::string> group_names;
-  size_t walked = 0;
-  auto expected = entries.begin();
-  auto next_key = [&]() {
-    while (expected != entries.end() && expected->kind == vorlax::IniEntry::Kind::kComment) {
-      ++expected;
-    }
-  };
-  if (!ini.BeginGroups()) Fail("BeginGroups failed");
-  do {
-    if (walked > 0) {
-      if (expected == entries.end() || expected->kind != vorlax::IniEntry::Kind::kGroup) {
-        Fail("walk shows a group that is not there");
-      }
-      // A file in ISO-8859-15 gives its names as UTF-8.
-      if (!utf8 && ini.GroupName() != vorlax::Latin9ToUtf8(expected->name))
-        Fail("wrong group name");
-      group_names.push_back(ini.GroupName());
-      ++expected;
-    }
-    ++walked;
-    if (!ini.BeginKeys()) Fail("BeginKeys failed");
-    while (ini.NextKey()) {
-      next_key();
-      if (expected == entries.end() || expected->kind != vorlax::IniEntry::Kind::kKey) {
-        Fail("walk shows a key that is not there");
-      }
-      if (!utf8 && (ini.KeyName() != vorlax::Latin9ToUtf8(expected->name) ||
-                    ini.KeyValue() != vorlax::Latin9ToUtf8(Trimmed(expected->value)))) {
-        Fail("wrong key in walk");
-      }
-      ++expected;
-    }
-    next_key();
-  } while (ini.NextGroup());
-  if (expected != entries.end()) Fail("walk missed entries");
 
   // A write into one of the groups (chosen by the input) survives the rewrite and a reread.
   const std::string group =

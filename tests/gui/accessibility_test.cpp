@@ -12,6 +12,7 @@
 #include "gui/console_view.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
+#include "gui/window.h"
 #include "gui_fixture.h"
 #include "views/console_text.h"
 

@@ -19,8 +19,10 @@
 #include "gui/console_view.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
+#include "gui/window.h"
 #include "gui_fixture.h"
 #include "selection/selection.h"
+#include "support/widget_readers.h"
 #include "tool/action_commands.h"
 #include "tool/action_table.h"
 #include "tool/owner_hand_over.h"
@@ -216,7 +218,7 @@ TEST_F(ActionTest, AFileReadIntoAFolderOfAnyNameOpensInItsTab) {
     EXPECT_STREQ(
         gtk_notebook_get_tab_label_text(panel, gtk_notebook_get_nth_page(panel, TabCount() - 1)),
         DisplayForm(base).c_str());
-    EXPECT_EQ(ViewText(kFirstHexEditor + HexViewsOpened() - 1), ":00000001FF");
+    EXPECT_EQ(ViewText(TabView(TabCount() - 1)), ":00000001FF");
     EXPECT_EQ(state_.settings.last_write_hex, target);
   }
   EXPECT_EQ(dialogs_.Count(DialogCall::kMessage), 0);

@@ -13,9 +13,11 @@
 #include "gui/console_view.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
+#include "gui/window.h"
 #include "gui_fixture.h"
 #include "selection/autodetect.h"
 #include "selection/selection.h"
+#include "support/widget_readers.h"
 #include "tool/tool_runner.h"
 
 namespace vorlax::gui::testing {

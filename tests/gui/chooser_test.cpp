@@ -16,6 +16,7 @@
 #include "gui/dialogs.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
+#include "gui/window.h"
 #include "gui_fixture.h"
 #include "tool/tool_folder.h"
 

@@ -10,13 +10,14 @@
 #include "app/app_state.h"
 #include "app/widget_ids.h"
 #include "console_picture.h"
-#include "gui/application.h"
 #include "gui/console_view.h"
 #include "gui/dialogs.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
+#include "gui/window.h"
 #include "gui_fixture.h"
 #include "selection/device_sync.h"
+#include "support/process_state.h"
 #include "tool/tool_runner.h"
 
 namespace vorlax::gui::testing {

@@ -13,6 +13,7 @@
 #include "gui/main_window.h"
 #include "gui/widgets.h"
 #include "gui_fixture.h"
+#include "support/widget_readers.h"
 #include "views/console_export.h"
 
 namespace vorlax::gui::testing {

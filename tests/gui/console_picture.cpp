@@ -8,11 +8,11 @@
 
 #include "app/widget_ids.h"
 #include "control/dispatch.h"
-#include "gui/application.h"
 #include "gui/console_view.h"
 #include "gui/events.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
+#include "gui/window.h"
 
 namespace vorlax::gui::testing {
 namespace {

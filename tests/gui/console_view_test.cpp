@@ -12,6 +12,7 @@
 #include "gui/events.h"
 #include "gui/widgets.h"
 #include "gui_fixture.h"
+#include "support/widget_readers.h"
 
 namespace vorlax::gui::testing {
 namespace {

@@ -16,6 +16,7 @@
 #include "app/window.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
+#include "gui/window.h"
 #include "gui_fixture.h"
 #include "selection/device_sync.h"
 #include "storage/device_database.h"

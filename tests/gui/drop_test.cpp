@@ -17,6 +17,7 @@
 #include "gui/main_window.h"
 #include "gui/widgets.h"
 #include "gui_fixture.h"
+#include "support/widget_readers.h"
 #include "tool/tool_runner.h"
 #include "views/hex_view.h"
 
@@ -70,7 +71,8 @@ const char* ShownTabLabel(int index) {
   return gtk_notebook_get_tab_label_text(panel, gtk_notebook_get_nth_page(panel, index));
 }
 
-int LastHexView() { return kInfoEditor + HexViewsOpened(); }
+// The view of the last tab.
+int LastHexView() { return TabView(TabCount() - 1); }
 
 class DropTest : public GuiTest {
  protected:
@@ -91,7 +93,7 @@ TEST_F(DropTest, EachDroppedFileGetsItsTabAndTheLastBecomesTheSource) {
   DropAndDispatch({UriOf(dir_ + "/one.hex"), UriOf(dir_ + "/two.hex")});
   EXPECT_EQ(TabLabels(), (Lines{"Burning", "Settings", "Info", "one.hex", "two.hex"}));
   EXPECT_EQ(ViewText(LastHexView()), ":0100000002FD\n:00000001FF");
-  EXPECT_EQ(ViewText(LastHexView() - 1), ":0100000001FE");
+  EXPECT_EQ(ViewText(TabView(TabCount() - 2)), ":0100000001FE");
   EXPECT_EQ(GetText(kSourceFileEntry), dir_ + "/two.hex");
   EXPECT_EQ(state_.settings.last_source, dir_ + "/two.hex");
   EXPECT_EQ(GetState(kMainPanel),

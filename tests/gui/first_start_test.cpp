@@ -15,6 +15,7 @@
 #include "gui/main_window.h"
 #include "gui/console_view.h"
 #include "gui/widgets.h"
+#include "gui/window.h"
 #include "gui_fixture.h"
 
 namespace vorlax::gui::testing {

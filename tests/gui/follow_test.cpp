@@ -16,11 +16,14 @@
 
 #include "app/widget_ids.h"
 #include "app/window.h"
+#include "control/hex_tab_handlers.h"
 #include "gui/application.h"
 #include "gui/file_monitor.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
+#include "gui/window.h"
 #include "gui_fixture.h"
+#include "support/widget_readers.h"
 #include "views/hex_view.h"
 
 namespace vorlax::gui::testing {

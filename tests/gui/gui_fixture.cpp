@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The GUI test fixture and the test program's main, which initialises GTK first.
+#include "gui/shutdown.h"
+#include "gui/startup.h"
+#include "gui/window.h"
 #include "gui_fixture.h"
 
 #include <gtk/gtk.h>
@@ -16,13 +19,13 @@
 #include "app/settings_widgets.h"
 #include "app/termination.h"
 #include "control/dispatch.h"
-#include "gui/application.h"
 #include "gui/console_view.h"
 #include "gui/display_font.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
 #include "selection/autodetect.h"
 #include "selection/device_sync.h"
+#include "support/process_state.h"
 #include "tool/command_line.h"
 #include "tool/tool_folder.h"
 #include "tool/tool_runner.h"

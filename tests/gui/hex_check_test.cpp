@@ -15,7 +15,9 @@
 #include "app/window.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
+#include "gui/window.h"
 #include "gui_fixture.h"
+#include "support/widget_readers.h"
 #include "views/hex_view.h"
 
 namespace vorlax::gui::testing {

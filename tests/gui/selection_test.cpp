@@ -11,8 +11,10 @@
 #include "app/window.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
+#include "gui/window.h"
 #include "gui_fixture.h"
 #include "selection/selection.h"
+#include "support/widget_readers.h"
 #include "tool/device_arguments.h"
 
 namespace vorlax::gui::testing {

@@ -9,11 +9,12 @@
 #include "app/app_state.h"
 #include "app/text.h"
 #include "app/widget_ids.h"
-#include "gui/application.h"
 #include "gui/display_font.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
 #include "gui_fixture.h"
+#include "support/process_state.h"
+#include "support/widget_readers.h"
 #include "tool/tool_runner.h"
 
 namespace vorlax::gui::testing {

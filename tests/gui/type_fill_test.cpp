@@ -16,8 +16,10 @@
 #include "gui/events.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
+#include "gui/window.h"
 #include "gui_fixture.h"
 #include "selection/selection.h"
+#include "support/widget_readers.h"
 
 namespace vorlax::gui::testing {
 namespace {

@@ -10,10 +10,11 @@
 #include "app/app_state.h"
 #include "app/widget_ids.h"
 #include "control/dispatch.h"
-#include "gui/application.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
+#include "gui/window.h"
 #include "gui_fixture.h"
+#include "support/widget_readers.h"
 
 namespace vorlax::gui::testing {
 namespace {
@@ -221,7 +222,6 @@ TEST_F(WindowTest, ButtonClickQueuesPlainWidgetEvent) {
   EXPECT_EQ(event.kind, kEventWidget);
   EXPECT_EQ(event.object, kWriteButton);
   EXPECT_EQ(event.type, kEventPlain);
-  EXPECT_EQ(event.window, 0);
 }
 
 // Sends a key press to the window the way X would deliver it.

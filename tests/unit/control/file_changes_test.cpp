@@ -15,6 +15,7 @@
 
 #include "app/app_state.h"
 #include "app/widget_ids.h"
+#include "control/hex_tab_handlers.h"
 #include "views/hex_view.h"
 #include "../support/recording_window.h"
 

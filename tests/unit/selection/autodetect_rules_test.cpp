@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Tests of autodetection's text rules: fields of the detection line, the question, the family
-// and type a detected name selects, and the detection command.
+// Tests of autodetection's text rules: the question, the family and type a detected name
+// selects, and the detection command.
 #include "selection/autodetect_rules.h"
 
 #include <gtest/gtest.h>
@@ -8,55 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "storage/device_database.h"
 #include "storage/device_listing.h"
 #include "tool/device_arguments.h"
+#include "tool_output/detection.h"
 
 namespace vorlax {
 namespace {
 
 using Args = std::vector<std::string>;
-
-TEST(AutodetectRulesTest, ReportedNameAndRevision) {
-  const struct {
-    const char* line;
-    const char* name;
-    const char* revision;
-  } cases[] = {
-      {"PIC detected Type: PIC16F628A Revision: 0x07", "Type:", "x07"},
-      {"detected Type: PIC16F628A rev 001", "PIC16F628A", "001"},
-      {"detected Type:  PIC16F628A", "", "28A"},  // two blanks make an empty third field
-      {"detected Type:", "", "pe:"},
-      {"a b c", "c", "b c"},
-      {"a b", "", "a b"},
-      {"ab", "", "ab"},
-      {"", "", ""},
-      {"  x", "x", "  x"},
-      {"a\tb c d", "d", "c d"},  // only blanks separate fields
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ReportedName(c.line), c.name) << c.line;
-    EXPECT_EQ(RevisionText(c.line), c.revision) << c.line;
-  }
-}
-
-// A name beyond the database's bound, or a line cut at the line bound, reports no device.
-TEST(AutodetectRulesTest, OnlyBoundedNamesOnWholeLinesReportADevice) {
-  const std::string longest(kMaxDeviceName, 'N');
-  const struct {
-    std::string line;
-    bool device;
-  } cases[] = {
-      {"detected Type: PIC16F628A Revision: 09", true},
-      {"detected Type:  Revision: 09", true},  // an empty name is asked about, as before
-      {"detected Type: " + longest + " Revision: 09", true},
-      {"detected Type: " + longest + "N Revision: 09", false},
-      {"detected Type: PIC16F628A" + std::string(kMaxToolLine - 25, 'x') + " [...]", false},
-      {"Brenner8 ready", false},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(ReportsDevice(c.line), c.device) << c.line.substr(0, 40) << " ...";
-}
 
 TEST(AutodetectRulesTest, Question) {
   EXPECT_EQ(DetectionQuestion("PIC16F628A", "001"),
@@ -162,30 +121,6 @@ TEST(AutodetectRulesTest, Command) {
     EXPECT_EQ(command.Text(), c.text) << c.socket << "/" << c.family;
     EXPECT_EQ(command.Arguments(), c.args) << c.socket << "/" << c.family;
   }
-}
-
-}  // namespace
-}  // namespace vorlax
-
-namespace vorlax {
-namespace {
-
-using Pass = std::pair<std::string, std::string>;
-
-// Each output line takes the oldest waiting error line; after the end of the output every
-// error line is a pass of its own.
-TEST(DetectionPassesTest, OutputLinesTakeTheOldestWaitingErrorLine) {
-  std::vector<Pass> passes;
-  DetectionPasses detection(
-      [&](const std::string& out, const std::string& err) { passes.emplace_back(out, err); });
-  detection.ErrorLine("e1");
-  detection.ErrorLine("");
-  detection.ErrorLine("e3");
-  detection.OutputLine("o1");
-  detection.OutputLine("o2");
-  detection.OutputEnded();
-  detection.ErrorLine("e4");
-  EXPECT_EQ(passes, (std::vector<Pass>{{"o1", "e1"}, {"o2", ""}, {"", "e3"}, {"", "e4"}}));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // Tests of the device database file: the documented example, the group filter, pin numbers,
 // and what saving does to interleaved families, case-folded names and empty families.
 #include "storage/device_database.h"
-#include "storage/device_listing.h"
 #include "storage/ini_file.h"
 
 #include <gtest/gtest.h>
@@ -111,26 +110,6 @@ TEST(DeviceDatabase, UncreatableFileSavesNothing) {
   EXPECT_FALSE(SaveDeviceDatabase(kExampleList, path, &error));
   EXPECT_EQ(error, "No such file or directory");
   EXPECT_FALSE(Exists(path));
-}
-
-TEST(DeviceDatabase, PartsWithoutFFromTheListingSurviveARestart) {
-  TempDir dir;
-  DeviceList listed;
-  for (const char* line :
-       {"PIC12C508                      8", "PIC16C54                      18",
-        "PIC16F84A                     18", "PIC12F675                      8"}) {
-    listed.push_back(DeviceFromListingLine(line));
-  }
-  const std::string path = dir.File("picDB.ini");
-  ASSERT_TRUE(SaveDeviceDatabase(listed, path));
-  EXPECT_EQ(ReadFile(path),
-            "[PIC12]\nPIC12C508 = 8\nPIC12F675 = 8\n[PIC16]\nPIC16C54 = 18\n"
-            "PIC16F84A = 18\n");
-  DeviceList loaded;
-  EXPECT_TRUE(LoadDeviceDatabase(loaded, path));
-  ASSERT_EQ(loaded.size(), 4u);
-  EXPECT_EQ(loaded[0], listed[0]);
-  EXPECT_EQ(loaded[2], listed[1]);
 }
 
 TEST(DeviceDatabase, OverlongNamesAndOversizedFiles) {

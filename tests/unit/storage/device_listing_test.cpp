@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the listing rules: which lines are device lines and the name, family and pin count
-// taken from each.
+// taken from each, and the database keeping what a listing gave.
 #include "storage/device_listing.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,8 @@
 
 #include <string>
 #include <vector>
+
+#include "../support/recording_window.h"
 
 namespace vorlax {
 namespace {
@@ -86,6 +88,28 @@ TEST(DeviceListing, EntryFromLine) {
     EXPECT_EQ(ListingFamily(row.line), row.family) << row.line;
     EXPECT_EQ(entry.pins, row.pins) << row.line;
   }
+}
+
+// Parts whose names hold no "F" are filed under their family in the database, and a restart
+// reads them back as the listing gave them.
+TEST(DeviceListing, PartsWithoutFSurviveARestart) {
+  testing::ScratchDirectory dir;
+  DeviceList listed;
+  for (const char* line :
+       {"PIC12C508                      8", "PIC16C54                      18",
+        "PIC16F84A                     18", "PIC12F675                      8"}) {
+    listed.push_back(DeviceFromListingLine(line));
+  }
+  const std::string path = dir.path() + "/picDB.ini";
+  ASSERT_TRUE(SaveDeviceDatabase(listed, path));
+  EXPECT_EQ(dir.Read("picDB.ini"),
+            "[PIC12]\nPIC12C508 = 8\nPIC12F675 = 8\n[PIC16]\nPIC16C54 = 18\n"
+            "PIC16F84A = 18\n");
+  DeviceList loaded;
+  EXPECT_TRUE(LoadDeviceDatabase(loaded, path));
+  ASSERT_EQ(loaded.size(), 4u);
+  EXPECT_EQ(loaded[0], listed[0]);
+  EXPECT_EQ(loaded[2], listed[1]);
 }
 
 }  // namespace

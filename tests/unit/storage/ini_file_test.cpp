@@ -272,12 +272,8 @@ TEST_F(IniFileTest, PendingGroupYieldsDefaultsUntilWritten) {
   ASSERT_TRUE(ini.SelectGroup("A"));
   EXPECT_FALSE(ini.SelectGroup("New"));
   EXPECT_EQ(ini.ReadInteger("k", 9), 9);  // the current group is still A, but reads wait
-  EXPECT_FALSE(ini.BeginKeys());
-  EXPECT_EQ(ini.GroupName(), "A");
   ini.WriteInteger("n", -5);
-  EXPECT_EQ(ini.GroupName(), "New");
   EXPECT_EQ(ini.ReadInteger("n", 0), -5);
-  EXPECT_TRUE(ini.BeginKeys());
   // Selected but never written: no header appears.
   ini.SelectGroup("Unused");
   ini.CloseIni();
@@ -322,39 +318,8 @@ TEST_F(IniFileTest, WriteTakesTheGivenLetterCaseAndFirstDuplicate) {
   EXPECT_EQ(ReadFile(path), "[Window]\nXpos = 7\nXPOS = 6\nValue =  padded \n");
 }
 
-TEST_F(IniFileTest, WalkShowsEveryGroupAndKeyInFileOrder) {
-  std::string path = Make("a.ini", "pre=0\n[A]\na1=1\n; c\na2= 2 \n[b]\n[A]\na1=3\n[C]\nc=\n");
-  IniFile ini;
-  ASSERT_TRUE(ini.OpenIni(path));
-  std::string seen;
-  ASSERT_TRUE(ini.BeginGroups());
-  do {
-    seen += "[" + ini.GroupName() + "]";
-    if (ini.BeginKeys()) {
-      while (ini.NextKey()) seen += ini.KeyName() + "=" + ini.KeyValue() + ";";
-      EXPECT_EQ(ini.KeyName(), "");
-      EXPECT_FALSE(ini.NextKey());
-    }
-  } while (ini.NextGroup());
-  EXPECT_EQ(seen, "[]pre=0;[A]a1=1;a2=2;[b][A]a1=3;[C]c=;");
-}
-
-// What IniFile's walk over groups and keys shows of a file, in the form WalkIniFileKeys
-// reports it: "group/key=value;" for every key of a group, in file order.
-std::string KeysSeenByIniFile(const std::string& path) {
-  IniFile ini;
-  ini.OpenIni(path);
-  std::string seen;
-  if (ini.BeginGroups()) {
-    while (ini.NextGroup()) {
-      const std::string group = ini.GroupName();
-      if (!ini.BeginKeys()) continue;
-      while (ini.NextKey()) seen += group + "/" + ini.KeyName() + "=" + ini.KeyValue() + ";";
-    }
-  }
-  return seen;
-}
-
+// What WalkIniFileKeys reports of a file: "group/key=value;" for every key of a group, in file
+// order.
 std::string KeysSeenByWalk(const std::string& path) {
   std::string seen;
   WalkIniFileKeys(
@@ -364,34 +329,39 @@ std::string KeysSeenByWalk(const std::string& path) {
   return seen;
 }
 
-TEST_F(IniFileTest, KeyWalkOfAFileSeesWhatTheGroupAndKeyWalkSees) {
-  const std::string contents[] = {
-      "pre=0\n[A]\na1=1\n; c\na2= 2 \n[b]\n[A]\na1=3\n[C]\nc=\n",
-      "",
-      "no group = 1\n;only a comment\n",
-      "\r\n\r\n  [ G ]  \r\n  k  =  v  w \t\r\nflag\n= empty name\n[unclosed\nx=1",
-      "[PIC16]\nPIC16F84A = 18\nPIC16F84A = 20\n[PIC16]\nPIC16F88=$12\n",
-      "\xEF\xBB\xBF[Gr\xC3\xBC\xC3\x9F"
-      "e]\nk\xC3\xA9=\xE2\x82\xAC\n",  // UTF-8 with a mark
-      "[Gr\xC3\xBC\xC3\x9F"
-      "e]\nk\xC3\xA9=\xE2\x82\xAC\n",  // UTF-8 without one
-      "[Gr\xFC\xDF"
-      "e]\nk\xE9=\xA4\n",  // Latin-9 bytes
-      std::string("[A]\nk=v\0w\nz=1\n", 14),
-      "[PIC\xCE\xA9]\nPIC\xE6\x97\xA5=8\n",  // UTF-8 beyond ISO-8859-15
+TEST_F(IniFileTest, KeyWalkShowsEveryKeyOfAGroupInFileOrder) {
+  const struct {
+    std::string content;
+    std::string seen;
+  } cases[] = {
+      // Keys before the first group belong to none; a group that occurs twice is walked twice.
+      {"pre=0\n[A]\na1=1\n; c\na2= 2 \n[b]\n[A]\na1=3\n[C]\nc=\n", "A/a1=1;A/a2=2;A/a1=3;C/c=;"},
+      {"", ""},
+      {"no group = 1\n;only a comment\n", ""},
+      {"\r\n\r\n  [ G ]  \r\n  k  =  v  w \t\r\nflag\n= empty name\n[unclosed\nx=1",
+       " G /k=v  w; G /flag=; G /=empty name;unclosed/x=1;"},
+      {"[PIC16]\nPIC16F84A = 18\nPIC16F84A = 20\n[PIC16]\nPIC16F88=$12\n",
+       "PIC16/PIC16F84A=18;PIC16/PIC16F84A=20;PIC16/PIC16F88=$12;"},
+      // The same UTF-8 from a file in UTF-8, with a mark and without, and from one in
+      // ISO-8859-15.
+      {"\xEF\xBB\xBF[Gr\xC3\xBC\xC3\x9F"
+       "e]\nk\xC3\xA9=\xE2\x82\xAC\n",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e/k\xC3\xA9=\xE2\x82\xAC;"},
+      {"[Gr\xC3\xBC\xC3\x9F"
+       "e]\nk\xC3\xA9=\xE2\x82\xAC\n",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e/k\xC3\xA9=\xE2\x82\xAC;"},
+      {"[Gr\xFC\xDF"
+       "e]\nk\xE9=\xA4\n",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e/k\xC3\xA9=\xE2\x82\xAC;"},
+      {std::string("[A]\nk=v\0w\nz=1\n", 14), std::string("A/k=v\0w;A/z=1;", 14)},
+      {"[PIC\xCE\xA9]\nPIC\xE6\x97\xA5=8\n",
+       "PIC\xCE\xA9/PIC\xE6\x97\xA5=8;"},  // beyond ISO-8859-15
   };
-  for (const std::string& content : contents) {
-    const std::string path = Make("walk.ini", content);
-    EXPECT_EQ(KeysSeenByWalk(path), KeysSeenByIniFile(path)) << "content: " << content;
-  }
-  EXPECT_EQ(KeysSeenByWalk(Make("walk.ini", contents[0])), "A/a1=1;A/a2=2;A/a1=3;C/c=;");
-  // The same UTF-8 from a file in UTF-8 and from one in ISO-8859-15.
-  for (int i : {5, 6, 7}) {
-    EXPECT_EQ(KeysSeenByWalk(Make("walk.ini", contents[i])),
-              "Gr\xC3\xBC\xC3\x9F"
-              "e/k\xC3\xA9=\xE2\x82\xAC;");
-  }
-  EXPECT_EQ(KeysSeenByWalk(Make("walk.ini", contents[9])), "PIC\xCE\xA9/PIC\xE6\x97\xA5=8;");
+  for (const auto& c : cases)
+    EXPECT_EQ(KeysSeenByWalk(Make("walk.ini", c.content)), c.seen) << "content: " << c.content;
 }
 
 TEST_F(IniFileTest, KeyWalkOfAMissingOrNonRegularFileSeesNoKeys) {
@@ -413,7 +383,6 @@ TEST_F(IniFileTest, KeyWalkOfAFileBeyondTheReadBoundStopsAtTheBound) {
   EXPECT_FALSE(WalkIniFileKeys(path, [&last_key](std::string_view, std::string_view key,
                                                  std::string_view) { last_key = key; }));
   EXPECT_EQ(last_key, "filler");
-  EXPECT_EQ(KeysSeenByWalk(path), KeysSeenByIniFile(path));
 }
 
 TEST_F(IniFileTest, ReadingNeverTouchesTheFile) {
@@ -427,9 +396,6 @@ TEST_F(IniFileTest, ReadingNeverTouchesTheFile) {
     ini.OpenIni(path);
     ini.SelectGroup("A");
     ini.ReadInteger("x", 0);
-    ini.BeginGroups();
-    while (ini.NextGroup()) {
-    }
     ini.CloseIni();
     struct stat after {};
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
@@ -463,9 +429,6 @@ TEST_F(IniFileTest, AUtf8FileGivesItsTextAsItIs) {
   ASSERT_TRUE(
       ini.SelectGroup("GR\xC3\xBC\xC3\x9F"
                       "E"));  // ASCII letters compare without case
-  EXPECT_EQ(ini.GroupName(),
-            "Gr\xC3\xBC\xC3\x9F"
-            "e");
   EXPECT_EQ(ini.ReadText("Latin", ""), "\xC3\xA9");
   EXPECT_EQ(ini.ReadText("Euro", ""), "5 \xE2\x82\xAC");
   EXPECT_EQ(ini.ReadText("Currency", ""), "\xC2\xA4");
@@ -545,7 +508,6 @@ TEST_F(IniFileTest, MissingFileIsNeverCreated) {
   std::string path = dir_.File("missing.ini");
   IniFile ini;
   EXPECT_FALSE(ini.OpenIni(path));
-  EXPECT_TRUE(ini.BeginGroups());
   ini.SelectGroup("G");
   ini.WriteInteger("k", 1);
   EXPECT_EQ(ini.ReadInteger("k", 0), 1);  // kept in memory
@@ -571,8 +533,8 @@ TEST_F(IniFileTest, CreateStartsEmptyAndCloseReplacesTheFileWithWhatWasWritten) 
   ASSERT_TRUE(ini.CreateIni(path));
   // The old content is replaced as a whole at close, so a failing write cannot empty it.
   EXPECT_EQ(ReadFile(path), "[Old]\nx=1\n");
-  EXPECT_TRUE(ini.BeginGroups());
-  EXPECT_FALSE(ini.NextGroup());
+  EXPECT_FALSE(ini.SelectGroup("Old"));  // none of its groups
+  EXPECT_EQ(ini.ReadInteger("x", 7), 7);
   ini.CloseIni();
   EXPECT_EQ(ReadFile(path), "");  // nothing written: stays at 0 bytes
 
@@ -595,7 +557,6 @@ TEST_F(IniFileTest, CreateStartsEmptyAndCloseReplacesTheFileWithWhatWasWritten) 
 TEST_F(IniFileTest, FailedCreateIgnoresEverything) {
   IniFile ini;
   EXPECT_FALSE(ini.CreateIni(dir_.File("no/such/dir.ini")));
-  EXPECT_FALSE(ini.BeginGroups());
   EXPECT_FALSE(ini.SelectGroup(""));
   ini.WriteInteger("k", 1);
   EXPECT_EQ(ini.ReadInteger("k", 5), 5);
@@ -806,21 +767,13 @@ TEST(IniFileScale, ManyKeysInFewGroupsKeepTheirOrder) {
     ini.WriteInteger("K" + std::to_string(i), i);
   }
   ini.CloseIni();
-  ASSERT_TRUE(ini.OpenIni(path));
-  ASSERT_TRUE(ini.BeginGroups());
-  int groups = 0;
-  while (ini.NextGroup()) {
-    ASSERT_EQ(ini.GroupName(), "G" + std::to_string(groups));
-    ASSERT_TRUE(ini.BeginKeys());
-    for (int i = groups; i < kKeys; i += kGroups) {
-      ASSERT_TRUE(ini.NextKey());
-      ASSERT_EQ(ini.KeyName(), "K" + std::to_string(i));
-      ASSERT_EQ(ini.KeyValue(), std::to_string(i));
-    }
-    EXPECT_FALSE(ini.NextKey());
-    ++groups;
+  std::string expected;
+  for (int group = 0; group < kGroups; ++group) {
+    for (int i = group; i < kKeys; i += kGroups)
+      expected +=
+          "G" + std::to_string(group) + "/K" + std::to_string(i) + "=" + std::to_string(i) + ";";
   }
-  EXPECT_EQ(groups, kGroups);
+  EXPECT_EQ(KeysSeenByWalk(path), expected);
 }
 
 }  // namespace

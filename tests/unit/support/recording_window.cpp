@@ -47,6 +47,12 @@ std::vector<std::string> RecordingWindow::ConsoleLines() const {
   return lines;
 }
 
+std::vector<std::string> RecordingWindow::TabLabels() const {
+  std::vector<std::string> labels;
+  for (const Tab& tab : tabs) labels.push_back(tab.label);
+  return labels;
+}
+
 std::vector<std::string> RecordingWindow::Calls(const std::string& prefix) const {
   std::vector<std::string> found;
   for (const std::string& call : calls)

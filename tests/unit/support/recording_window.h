@@ -61,6 +61,8 @@ class RecordingWindow : public Window {
 
   // The console's lines without the open last line when it is empty.
   std::vector<std::string> ConsoleLines() const;
+  // The tabs' labels, in order.
+  std::vector<std::string> TabLabels() const;
   // The calls that start with `prefix`.
   std::vector<std::string> Calls(const std::string& prefix) const;
   // The user types `utf8` into an entry (replacing its text).

@@ -18,7 +18,8 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-TEST(SplitArgumentsTest, SplittingRules) {
+// A parameter string given as one literal piece splits by the program's rules.
+TEST(CommandLineTest, SplittingRules) {
   const struct {
     std::string params;
     Args expected;
@@ -41,7 +42,7 @@ TEST(SplitArgumentsTest, SplittingRules) {
       {"-hold -e ./vorlax -k ", {"-hold", "-e", "./vorlax", "-k"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SplitArguments(c.params), c.expected) << "params: [" << c.params << "]";
+    EXPECT_EQ(CommandLine(c.params).Arguments(), c.expected) << "params: [" << c.params << "]";
   }
 }
 
@@ -55,7 +56,7 @@ TEST(CommandLineTest, QuotedPieceIsAlwaysOneArgument) {
 TEST(CommandLineTest, MatchesSplittingOfItsTextWithoutInnerQuotes) {
   CommandLine line(" --read --SOCKET ");
   line.AddWhole("28").Add(" -F16 --OUT ").AddQuoted("/home/user/my file.hex").Add(" ");
-  EXPECT_EQ(line.Arguments(), SplitArguments(line.Text()));
+  EXPECT_EQ(line.Arguments(), CommandLine(line.Text()).Arguments());
   EXPECT_EQ(line.Arguments(),
             (Args{"--read", "--SOCKET", "28", "-F16", "--OUT", "/home/user/my file.hex"}));
 }

@@ -4,6 +4,7 @@
 #include "views/line_reader.h"
 
 #include "../../support/privileges.h"
+#include "../support/text_file_lines.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@ namespace vorlax {
 namespace {
 
 using Lines = std::vector<std::string>;
+using testing::ReadTextFileLines;
 
 std::string Bytes(const char* text, size_t size) { return std::string(text, size); }
 
@@ -50,7 +52,7 @@ TEST(LineReaderTest, SplitsAtEveryTerminator) {
       {"\xa4 \xe9\t\x01", {"\xa4 \xe9\t\x01"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SplitTextLines(c.content), c.lines) << testing::PrintToString(c.content);
+    EXPECT_EQ(SplitTextLines(c.content), c.lines) << ::testing::PrintToString(c.content);
   }
 }
 
@@ -63,7 +65,7 @@ TEST(LineReaderTest, LongLinesAreKeptWhole) {
   EXPECT_EQ(lines[2], "b");
 }
 
-class LineReaderFileTest : public testing::Test {
+class LineReaderFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/line_reader_test.XXXXXX";
@@ -237,7 +239,7 @@ TEST(TextViewTest, ViewTextToAppend) {
   };
   for (const auto& c : cases) {
     const std::string label =
-        testing::PrintToString(c.view) + " + " + testing::PrintToString(c.lines);
+        ::testing::PrintToString(c.view) + " + " + ::testing::PrintToString(c.lines);
     EXPECT_EQ(c.view + ViewTextToAppend(!c.view.empty(), c.lines), c.text) << label;
     // One line a call, as the program appends single lines, gives the same text.
     std::string view = c.view;

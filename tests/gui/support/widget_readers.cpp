@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Reads the widgets of the widget table back through GTK: their handles, models and buffers.
+#include "widget_readers.h"
+
+#include <gtk/gtk.h>
+
+#include "app/widget_ids.h"
+#include "gui/console_view.h"
+#include "gui/widgets.h"
+
+namespace vorlax::gui::testing {
+
+bool HasWidget(int number) { return WidgetHandle(number) != nullptr; }
+
+GtkWidget* OuterHandle(int number) {
+  GtkWidget* widget = WidgetHandle(number);
+  while (widget) {
+    GtkWidget* parent = gtk_widget_get_parent(widget);
+    if (!parent || GTK_IS_FIXED(parent)) break;
+    widget = parent;
+  }
+  return widget;
+}
+
+std::vector<std::string> Items(int number) {
+  std::vector<std::string> items;
+  GtkWidget* widget = WidgetHandle(number);
+  if (!widget || !GTK_IS_COMBO_BOX(widget)) return items;
+  GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(widget));
+  GtkTreeIter iter;
+  for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
+       ok = gtk_tree_model_iter_next(model, &iter)) {
+    g_autofree gchar* item = nullptr;
+    gtk_tree_model_get(model, &iter, 0, &item, -1);
+    items.push_back(item ? std::string(item) : std::string());
+  }
+  return items;
+}
+
+int ItemCount(int number) {
+  GtkWidget* widget = WidgetHandle(number);
+  if (!widget || !GTK_IS_COMBO_BOX(widget)) return 0;
+  return gtk_tree_model_iter_n_children(gtk_combo_box_get_model(GTK_COMBO_BOX(widget)), nullptr);
+}
+
+std::string ViewText(int number) {
+  GtkWidget* widget = WidgetHandle(number);
+  if (!widget || !GTK_IS_TEXT_VIEW(widget)) return "";
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(widget));
+  GtkTextIter start, end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  g_autofree gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  return text;
+}
+
+bool ViewBeingFilled(int number) {
+  GtkWidget* widget = WidgetHandle(number);
+  return widget && GTK_IS_TEXT_VIEW(widget) &&
+         g_object_get_data(G_OBJECT(widget), kViewFillDataKey) != nullptr;
+}
+
+int ScrollMaximum(int number) {
+  GtkWidget* widget = WidgetHandle(number);
+  if (!widget || !GTK_IS_RANGE(widget)) return 0;
+  return static_cast<int>(gtk_adjustment_get_upper(gtk_range_get_adjustment(GTK_RANGE(widget))));
+}
+
+GdkPixbuf* ConsolePicture() {
+  FlushConsole();
+  GtkWidget* image = WidgetHandle(kConsoleImage);
+  if (!image || gtk_image_get_storage_type(GTK_IMAGE(image)) != GTK_IMAGE_PIXBUF) return nullptr;
+  return gtk_image_get_pixbuf(GTK_IMAGE(image));
+}
+
+}  // namespace vorlax::gui::testing

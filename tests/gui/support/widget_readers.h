@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// What the widgets of the widget table hold, read back through GTK for the GUI tests.
+#pragma once
+#include <string>
+#include <vector>
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GdkPixbuf GdkPixbuf;
+
+namespace vorlax::gui::testing {
+
+bool HasWidget(int number);
+// What sits on the tab page (or in the window) for the widget: its scrolled window, the box
+// around it, or the widget itself; null when there is no such widget.
+GtkWidget* OuterHandle(int number);
+// The items of a combo box as its list model holds them (empty for any other widget).
+std::vector<std::string> Items(int number);
+int ItemCount(int number);
+// The whole text of a text view ("" for any other widget).
+std::string ViewText(int number);
+// The text view is still being filled from its file a piece at a time.
+bool ViewBeingFilled(int number);
+// The upper end of a scroll bar's range (0 for any other widget).
+int ScrollMaximum(int number);
+// The console's picture, brought up to date first (owned by the image); null before the first
+// redraw.
+GdkPixbuf* ConsolePicture();
+
+}  // namespace vorlax::gui::testing
