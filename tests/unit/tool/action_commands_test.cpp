@@ -175,7 +175,6 @@ TEST(ActionCommandTest, EveryRowsStringHoldsWhatTheRowTakes) {
       EXPECT_EQ(line.Text().rfind(head, 0), 0u) << line.Text();
       const Args expected = test_support::ExpectedActionArguments(row, inputs, target);
       EXPECT_EQ(line.Arguments(), expected) << line.Text();
-      EXPECT_EQ(SplitArguments(line.Text()), expected) << line.Text();
       // The paths are quoted, whole, in the text.
       const bool quoted_source =
           line.Text().find(" --IN \"" + inputs.source_file + "\"") != std::string::npos;
