@@ -3,8 +3,8 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
-#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/messages.h"
 #include "app/text.h"
@@ -31,29 +31,6 @@ const char* const kVersionText = VORLAX_VERSION;
 namespace {
 
 GtkWidget* g_window = nullptr;
-
-// The "PIC - Actions" frame holds the buttons of the action table in blocks of two rows of
-// four, each block filled column by column; the frame grows by a row of buttons when a block
-// needs it, and the console below it moves down, and the window grows, as far.
-constexpr int kActionColumns = 4;
-constexpr int kActionBlock = 2 * kActionColumns;
-constexpr int kActionButtonRows = static_cast<int>(
-    2 * (kActionCount / kActionBlock) + std::min<size_t>(2, kActionCount % kActionBlock));
-constexpr int kActionsFrameTop = 200;
-constexpr int kActionsFrameHeight = 30 + 30 * kActionButtonRows;
-constexpr int kConsoleTop = kActionsFrameTop + kActionsFrameHeight + 10;
-constexpr int kConsoleHeight = 150;
-
-constexpr int kWindowWidth = 570;
-constexpr int kWindowHeight = kConsoleTop + kConsoleHeight + 50;
-
-struct WidgetSpec {
-  int number;
-  WidgetKind kind;
-  int tab;
-  int x, y, width, height;
-  const char* text;
-};
 
 // Every widget of the three fixed tabs, in the order of creation. In the labels of buttons and
 // check boxes "_" marks the letter that Alt presses (unique on its tab and against the tabs' own
@@ -100,6 +77,15 @@ const WidgetSpec kSettingsWidgetsAfterCheck[] = {
      "Owner and group for the downloaded HEX files:"},
     {kOwnerEntry, WidgetKind::kTextEntry, kSettingsTab, 380, 200, 150, 30, ""},
 };
+// Filled from the info file.
+const WidgetSpec kInfoWidgets[] = {
+    {kInfoEditor, WidgetKind::kTextView, kInfoTab, 10, 10, 550, 450, ""},
+};
+
+template <size_t N>
+void AppendRows(std::vector<WidgetSpec>& rows, const WidgetSpec (&specs)[N]) {
+  rows.insert(rows.end(), specs, specs + N);
+}
 
 GtkWidget* MakeWidget(const WidgetSpec& row) {
   std::string text = row.text;
@@ -295,8 +281,10 @@ void AddFixedTabs(const WindowSetup& setup) {
   CreateWidgets(kSettingsWidgets);
   CreateWidgets(kSettingsWidgetsAfterCheck);
   AppendTab("_Info", true);
-  CreateTextView(kInfoEditor, kInfoTab, 10, 10, 550, 450);
-  AppendFileLines(kInfoEditor, setup.info_file, kInfoReadLimit);
+  for (const WidgetSpec& row : kInfoWidgets) {
+    CreateTextView(row.number, row.tab, row.x, row.y, row.width, row.height);
+    AppendFileLines(row.number, setup.info_file, kInfoReadLimit);
+  }
 }
 
 // Escape belongs to the whole window, whichever widget has the focus.
@@ -333,6 +321,19 @@ bool BuildMainWindow(const WindowSetup& setup) {
     g_signal_connect(panel, "switch-page", G_CALLBACK(ShowInfoTextOnFirstVisit), info);
   }
   return true;
+}
+
+std::vector<WidgetSpec> WidgetRows() {
+  std::vector<WidgetSpec> rows;
+  AppendRows(rows, kBurningWidgets);
+  AppendRows(rows, kBurningWidgetsAfterSockets);
+  AppendRows(rows, kActionsFrameRow);
+  for (size_t index = 0; index < kActionCount; ++index) rows.push_back(ActionButtonSpec(index));
+  AppendRows(rows, kConsoleWidgets);
+  AppendRows(rows, kSettingsWidgets);
+  AppendRows(rows, kSettingsWidgetsAfterCheck);
+  AppendRows(rows, kInfoWidgets);
+  return rows;
 }
 
 GtkWidget* MainWindow() { return g_window; }

@@ -78,9 +78,9 @@ void AppendFileLines(int number, const std::string& path, size_t limit);
 // object data of this name.
 inline constexpr char kViewFillDataKey[] = "vorlax-view-fill";
 // Marks lines of a view (on a light red), replacing its marks; lines still to come in a fill
-// are marked as they come. MarkedViewLines reads the marks back (for tests).
+// are marked as they come. The marks are the text buffer's tag of this name.
 void MarkViewLines(int number, const std::vector<LineSpan>& lines);
-std::vector<LineSpan> MarkedViewLines(int number);
+inline constexpr char kMarkedLineTag[] = "vorlax-marked-line";
 // Reads the file into the view again in place of what it showed (a fill still going on ends);
 // the view scrolls back to where it stood, as far as the new text reaches.
 void ReloadViewFile(int number, const std::string& path, size_t limit);

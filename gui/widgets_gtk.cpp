@@ -97,11 +97,11 @@ void EndFill(gpointer data) {
 
 // The tag of marked lines: the whole line on a light red.
 GtkTextTag* MarkTag(GtkTextBuffer* buffer) {
-  static const char kName[] = "vorlax-marked-line";
-  GtkTextTag* tag = gtk_text_tag_table_lookup(gtk_text_buffer_get_tag_table(buffer), kName);
+  GtkTextTag* tag =
+      gtk_text_tag_table_lookup(gtk_text_buffer_get_tag_table(buffer), kMarkedLineTag);
   if (!tag)
-    tag = gtk_text_buffer_create_tag(buffer, kName, "paragraph-background", "#FFC8C8", "background",
-                                     "#FFC8C8", nullptr);
+    tag = gtk_text_buffer_create_tag(buffer, kMarkedLineTag, "paragraph-background", "#FFC8C8",
+                                     "background", "#FFC8C8", nullptr);
   return tag;
 }
 
@@ -394,9 +394,12 @@ void SetState(int number, int state) {
       gtk_range_set_value(GTK_RANGE(record->widget), state);
       break;
     case WidgetKind::kTabContainer: {
-      // A page whose child is hidden cannot become current.
-      GtkWidget* page = gtk_notebook_get_nth_page(GTK_NOTEBOOK(record->widget), state);
-      if (page) gtk_widget_show(page);
+      // A page whose child is hidden cannot become current. (GTK takes a negative number for
+      // the last page: no tab has one.)
+      GtkWidget* page =
+          state >= 0 ? gtk_notebook_get_nth_page(GTK_NOTEBOOK(record->widget), state) : nullptr;
+      if (!page) break;
+      gtk_widget_show(page);
       gtk_notebook_set_current_page(GTK_NOTEBOOK(record->widget), state);
       break;
     }
@@ -458,7 +461,8 @@ void RemoveTab(int index) {
 
 GtkWidget* TabPage(int index) {
   GtkNotebook* panel = Panel();
-  return panel ? gtk_notebook_get_nth_page(panel, index) : nullptr;
+  // GTK gives the last page for a negative index: here that is no tab.
+  return panel && index >= 0 ? gtk_notebook_get_nth_page(panel, index) : nullptr;
 }
 
 namespace {
@@ -532,26 +536,6 @@ void MarkViewLines(int number, const std::vector<LineSpan>& lines) {
   ViewFill* fill = PendingFill(record->widget);
   if (fill) fill->marks = lines;
   ApplyMarks(record->widget, lines, 0, !fill);
-}
-
-std::vector<LineSpan> MarkedViewLines(int number) {
-  std::vector<LineSpan> spans;
-  const WidgetRecord* record = FindKind(number, WidgetKind::kTextView);
-  if (!record) return spans;
-  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(record->widget));
-  GtkTextTag* tag = MarkTag(buffer);
-  const gint lines = gtk_text_buffer_get_line_count(buffer);
-  for (gint line = 0; line < lines; ++line) {
-    GtkTextIter at;
-    gtk_text_buffer_get_iter_at_line(buffer, &at, line);
-    if (!gtk_text_iter_has_tag(&at, tag)) continue;
-    const size_t index = static_cast<size_t>(line);
-    if (!spans.empty() && spans.back().last + 1 == index)
-      spans.back().last = index;
-    else
-      spans.push_back({index, index});
-  }
-  return spans;
 }
 
 namespace {

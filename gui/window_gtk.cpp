@@ -37,7 +37,8 @@ class ToolkitWindow : public Window {
     // Every view gets a widget number of its own, never reused within the run.
     int number = kFirstHexEditor + hex_views_opened++;
     int tab = AppendTab(label);
-    CreateTextView(number, tab, 10, 10, 500, 450);
+    CreateTextView(number, tab, kHexViewRow.x, kHexViewRow.y, kHexViewRow.width,
+                   kHexViewRow.height);
     NameForReaders(number, label);  // readers hear which file the view shows
     SetTabFile(tab, path, number);
     AppendFileLines(number, path, kHexReadLimit);

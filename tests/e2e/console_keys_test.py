@@ -71,7 +71,8 @@ def echoed_lines(text, program):
 
 def drawn_rows(program):
     """One character per console row as the X server shows it: X with ink, _ without."""
-    return "".join("X" if program.ink(*CONSOLE, region=(0, row * 12 + 4, 530, 7)) > 0 else "_"
+    width = program.control(*CONSOLE, showing=False).width
+    return "".join("X" if program.ink(*CONSOLE, region=(0, row * 12 + 4, width, 7)) > 0 else "_"
                    for row in range(ROWS))
 
 

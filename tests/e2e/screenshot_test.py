@@ -7,6 +7,7 @@ built program and gives a PNG of the whole window that shows the write's answer 
 Usage: screenshot_test.py BUILD_DIR
 """
 import os
+import re
 import subprocess
 import sys
 
@@ -35,9 +36,13 @@ width, height = picture.get_width(), picture.get_height()
 said = made.stdout.split()[0]
 if said != "%dx%d" % (width, height):
     sys.exit("FAIL: the script said %s, the picture is %dx%d" % (said, width, height))
-# The whole window (its size request is 570 by 500), not a part of it or the screen.
-if (width, height) != (570, 500):
-    sys.exit("FAIL: the picture is %dx%d, not the window's 570x500" % (width, height))
+# The whole window (of the fixed size that gui/main_window.h names), not a part of it or the
+# screen.
+with open(os.path.join(ROOT, "gui", "main_window.h")) as header:
+    size = dict(re.findall(r"constexpr int (kWindowWidth|kWindowHeight) = (\d+);", header.read()))
+window = (int(size["kWindowWidth"]), int(size["kWindowHeight"]))
+if (width, height) != window:
+    sys.exit("FAIL: the picture is %dx%d, not the window's %dx%d" % ((width, height) + window))
 
 pixels = picture.get_pixels()
 stride, channels = picture.get_rowstride(), picture.get_n_channels()

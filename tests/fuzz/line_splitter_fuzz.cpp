@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tool/line_splitter.h"
-#include "views/line_reader.h"
+#include "views/line_reader.h"  // kCutLineMark
 
 namespace {
 

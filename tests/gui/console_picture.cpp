@@ -23,6 +23,18 @@ void FinishToolkitWork() {
 
 }  // namespace
 
+int ConsoleWidth() {
+  for (const WidgetSpec& row : WidgetRows())
+    if (row.number == kConsoleImage) return row.width;
+  return 0;
+}
+
+int ConsoleHeight() {
+  for (const WidgetSpec& row : WidgetRows())
+    if (row.number == kConsoleImage) return row.height;
+  return 0;
+}
+
 const guchar* PicturePixel(GdkPixbuf* picture, int x, int y) {
   return gdk_pixbuf_get_pixels(picture) + y * gdk_pixbuf_get_rowstride(picture) +
          x * gdk_pixbuf_get_n_channels(picture);
@@ -45,7 +57,7 @@ std::string InkedRows(GdkPixbuf* picture) {
   for (int row = 0; row < 12; ++row) {
     bool dark = false;
     for (int y = row * kConsoleRowHeight + 4; y <= row * kConsoleRowHeight + 10 && !dark; ++y)
-      for (int x = 0; x < kConsoleWidth && !dark; ++x)
+      for (int x = 0; x < ConsoleWidth() && !dark; ++x)
         dark = IsDarkPixel(PicturePixel(picture, x, y));
     rows += dark ? 'X' : '_';
   }
@@ -57,8 +69,8 @@ GdkPixbuf* ShownConsolePicture() {
   GtkAllocation area;
   gtk_widget_get_allocation(image, &area);
   // The image widget draws its picture centred in its area.
-  const int x = area.x + (area.width - kConsoleWidth) / 2;
-  const int y = area.y + (area.height - kConsoleHeight) / 2;
+  const int x = area.x + (area.width - ConsoleWidth()) / 2;
+  const int y = area.y + (area.height - ConsoleHeight()) / 2;
   const gint64 deadline = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
   while (g_get_monotonic_time() < deadline) {
     gdk_window_raise(gtk_widget_get_window(MainWindow()));
@@ -67,7 +79,7 @@ GdkPixbuf* ShownConsolePicture() {
     gdk_window_process_all_updates();
     gdk_display_sync(gdk_display_get_default());
     GdkPixbuf* shown = gdk_pixbuf_get_from_drawable(nullptr, gtk_widget_get_window(image), nullptr,
-                                                    x, y, 0, 0, kConsoleWidth, kConsoleHeight);
+                                                    x, y, 0, 0, ConsoleWidth(), ConsoleHeight());
     if (SamePixels(shown, gtk_image_get_pixbuf(GTK_IMAGE(image)))) return shown;
     if (shown) g_object_unref(shown);
     g_usleep(10000);

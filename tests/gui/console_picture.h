@@ -11,8 +11,9 @@ typedef unsigned char guchar;
 
 namespace vorlax::gui::testing {
 
-constexpr int kConsoleWidth = 530;
-constexpr int kConsoleHeight = 150;
+// The console image's size, as its row of the widget table gives it.
+int ConsoleWidth();
+int ConsoleHeight();
 constexpr int kConsoleRowHeight = 12;
 
 // The red, green and blue bytes of a pixel.

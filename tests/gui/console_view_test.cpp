@@ -17,16 +17,14 @@
 namespace vorlax::gui::testing {
 namespace {
 
-constexpr int kWidth = kConsoleWidth;
-constexpr int kHeight = kConsoleHeight;
 constexpr int kRowHeight = kConsoleRowHeight;
 
 bool IsWhite(const guchar* p) { return p[0] == 255 && p[1] == 255 && p[2] == 255; }
 
 // Every pixel from line y on down is pure white.
 bool WhiteFrom(GdkPixbuf* picture, int first_y) {
-  for (int y = first_y; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
+  for (int y = first_y; y < ConsoleHeight(); ++y)
+    for (int x = 0; x < ConsoleWidth(); ++x)
       if (!IsWhite(PicturePixel(picture, x, y))) return false;
   return true;
 }
@@ -85,8 +83,8 @@ TEST_F(ConsoleViewTest, StartUpLineIsOneRowOnWhite) {
   AppendLine("Searching for vorlax ...");
   GdkPixbuf* picture = Picture();
   ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(gdk_pixbuf_get_width(picture), kWidth);
-  EXPECT_EQ(gdk_pixbuf_get_height(picture), kHeight);
+  EXPECT_EQ(gdk_pixbuf_get_width(picture), ConsoleWidth());
+  EXPECT_EQ(gdk_pixbuf_get_height(picture), ConsoleHeight());
   EXPECT_EQ(gdk_pixbuf_get_n_channels(picture), 3);
   EXPECT_FALSE(gdk_pixbuf_get_has_alpha(picture));
   // The image widget shows exactly this picture.
@@ -97,7 +95,7 @@ TEST_F(ConsoleViewTest, StartUpLineIsOneRowOnWhite) {
   int darkest = 255;
   for (int y = 0; y < kRowHeight; ++y) {
     EXPECT_TRUE(IsWhite(PicturePixel(picture, 0, y))) << "y=" << y;
-    for (int x = 0; x < kWidth; ++x) {
+    for (int x = 0; x < ConsoleWidth(); ++x) {
       const guchar* p = PicturePixel(picture, x, y);
       darkest = std::min(darkest, std::max({p[0], p[1], p[2]}) + 0);
     }

@@ -263,7 +263,13 @@ TEST_F(DropTest, AFileDraggedWithThePointerIsLoaded) {
   ASSERT_TRUE(PumpUntil([&] { return drag != nullptr; }, toolkit));
   // Over the main window (the console picture, which is no drop target of its own): the
   // window accepts the offer.
-  const std::string to = std::to_string(main_x + 300) + " " + std::to_string(main_y + 420);
+  GtkWidget* console = WidgetHandle(kConsoleImage);
+  GtkAllocation area;
+  gtk_widget_get_allocation(console, &area);
+  int console_x = 0, console_y = 0;  // the origin of the window the image draws in
+  gdk_window_get_origin(gtk_widget_get_window(console), &console_x, &console_y);
+  const std::string to = std::to_string(console_x + area.x + area.width / 2) + " " +
+                         std::to_string(console_y + area.y + area.height / 2);
   ASSERT_TRUE(Xdotool("mousemove " + to + " mousemove_relative 4 4"));
   EXPECT_TRUE(PumpUntil(
       [&] {

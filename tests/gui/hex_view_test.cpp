@@ -188,12 +188,12 @@ TEST_F(HexViewTest, LongRecordIsNotWrappedAndScrollsSideways) {
   EXPECT_EQ(horizontal, GTK_POLICY_AUTOMATIC);
   int width = 0, height = 0;
   gtk_widget_get_size_request(scrolled, &width, &height);
-  EXPECT_EQ(width, 500);
-  EXPECT_EQ(height, 450);
+  EXPECT_EQ(width, kHexViewRow.width);
+  EXPECT_EQ(height, kHexViewRow.height);
   int x = -1, y = -1;
   gtk_container_child_get(GTK_CONTAINER(TabPage(3)), scrolled, "x", &x, "y", &y, nullptr);
-  EXPECT_EQ(x, 10);
-  EXPECT_EQ(y, 10);
+  EXPECT_EQ(x, kHexViewRow.x);
+  EXPECT_EQ(y, kHexViewRow.y);
   // Laid out on screen, the line is wider than the view: the horizontal range exceeds a page.
   SetState(kMainPanel, 3);
   GtkAdjustment* adjustment = gtk_scrolled_window_get_hadjustment(GTK_SCROLLED_WINDOW(scrolled));

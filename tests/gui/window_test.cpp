@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/widget_ids.h"
@@ -38,77 +40,68 @@ TEST_F(WindowTest, OpensAtStoredPositionWithFixedSize) {
   EXPECT_EQ(y, 100);
   GtkAllocation allocation;
   gtk_widget_get_allocation(MainWindow(), &allocation);
-  EXPECT_EQ(allocation.width, 570);
-  EXPECT_EQ(allocation.height, 500);
+  EXPECT_EQ(allocation.width, kWindowWidth);
+  EXPECT_EQ(allocation.height, kWindowHeight);
   EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(MainWindow())));
 }
 
-struct Placement {
-  int number;
-  int tab;
-  int x, y, width, height;
-  const char* text;
-};
+// The text a widget of the table shows: its row's, without the "_" that marks the letter Alt
+// presses.
+std::string ShownText(const WidgetSpec& row) {
+  std::string text = row.text;
+  if (row.kind == WidgetKind::kButton || row.kind == WidgetKind::kCheckBox) {
+    const size_t mark = text.find('_');
+    if (mark != std::string::npos) text.erase(mark, 1);
+  }
+  return text;
+}
+
+// The row of the widget table for a widget number.
+WidgetSpec RowOf(int number) {
+  for (const WidgetSpec& row : WidgetRows())
+    if (row.number == number) return row;
+  ADD_FAILURE() << "the widget table has no row for " << number;
+  return WidgetSpec{};
+}
 
 TEST_F(WindowTest, EveryWidgetSitsAtItsPlaceWithItsText) {
   BuildWindowOnly();
-  const Placement placements[] = {
-      {kSourceFrame, kBurningTab, 10, 10, 550, 60, "Soure - HEX - File:"},
-      {kSourceFileEntry, kBurningTab, 20, 30, 390, 30, ""},
-      {kLoadHexButton, kBurningTab, 420, 30, 130, 30, "Load HEX-File"},
-      {kPicTypeFrame, kBurningTab, 10, 80, 550, 100, "PIC-Typ:"},
-      {kTypeCombo, kBurningTab, 20, 100, 160, 30, ""},
-      {kFamilyCombo, kBurningTab, 190, 100, 130, 30, ""},
-      {kSocketCombo, kBurningTab, 330, 100, 80, 30, ""},
-      {kAutodetectButton, kBurningTab, 450, 100, 100, 30, "Autodetect"},
-      {kForceTypeCheck, kBurningTab, 30, 140, 240, 30, "Force PIC-Type from above..."},
-      {kSelectHintText, kBurningTab, 270, 140, 280, 30, "Please select family and socket!"},
-      {kActionsFrame, kBurningTab, 10, 200, 550, 90, "PIC - Actions"},
-      {kWriteButton, kBurningTab, 20, 220, 120, 25, "Write PIC"},
-      {kReadButton, kBurningTab, 20, 250, 120, 25, "Read PIC"},
-      {kCompareButton, kBurningTab, 155, 220, 120, 25, "Compare PIC"},
-      {kBlankButton, kBurningTab, 155, 250, 120, 25, "Test Blank"},
-      {kEraseButton, kBurningTab, 290, 220, 120, 25, "Erase PIC"},
-      {kRemoveCpButton, kBurningTab, 290, 250, 120, 25, "Remove CP"},
-      {kReanimateButton, kBurningTab, 425, 220, 120, 25, "Reanimate"},
-      {kRunButton, kBurningTab, 425, 250, 120, 25, "Run PIC"},
-      {kConsoleImage, kBurningTab, 10, 300, 530, 150, ""},
-      {kConsoleScrollbar, kBurningTab, 540, 300, 15, 150, ""},
-      {kToolPathFrame, kSettingsTab, 10, 10, 550, 60, "Path to vorlax"},
-      {kToolPathEntry, kSettingsTab, 20, 30, 400, 30, "."},
-      {kSelectPathButton, kSettingsTab, 430, 30, 120, 30, "Select"},
-      {kSyncDbButton, kSettingsTab, 10, 90, 250, 30, "Sync GUI-DB with vorlax"},
-      {kCalibrateButton, kSettingsTab, 280, 130, 250, 30, "Calibrate Brenner8"},
-      {kFirmwareButton, kSettingsTab, 280, 90, 250, 30, "Update Brenner8 Firmware"},
-      {kShowAfterReadCheck, kSettingsTab, 10, 170, 500, 25, "Display HEX file after reading"},
-      {kOwnerLabel, kSettingsTab, 10, 200, 360, 30,
-       "Owner and group for the downloaded HEX files:"},
-      {kOwnerEntry, kSettingsTab, 380, 200, 150, 30, ""},
-      {kInfoEditor, kInfoTab, 10, 10, 550, 450, nullptr},
-  };
-  for (const Placement& p : placements) {
-    SCOPED_TRACE(p.number);
-    GtkWidget* outer = OuterHandle(p.number);
-    ASSERT_NE(outer, nullptr);
-    EXPECT_EQ(gtk_widget_get_parent(outer), TabPage(p.tab));
+  const std::vector<WidgetSpec> rows = WidgetRows();
+  for (const WidgetSpec& row : rows) {
+    SCOPED_TRACE(row.number);
+    GtkWidget* outer = OuterHandle(row.number);
+    ASSERT_NE(outer, nullptr) << "the row made no widget";
+    EXPECT_EQ(gtk_widget_get_parent(outer), TabPage(row.tab));
     int x = 0, y = 0;
-    gtk_container_child_get(GTK_CONTAINER(TabPage(p.tab)), outer, "x", &x, "y", &y, nullptr);
-    EXPECT_EQ(x, p.x);
-    EXPECT_EQ(y, p.y);
+    gtk_container_child_get(GTK_CONTAINER(TabPage(row.tab)), outer, "x", &x, "y", &y, nullptr);
+    EXPECT_EQ(x, row.x);
+    EXPECT_EQ(y, row.y);
     int width = 0, height = 0;
     gtk_widget_get_size_request(outer, &width, &height);
-    EXPECT_EQ(width, p.width);
-    EXPECT_EQ(height, p.height);
-    if (p.text) {
-      EXPECT_EQ(GetText(p.number), p.text);
+    EXPECT_EQ(width, row.width);
+    EXPECT_EQ(height, row.height);
+    switch (row.kind) {
+      case WidgetKind::kFrame:
+      case WidgetKind::kButton:
+      case WidgetKind::kCheckBox:
+      case WidgetKind::kStaticText:
+        EXPECT_EQ(GetText(row.number), ShownText(row));
+        break;
+      default:  // their text comes from the settings, the lists or the info file
+        break;
     }
   }
-  // Nothing on a tab page lacks its row above, and no fixed number lacks its widget.
+  // What the settings give the entries, and no combo item chosen yet.
+  EXPECT_EQ(GetText(kSourceFileEntry), "");
+  EXPECT_EQ(GetText(kToolPathEntry), ".");
+  EXPECT_EQ(GetText(kOwnerEntry), "");
+  EXPECT_EQ(GetText(kTypeCombo), "");
+  // Nothing on a tab page lacks its row, and no fixed number lacks its widget.
   std::set<GtkWidget*> placed;
   std::set<int> numbers = {kMainPanel};
-  for (const Placement& p : placements) {
-    placed.insert(OuterHandle(p.number));
-    numbers.insert(p.number);
+  for (const WidgetSpec& row : rows) {
+    placed.insert(OuterHandle(row.number));
+    EXPECT_TRUE(numbers.insert(row.number).second) << "two rows for " << row.number;
   }
   for (int tab : {kBurningTab, kSettingsTab, kInfoTab}) {
     GList* children = gtk_container_get_children(GTK_CONTAINER(TabPage(tab)));
@@ -119,7 +112,7 @@ TEST_F(WindowTest, EveryWidgetSitsAtItsPlaceWithItsText) {
   }
   for (WidgetId id : kFixedWidgets) {
     EXPECT_EQ(numbers.count(id), 1u) << "widget number " << id << " has no row";
-    EXPECT_NE(OuterHandle(id), nullptr) << "widget number " << id << " was not created";
+    EXPECT_NE(WidgetHandle(id), nullptr) << "widget number " << id << " was not created";
   }
   EXPECT_EQ(TabCount(), 3);
   EXPECT_EQ(TabLabel(0), "Burning");
@@ -345,8 +338,8 @@ TEST_F(WindowTest, InfoTextIsDrawnWhenItsTabIsShown) {
       g_usleep(10000);
     }
     EXPECT_GT(dark, 0);
-    EXPECT_EQ(OuterHandle(kInfoEditor)->allocation.width, 550);
-    EXPECT_EQ(OuterHandle(kInfoEditor)->allocation.height, 450);
+    EXPECT_EQ(OuterHandle(kInfoEditor)->allocation.width, RowOf(kInfoEditor).width);
+    EXPECT_EQ(OuterHandle(kInfoEditor)->allocation.height, RowOf(kInfoEditor).height);
     SetState(kMainPanel, kBurningTab);
     ProcessToolkitWork();
   }

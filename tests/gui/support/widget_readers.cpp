@@ -59,6 +59,28 @@ bool ViewBeingFilled(int number) {
          g_object_get_data(G_OBJECT(widget), kViewFillDataKey) != nullptr;
 }
 
+std::vector<LineSpan> MarkedViewLines(int number) {
+  std::vector<LineSpan> spans;
+  GtkWidget* widget = WidgetHandle(number);
+  if (!widget || !GTK_IS_TEXT_VIEW(widget)) return spans;
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(widget));
+  GtkTextTag* tag =
+      gtk_text_tag_table_lookup(gtk_text_buffer_get_tag_table(buffer), kMarkedLineTag);
+  if (!tag) return spans;  // never marked
+  const gint lines = gtk_text_buffer_get_line_count(buffer);
+  for (gint line = 0; line < lines; ++line) {
+    GtkTextIter at;
+    gtk_text_buffer_get_iter_at_line(buffer, &at, line);
+    if (!gtk_text_iter_has_tag(&at, tag)) continue;
+    const size_t index = static_cast<size_t>(line);
+    if (!spans.empty() && spans.back().last + 1 == index)
+      spans.back().last = index;
+    else
+      spans.push_back({index, index});
+  }
+  return spans;
+}
+
 int ScrollMaximum(int number) {
   GtkWidget* widget = WidgetHandle(number);
   if (!widget || !GTK_IS_RANGE(widget)) return 0;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/line_span.h"
+
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GdkPixbuf GdkPixbuf;
 
@@ -20,6 +22,9 @@ int ItemCount(int number);
 std::string ViewText(int number);
 // The text view is still being filled from its file a piece at a time.
 bool ViewBeingFilled(int number);
+// The lines of a text view that are marked, as spans of whole lines (none for any other
+// widget).
+std::vector<LineSpan> MarkedViewLines(int number);
 // The upper end of a scroll bar's range (0 for any other widget).
 int ScrollMaximum(int number);
 // The console's picture, brought up to date first (owned by the image); null before the first

@@ -29,6 +29,17 @@ bool RecordingWindow::IsCombo(int number) const {
   return number == kTypeCombo || number == kFamilyCombo || number == kSocketCombo;
 }
 
+bool RecordingWindow::IsCheckBox(int number) const {
+  return number == kForceTypeCheck || number == kShowAfterReadCheck;
+}
+
+bool RecordingWindow::HasWidget(int number) const {
+  for (WidgetId fixed : kFixedWidgets)
+    if (number == fixed) return true;
+  // The HEX views: one for each file tab opened.
+  return number >= kFirstHexEditor && number < kFirstHexEditor + hex_views_opened_;
+}
+
 std::string ToolEcho(const AppState& state, const std::string& params) {
   return CommandLine(params).ShellLine(ToolProgram(state.tool_directory));
 }
@@ -61,6 +72,7 @@ std::vector<std::string> RecordingWindow::Calls(const std::string& prefix) const
 }
 
 std::string RecordingWindow::Text(int number) {
+  if (!HasWidget(number)) return "";
   if (!IsCombo(number)) return widgets[number].text;
   const Widget& combo = widgets[number];
   if (combo.state < 0 || combo.state >= static_cast<int>(combo.items.size())) return "";
@@ -70,6 +82,7 @@ std::string RecordingWindow::Text(int number) {
 void RecordingWindow::Type(int number, const std::string& utf8) { widgets[number].text = utf8; }
 
 void RecordingWindow::SetText(int number, const std::string& text) {
+  if (!HasWidget(number)) return;
   if (!IsCombo(number)) {
     // As a toolkit entry shows it: UTF-8, a file name whose bytes are none in its display form.
     widgets[number].text = DisplayForm(text);
@@ -87,6 +100,7 @@ void RecordingWindow::SetText(int number, const std::string& text) {
 
 int RecordingWindow::State(int number) {
   if (number == kMainPanel) return current_tab;
+  if (!HasWidget(number)) return 0;
   return widgets[number].state;
 }
 
@@ -96,13 +110,17 @@ void RecordingWindow::SetState(int number, int state) {
     calls.push_back("current tab " + std::to_string(current_tab));
     return;
   }
+  if (!HasWidget(number)) return;
   Widget& widget = widgets[number];
   // As on the toolkit's combo box: an index beyond the items means none.
   if (IsCombo(number) && (state < 0 || state >= static_cast<int>(widget.items.size()))) state = -1;
+  // A check box is on or off.
+  if (IsCheckBox(number)) state = state != 0 ? 1 : 0;
   widget.state = state;
 }
 
 void RecordingWindow::ReplaceItems(int number, const std::vector<std::string>& items) {
+  if (!IsCombo(number)) return;
   widgets[number].items = items;
   widgets[number].state = -1;
 }
@@ -115,6 +133,7 @@ std::string RecordingWindow::TabLabel(int index) {
 
 void RecordingWindow::AppendFileTab(const std::string& label, const std::string& path) {
   tabs.push_back({label, path, {}});
+  ++hex_views_opened_;
   calls.push_back("tab " + label);
   if (on_tab) on_tab();
 }
@@ -137,6 +156,9 @@ void RecordingWindow::MarkTabLines(int index, const std::vector<LineSpan>& lines
 void RecordingWindow::RemoveTab(int index) {
   if (index < 0 || index >= TabCount()) return;
   tabs.erase(tabs.begin() + index);
+  // As the toolkit's tab container does: the tab shown stays current, and when it closes the
+  // one that takes its place (the one before it when it was the last).
+  if (index < current_tab) --current_tab;
   if (current_tab >= TabCount()) current_tab = TabCount() - 1;
   calls.push_back("remove tab " + std::to_string(index));
 }

@@ -96,6 +96,11 @@ class RecordingWindow : public Window {
 
  private:
   bool IsCombo(int number) const;
+  bool IsCheckBox(int number) const;
+  // The fixed widgets and the HEX views opened: other numbers have no widget.
+  bool HasWidget(int number) const;
+
+  int hex_views_opened_ = 0;
 };
 
 // A scratch directory that the test runs in, with a scripted tool; removed at the end.
