@@ -10,6 +10,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -28,6 +29,10 @@ void Print(AtkObject* accessible) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--window-size") == 0) {
+    std::printf("%d %d\n", vorlax::gui::kWindowWidth, vorlax::gui::kWindowHeight);
+    return 0;
+  }
   // The roles and names are those of GAIL, the module that screen readers reach GTK 2 through;
   // no bridge to a bus is needed for them.
   setenv("GTK_MODULES", "gail", 1);
