@@ -74,24 +74,13 @@ class AutodetectTest : public GuiTest {
   }
 };
 
+// The command for each socket and family is the autodetection rule's (AutodetectCommand, tested
+// with the rules); here the selection of the real combo boxes reaches the tool.
 TEST_F(AutodetectTest, CommandCarriesSocketAndFamilySwitch) {
-  const struct {
-    const char* family;
-    const char* socket;
-    Lines args;
-  } cases[] = {
-      {"PIC16", "28 Pin", {"--auto", "--SOCKET", "28", "-F16"}},
-      {"PIC12", "ICSP", {"--auto", "--SOCKET", "ICSP", "-F10"}},
-      {"", "", {"--auto", "--SOCKET"}},
-      {"", "8 Pin", {"--auto", "--SOCKET", "8"}},
-  };
   Tool("");
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.family) + "/" + c.socket);
-    Select(c.family, "", c.socket);
-    Press();
-    EXPECT_EQ(Arguments(), c.args);
-  }
+  Select("PIC16", "", "28 Pin");
+  Press();
+  EXPECT_EQ(Arguments(), (Lines{"--auto", "--SOCKET", "28", "-F16"}));
   EXPECT_TRUE(dialogs_.calls.empty());
 }
 
@@ -107,6 +96,8 @@ TEST_F(AutodetectTest, QuestionNamesDeviceAndRevisionAndOutputIsEchoed) {
                                          "detected Type: PIC16F628A rev 012"}));
 }
 
+// Which family and type a reported name gives is the autodetection rule's (tested with the
+// rules); here the real combo boxes take them over, list the family's types, and keep the socket.
 TEST_F(AutodetectTest, YesTakesOverFamilyAndTypeButNeverTheSocket) {
   const struct {
     const char* reported;
@@ -115,14 +106,7 @@ TEST_F(AutodetectTest, YesTakesOverFamilyAndTypeButNeverTheSocket) {
     Lines types;         // what the type combo lists afterwards
   } cases[] = {
       {"PIC16F628A", "PIC16", "PIC16F628", {"PIC16F628", "PIC16F877A"}},
-      // The database keeps the final "A": the name itself.
-      {"PIC16F877A", "PIC16", "PIC16F877A", {"PIC16F628", "PIC16F877A"}},
-      {"PIC18F4550", "PIC18", "PIC18F4550", {"PIC18F4550"}},
       {"PIC18F45K20", "PIC18FxxKxx", "PIC18F45K20", {"PIC18F45K20"}},
-      {"dsPIC30F4013", "dsPIC30", "dsPIC30F4013", {"dsPIC30F4013"}},
-      {"PIC10F200", "PIC10", "PIC10F200", {"PIC10F200"}},
-      // The family the synchronisation files the device under, "J" or not.
-      {"PIC24FJ64GA002", "PIC24", "PIC24FJ64GA002", {"PIC24FJ64GA002"}},
       // A family that the list does not hold: no family, every device listed.
       {"dsPIC33FJ128GP802",
        "",
@@ -141,7 +125,7 @@ TEST_F(AutodetectTest, YesTakesOverFamilyAndTypeButNeverTheSocket) {
     EXPECT_EQ(GetText(kTypeCombo), c.type);
     EXPECT_EQ(GetText(kSocketCombo), "14 Pin");
   }
-  EXPECT_EQ(dialogs_.Count(DialogCall::kQuestion), 8);
+  EXPECT_EQ(dialogs_.Count(DialogCall::kQuestion), 3);
 }
 
 TEST_F(AutodetectTest, TheFamilySwitchFollowsADetectedPic24) {

@@ -33,27 +33,16 @@ DeviceList Sample() {
           {"PIC18F8722", 80, "PIC18"}};
 }
 
+// Which families the list holds is the family rule's (FamilyItems, tested with the selection
+// rules); here the real combo box shows them, and no selection from before survives the fill.
 TEST_F(SelectionTest, FamilyItemsListEachFamilyOnce) {
   BuildWindowOnly();
-  const struct {
-    const char* name;
-    DeviceList devices;
-    Names items;
-  } cases[] = {
-      {"A A B A", {{"a1", 8, "A"}, {"a2", 8, "A"}, {"b1", 8, "B"}, {"a3", 8, "A"}}, {"A", "B"}},
-      {"empty first, empty later",
-       {{"x1", 8, ""}, {"x2", 8, ""}, {"a1", 8, "A"}, {"x3", 8, ""}, {"b1", 8, "B"}},
-       {"A", "", "B"}},
-      {"no devices", {}, {}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    UseDevices(c.devices);
-    SetState(kFamilyCombo, 0);  // a selection from before must not survive the fill
-    FillFamilyCombo(MainWindowInterface(), state_);
-    EXPECT_EQ(Items(kFamilyCombo), c.items);
-    EXPECT_EQ(GetState(kFamilyCombo), -1);
-  }
+  UseDevices({{"a1", 8, "A"}, {"a2", 8, "A"}, {"b1", 8, "B"}, {"a3", 8, "A"}});
+  FillFamilyCombo(MainWindowInterface(), state_);
+  SetState(kFamilyCombo, 1);
+  FillFamilyCombo(MainWindowInterface(), state_);
+  EXPECT_EQ(Items(kFamilyCombo), (Names{"A", "B"}));
+  EXPECT_EQ(GetState(kFamilyCombo), -1);
 }
 
 TEST_F(SelectionTest, TypeItemsFollowTheFamilyAndEmptyFamilyListsAll) {
@@ -89,13 +78,12 @@ TEST_F(SelectionTest, TypeProposesSocketFromPinCount) {
               {"TWICE", 8, "X"},
               {"TWICE", 28, "Y"}});
   FillTypeCombo(MainWindowInterface(), state_, "");
+  // Which socket a pin count gives is the selection rule's (SocketTextForType); here the real
+  // socket combo follows it, also to no selection for a socket it does not list.
   const struct {
     const char* type;
     int socket_index;  // -1: no selection
-  } cases[] = {
-      {"P6", 5},  {"P8", 0}, {"P20", -1},  {"P40", 4},
-      {"P41", 5}, {"P0", 5}, {"TWICE", 3},  // the last entry of that name decides
-  };
+  } cases[] = {{"P40", 4}, {"P20", -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     SetText(kSocketCombo, "14 Pin");

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// File helpers shared by every test program: reading a whole file back as it is on disk.
+// File helpers shared by every test program: reading a whole file back as it is on disk, and
+// the real path of a file.
 #pragma once
+#include <stdlib.h>
+
 #include <fstream>
 #include <ios>
 #include <iterator>
@@ -17,6 +20,14 @@ inline std::string ReadFile(const std::string& path) {
   } catch (const std::ios_base::failure&) {
     return "";
   }
+}
+
+// The absolute path of `path` with every link resolved, "" when it does not exist.
+inline std::string RealPath(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  std::string result = resolved ? resolved : "";
+  free(resolved);
+  return result;
 }
 
 }  // namespace test_support
