@@ -16,6 +16,8 @@ enum WidgetId : int {
   kAutodetectButton = 9,
   kForceTypeCheck = 10,
   kActionsFrame = 11,
+  // The action buttons; each is the number of its row in tool/action_table.h, which checks that
+  // a row's number is free.
   kWriteButton = 12,
   kReadButton = 13,
   kCompareButton = 14,
@@ -40,15 +42,14 @@ enum WidgetId : int {
   kFirstHexEditor = 35,
 };
 
-// Every fixed number, for the checks below and the window's tests.
+// Every fixed number but the action buttons' (their rows in tool/action_table.h hold those),
+// for the checks below and the window's tests.
 constexpr WidgetId kFixedWidgets[] = {
-    kMainPanel,      kSourceFrame,      kSourceFileEntry,  kLoadHexButton,      kPicTypeFrame,
-    kTypeCombo,      kFamilyCombo,      kSocketCombo,      kAutodetectButton,   kForceTypeCheck,
-    kActionsFrame,   kWriteButton,      kReadButton,       kCompareButton,      kBlankButton,
-    kEraseButton,    kReanimateButton,  kRemoveCpButton,   kRunButton,          kToolPathFrame,
-    kToolPathEntry,  kSelectPathButton, kSyncDbButton,     kCalibrateButton,    kFirmwareButton,
-    kSelectHintText, kConsoleImage,     kConsoleScrollbar, kShowAfterReadCheck, kOwnerLabel,
-    kOwnerEntry,     kInfoEditor,
+    kMainPanel,          kSourceFrame,    kSourceFileEntry, kLoadHexButton,    kPicTypeFrame,
+    kTypeCombo,          kFamilyCombo,    kSocketCombo,     kAutodetectButton, kForceTypeCheck,
+    kActionsFrame,       kToolPathFrame,  kToolPathEntry,   kSelectPathButton, kSyncDbButton,
+    kCalibrateButton,    kFirmwareButton, kSelectHintText,  kConsoleImage,     kConsoleScrollbar,
+    kShowAfterReadCheck, kOwnerLabel,     kOwnerEntry,      kInfoEditor,
 };
 
 constexpr bool FixedWidgetsBelowHexViews() {

@@ -6,6 +6,7 @@
 #include "selection/autodetect.h"
 #include "selection/device_sync.h"
 #include "selection/selection.h"
+#include "tool/action_table.h"
 #include "tool/actions.h"
 #include "tool/terminal_launch.h"
 #include "tool/tool_folder.h"
@@ -46,16 +47,19 @@ void OnConsoleMenu(Window& window, AppState&, const AppEvent& event) {
   if (event.type == kEventSaveAs) SaveConsole(window);
 }
 
+// A press of an action's button runs its row.
+void OnActionButton(Window& window, AppState& state, const AppEvent& event) {
+  if (const ActionRow* row = ActionOfButton(event.object)) PressAction(window, state, *row);
+}
+
 // Adapts a handler of a press, which needs no event.
 template <void (*handler)(Window&, AppState&)>
 void Press(Window& window, AppState& state, const AppEvent&) {
   handler(window, state);
 }
 
-}  // namespace
-
-const std::map<int, Handler>& HandlerTable() {
-  static const std::map<int, Handler> table = {
+std::map<int, Handler> MakeHandlerTable() {
+  std::map<int, Handler> table = {
       {kLoadHexButton,
        [](Window& window, AppState& state, const AppEvent&) { LoadHexFile(window, state); }},
       {kFamilyCombo, OnFamilyEvent},
@@ -64,19 +68,19 @@ const std::map<int, Handler>& HandlerTable() {
       {kAutodetectButton, OnAutodetectButton},
       {kFirmwareButton, Press<StartFirmwareUpdate>},
       {kCalibrateButton, Press<StartCalibration>},
-      {kWriteButton, Press<WritePic>},
-      {kReadButton, Press<ReadPic>},
-      {kCompareButton, Press<ComparePic>},
-      {kReanimateButton, Press<ReanimatePic>},
-      {kBlankButton, Press<TestBlank>},
-      {kEraseButton, Press<ErasePic>},
-      {kRemoveCpButton, Press<RemoveCp>},
-      {kRunButton, Press<RunPic>},
       {kSelectPathButton, Press<SelectToolDirectory>},
       {kToolPathEntry, OnToolPathEvent},
       {kConsoleScrollbar, OnConsoleScrollbar},
       {kConsoleImage, OnConsoleMenu},
   };
+  for (const ActionRow& row : kActionTable) table.emplace(row.button, OnActionButton);
+  return table;
+}
+
+}  // namespace
+
+const std::map<int, Handler>& HandlerTable() {
+  static const std::map<int, Handler> table = MakeHandlerTable();
   return table;
 }
 

@@ -6,6 +6,7 @@
 #include "app/text.h"
 #include "app/widget_ids.h"
 #include "app/window.h"
+#include "tool/action_table.h"
 #include "tool/actions.h"
 #include "views/hex_label.h"
 #include "views/hex_view.h"
@@ -46,7 +47,8 @@ void TakeFileChange(Window& window, AppState& state, const std::string& path) {
     return;
   }
   window.AppendLine("Automatic write of " + name);
-  WritePic(window, state);
+  // As a press of "Write PIC".
+  PressAction(window, state, *ActionOfButton(kWriteButton));
 }
 
 }  // namespace

@@ -6,14 +6,28 @@
 
 #include "app/widget_ids.h"
 #include "gui/widgets.h"
+#include "tool/action_table.h"
 
 namespace vorlax::gui {
 
 extern const char* const kVersionText;  // the project's version, from the build
 
+// The "PIC - Actions" frame holds the buttons of the action table in blocks of two rows of
+// four, each block filled column by column; the frame grows by a row of buttons when a block
+// needs it, and the console below it moves down, and the window grows, as far.
+inline constexpr int kActionColumns = 4;
+inline constexpr int kActionBlock = 2 * kActionColumns;
+inline constexpr size_t kActionsInLastBlock = kActionCount % kActionBlock;
+inline constexpr int kActionButtonRows = static_cast<int>(
+    2 * (kActionCount / kActionBlock) + (kActionsInLastBlock > 2 ? 2 : kActionsInLastBlock));
+inline constexpr int kActionsFrameTop = 200;
+inline constexpr int kActionsFrameHeight = 30 + 30 * kActionButtonRows;
+inline constexpr int kConsoleTop = kActionsFrameTop + kActionsFrameHeight + 10;
+inline constexpr int kConsoleHeight = 150;
+
 // The window's fixed size.
 inline constexpr int kWindowWidth = 570;
-inline constexpr int kWindowHeight = 500;
+inline constexpr int kWindowHeight = kConsoleTop + kConsoleHeight + 50;
 
 // A row of the widget table: a widget of a fixed tab, where it sits on its tab's page (x, y,
 // width by height) and its fixed text ("_" before the letter that Alt presses, in the labels

@@ -21,6 +21,7 @@
 #include "gui/shutdown.h"
 #include "gui/widgets.h"
 #include "gui/window_icon_png.h"
+#include "tool/action_table.h"
 #include "views/line_reader.h"
 
 namespace vorlax::gui {
@@ -50,17 +51,15 @@ const WidgetSpec kBurningWidgetsAfterSockets[] = {
      "_Force PIC-Type from above..."},
     {kSelectHintText, WidgetKind::kStaticText, kBurningTab, 270, 140, 280, 30,
      "Please select family and socket!"},
-    {kActionsFrame, WidgetKind::kFrame, kBurningTab, 10, 200, 550, 90, "PIC - Actions"},
-    {kWriteButton, WidgetKind::kButton, kBurningTab, 20, 220, 120, 25, "_Write PIC"},
-    {kReadButton, WidgetKind::kButton, kBurningTab, 20, 250, 120, 25, "_Read PIC"},
-    {kCompareButton, WidgetKind::kButton, kBurningTab, 155, 220, 120, 25, "_Compare PIC"},
-    {kBlankButton, WidgetKind::kButton, kBurningTab, 155, 250, 120, 25, "_Test Blank"},
-    {kEraseButton, WidgetKind::kButton, kBurningTab, 290, 220, 120, 25, "_Erase PIC"},
-    {kRemoveCpButton, WidgetKind::kButton, kBurningTab, 290, 250, 120, 25, "Re_move CP"},
-    {kReanimateButton, WidgetKind::kButton, kBurningTab, 425, 220, 120, 25, "Rea_nimate"},
-    {kRunButton, WidgetKind::kButton, kBurningTab, 425, 250, 120, 25, "R_un PIC"},
-    {kConsoleImage, WidgetKind::kImage, kBurningTab, 10, 300, 530, 150, ""},
-    {kConsoleScrollbar, WidgetKind::kScrollBar, kBurningTab, 540, 300, 15, 150, ""},
+};
+const WidgetSpec kActionsFrameRow[] = {
+    {kActionsFrame, WidgetKind::kFrame, kBurningTab, 10, kActionsFrameTop, 550, kActionsFrameHeight,
+     "PIC - Actions"},
+};
+const WidgetSpec kConsoleWidgets[] = {
+    {kConsoleImage, WidgetKind::kImage, kBurningTab, 10, kConsoleTop, 530, kConsoleHeight, ""},
+    {kConsoleScrollbar, WidgetKind::kScrollBar, kBurningTab, 540, kConsoleTop, 15, kConsoleHeight,
+     ""},
 };
 const WidgetSpec kSettingsWidgets[] = {
     {kToolPathFrame, WidgetKind::kFrame, kSettingsTab, 10, 10, 550, 60, "Path to vorlax"},
@@ -124,25 +123,39 @@ GtkWidget* MakeWidget(const WidgetSpec& row) {
   }
 }
 
+void CreateWidget(const WidgetSpec& row) {
+  GtkWidget* page = TabPage(row.tab);
+  GtkWidget* widget = MakeWidget(row);
+  if (!page || !widget) return;
+  gtk_widget_set_size_request(widget, row.width, row.height);
+  // The console picture takes the wheel and the right button through a box around it.
+  GtkWidget* outer = row.kind == WidgetKind::kImage
+                         ? NewConsolePointerArea(widget, row.number, kConsoleScrollbar)
+                         : widget;
+  gtk_widget_set_size_request(outer, row.width, row.height);
+  gtk_fixed_put(GTK_FIXED(page), outer, row.x, row.y);
+  gtk_widget_show_all(outer);
+  // The three lists pop up alike, as a list; the long ones with rows sized without their text.
+  if (row.kind == WidgetKind::kComboBox) gtk_widget_set_name(widget, "vorlax-combo");
+  RegisterWidget(row.number, row.kind, widget, outer);
+  if (row.number == kTypeCombo || row.number == kFamilyCombo) UseOneLineRows(row.number);
+}
+
 template <size_t N>
 void CreateWidgets(const WidgetSpec (&specs)[N]) {
-  for (const WidgetSpec& row : specs) {
-    GtkWidget* page = TabPage(row.tab);
-    GtkWidget* widget = MakeWidget(row);
-    if (!page || !widget) continue;
-    gtk_widget_set_size_request(widget, row.width, row.height);
-    // The console picture takes the wheel and the right button through a box around it.
-    GtkWidget* outer = row.kind == WidgetKind::kImage
-                           ? NewConsolePointerArea(widget, row.number, kConsoleScrollbar)
-                           : widget;
-    gtk_widget_set_size_request(outer, row.width, row.height);
-    gtk_fixed_put(GTK_FIXED(page), outer, row.x, row.y);
-    gtk_widget_show_all(outer);
-    // The three lists pop up alike, as a list; the long ones with rows sized without their text.
-    if (row.kind == WidgetKind::kComboBox) gtk_widget_set_name(widget, "vorlax-combo");
-    RegisterWidget(row.number, row.kind, widget, outer);
-    if (row.number == kTypeCombo || row.number == kFamilyCombo) UseOneLineRows(row.number);
-  }
+  for (const WidgetSpec& row : specs) CreateWidget(row);
+}
+
+// The button of the action table's row `index`, at its place in the "PIC - Actions" frame.
+WidgetSpec ActionButtonSpec(size_t index) {
+  const int block = static_cast<int>(index / kActionBlock);
+  const int in_block = static_cast<int>(index % kActionBlock);
+  const int column = in_block / 2;
+  const int row = 2 * block + in_block % 2;
+  const int x = 20 + 135 * column;
+  const int y = kActionsFrameTop + 20 + 30 * row;
+  const ActionRow& action = kActionTable[index];
+  return {action.button, WidgetKind::kButton, kBurningTab, x, y, 120, 25, action.label};
 }
 
 gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer) {
@@ -261,6 +274,9 @@ void AddFixedTabs(const WindowSetup& setup) {
   CreateWidgets(kBurningWidgets);
   for (const char* item : kSocketItems) AddItem(kSocketCombo, item);
   CreateWidgets(kBurningWidgetsAfterSockets);
+  CreateWidgets(kActionsFrameRow);
+  for (size_t index = 0; index < kActionCount; ++index) CreateWidget(ActionButtonSpec(index));
+  CreateWidgets(kConsoleWidgets);
   AppendTab("_Settings", true);
   CreateWidgets(kSettingsWidgets);
   CreateWidgets(kSettingsWidgetsAfterCheck);
@@ -311,6 +327,9 @@ std::vector<WidgetSpec> WidgetRows() {
   std::vector<WidgetSpec> rows;
   AppendRows(rows, kBurningWidgets);
   AppendRows(rows, kBurningWidgetsAfterSockets);
+  AppendRows(rows, kActionsFrameRow);
+  for (size_t index = 0; index < kActionCount; ++index) rows.push_back(ActionButtonSpec(index));
+  AppendRows(rows, kConsoleWidgets);
   AppendRows(rows, kSettingsWidgets);
   AppendRows(rows, kSettingsWidgetsAfterCheck);
   AppendRows(rows, kInfoWidgets);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The device operations: each reads the selection from the window and runs the tool once.
+// The device operations: a press reads the selection from the window and runs the tool with its
+// row's parameter string, through the row's own steps where it has them.
 #include "tool/actions.h"
 
 #include "app/app_state.h"
@@ -9,7 +10,9 @@
 #include "app/window.h"
 #include "storage/file_trust.h"
 #include "tool/action_commands.h"
+#include "tool/action_table.h"
 #include "tool/device_arguments.h"
+#include "tool/owner_hand_over.h"
 #include "tool/process.h"
 #include "tool/tool_runner.h"
 #include "views/hex_view.h"
@@ -17,21 +20,17 @@
 namespace vorlax {
 namespace {
 
-ActionInputs InputsFromWindow(Window& window) {
+// The selection the window shows, and the source file when the row takes it.
+ActionInputs InputsFor(Window& window, const AppState& state, const ActionRow& row) {
   ActionInputs inputs;
   inputs.socket_text = window.Text(kSocketCombo);
   inputs.family_flag = CurrentFamilyFlag(window);
   inputs.type_text = window.Text(kTypeCombo);
   inputs.force_type = window.State(kForceTypeCheck) != 0;
-  return inputs;
-}
-
-void Run(Window& window, const AppState& state, Action action) {
-  ActionInputs inputs = InputsFromWindow(window);
   // The remembered path while the entry shows it unchanged (its bytes may be no UTF-8).
-  if (UsesSourceFile(action))
+  if (UsesSourceFile(row))
     inputs.source_file = EntryValue(window, kSourceFileEntry, state.settings.last_source);
-  RunTool(window, state, ActionCommand(action, inputs));
+  return inputs;
 }
 
 // Hands the file read from the device to the configured owner (the one of the settings while
@@ -55,15 +54,18 @@ void HandOver(Window& window, const AppState& state, const std::string& path) {
 
 }  // namespace
 
-void WritePic(Window& window, AppState& state) { Run(window, state, Action::kWrite); }
-void ComparePic(Window& window, AppState& state) { Run(window, state, Action::kCompare); }
-void TestBlank(Window& window, AppState& state) { Run(window, state, Action::kBlank); }
-void ErasePic(Window& window, AppState& state) { Run(window, state, Action::kErase); }
-void ReanimatePic(Window& window, AppState& state) { Run(window, state, Action::kReanimate); }
-void RemoveCp(Window& window, AppState& state) { Run(window, state, Action::kRemoveCp); }
-void RunPic(Window& window, AppState& state) { Run(window, state, Action::kRun); }
+void PressAction(Window& window, AppState& state, const ActionRow& row) {
+  if (row.steps)
+    row.steps(window, state, row);
+  else
+    RunAction(window, state, row);
+}
 
-void ReadPic(Window& window, AppState& state) {
+void RunAction(Window& window, AppState& state, const ActionRow& row) {
+  RunTool(window, state, ActionCommand(row, InputsFor(window, state, row)));
+}
+
+void ReadIntoChosenFile(Window& window, AppState& state, const ActionRow& row) {
   std::string path = ChooseHexFile(window, ChooserMode::kSave, "Please select a File to read into!",
                                    state.settings.last_write_hex, 1);
   if (path.empty()) return;
@@ -73,7 +75,7 @@ void ReadPic(Window& window, AppState& state) {
     ProgramMessage(link + ": nothing is read into it.");
     return;
   }
-  RunTool(window, state, ActionCommand(Action::kRead, InputsFromWindow(window), path));
+  RunTool(window, state, ActionCommand(row, InputsFor(window, state, row), path));
   // The rest runs whatever the tool did.
   HandOver(window, state, path);
   ShowHexFile(window, path);

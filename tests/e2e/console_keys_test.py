@@ -255,8 +255,11 @@ def mnemonics(session, server):
     bench = Bench(session, server, "keys")
     program = bench.program
     log = bench.log
-    runs = [("Write PIC", "w"), ("Compare PIC", "c"), ("Test Blank", "t"), ("Erase PIC", "e"),
-            ("Remove CP", "m"), ("Reanimate", "n"), ("Run PIC", "u")]
+    # Every action button of the action table: those that only run the tool, and the one that
+    # asks for a file to read into first.
+    rows = e2e.action_rows()
+    runs = [(row.name, row.key) for row in rows if "steps" not in row.takes]
+    reading = [row.key for row in rows if "chosen-file" in row.takes]
     for name, letter in runs:
         clicked = bench.press(name)
         before = len(arguments(log))
@@ -266,8 +269,8 @@ def mnemonics(session, server):
             fail("Alt+%s ran %s, a click on '%s' %s" % (letter, arguments(log)[-1], name, clicked))
         wait_until("the run to end", lambda: console(program).endswith("\n\n"))
     # Buttons that open a dialog, and the check box.
-    for letter, title in (("r", "Please select a File to read into!"),
-                          ("l", "Please select HEX-File!")):
+    dialogs = [(letter, "Please select a File to read into!") for letter in reading]
+    for letter, title in dialogs + [("l", "Please select HEX-File!")]:
         program.key("alt+" + letter)
         wait_until("the dialog of Alt+%s" % letter, lambda: program.window_showing(title))
         program.key("Escape")

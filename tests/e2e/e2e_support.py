@@ -125,6 +125,57 @@ def read_text(path):
 
 # --- the session ---------------------------------------------------------------------------------
 
+class ActionRow:
+    """A row of the program's action table: the button's accessible name, the tool's option and
+    what its parameter string takes (a set of words: type, forced-type, source-file,
+    chosen-file, trailing-blank, steps) and the letter Alt presses."""
+
+    def __init__(self, name, option, takes, key):
+        self.name, self.option, self.takes, self.key = name, option, set(takes.split()), key
+
+    @property
+    def button(self):
+        return ("push button", self.name)
+
+    def arguments(self, socket, type_name, source, target=None, forced=False):
+        """The argument vector the tool gets for this row with that selection: the option, the
+        socket arguments, then what the row takes."""
+        args = [self.option] + list(socket)
+        if "type" in self.takes or ("forced-type" in self.takes and forced):
+            args += ["--PIC", type_name]
+        if "source-file" in self.takes:
+            args += ["--IN", source]
+        if "chosen-file" in self.takes:
+            args += ["--OUT", target]
+        return args
+
+
+def action_rows(found=[]):
+    """The rows of the action table, as the build's action_rows program (VORLAX_ACTION_ROWS)
+    prints them."""
+    if not found:
+        program = os.environ.get("VORLAX_ACTION_ROWS")
+        if not program:
+            fail("VORLAX_ACTION_ROWS does not name the action_rows program")
+        lines = subprocess.run([program], capture_output=True, text=True, check=True).stdout
+        for line in lines.splitlines():
+            fields = line.split("\t")
+            if len(fields) != 4:
+                fail("action_rows printed a line of %d fields: %r" % (len(fields), line))
+            found.append(ActionRow(*fields))
+        if not found:
+            fail("action_rows printed no row")
+    return found
+
+
+def action_row(option):
+    """The row of the tool's option."""
+    for row in action_rows():
+        if row.option == option:
+            return row
+    fail("no action row for %s" % option)
+
+
 class Session:
     """The processes a test needs around the program: X servers of its own, a private D-Bus
     session with the AT-SPI bus (started once, at the first program started with

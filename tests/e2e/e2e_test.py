@@ -321,21 +321,30 @@ def simulator_session(bench):
     wait_until("the HEX tab's label drawn", lambda: program.ink("page tab", tab) > 20)
     program.click("page tab", "Burning")
     socket = ["--SOCKET", "18", "-F16"]
-    bench.expect_run("Write PIC", ["--write"] + socket + ["--IN", source])
-    if not os.path.getsize(os.path.join(tool, "vorlax-sim.ini")):
-        fail("the simulator wrote no state file in the tool directory")
-    bench.expect_run("Compare PIC", ["--compare"] + socket + ["--IN", source])
+    # Every action button, from the action table: those that hand the tool the source file
+    # first (the first of them writes it into the chip), then the one that reads the chip into
+    # a chosen file, then the rest.
+    rows = e2e.action_rows()
+    plain = [row for row in rows if "steps" not in row.takes]
+    for row in [row for row in plain if "source-file" in row.takes]:
+        bench.expect_run(row.name, row.arguments(socket, "PIC16F628A", source))
+        if not os.path.getsize(os.path.join(tool, "vorlax-sim.ini")):
+            fail("the simulator wrote no state file in the tool directory")
 
     # Read PIC: the save chooser, chown with the owner, the file read and its tab in front.
     reanimate = program.control("push button", "Reanimate")
+    reading = [row for row in rows if "chosen-file" in row.takes]
+    if len(reading) != 1:
+        fail("the action table has %d rows that read into a chosen file" % len(reading))
+    read = reading[0]
     before = len(bench.arguments())
-    program.click("push button", "Read PIC")
+    program.click(*read.button)
     choose_file(program, "Please select a File to read into!", read_target)
     wait_until("the read run to start", lambda: len(bench.arguments()) > before)
     wait_until("the read run to end", bench.tool_idle)
     runs = bench.arguments()[before:]
-    if runs != [["--read"] + socket + ["--OUT", read_target]]:
-        fail("Read PIC: the tool received %s" % runs)
+    if runs != [read.arguments(socket, "PIC16F628A", source, read_target)]:
+        fail("%s: the tool received %s" % (read.name, runs))
     wait_until("chown to be called", lambda: read_text(bench.chown_log))
     if read_text(bench.chown_log) != "-h\nowner:owner\n%s\n" % read_target:
         fail("chown received %r" % read_text(bench.chown_log))
@@ -366,17 +375,16 @@ def simulator_session(bench):
     if [t.lstrip("*") for t in program.page_tabs()] != [t.lstrip("*") for t in tabs]:
         fail("Escape on a fixed tab changed the tabs: %s" % program.page_tabs())
 
-    for button, option in (("Test Blank", "--blank"), ("Erase PIC", "--erase"),
-                           ("Remove CP", "--remove")):
-        bench.expect_run(button, [option] + socket)
-    bench.expect_run("Run PIC", ["--run"] + socket + ["--PIC", "PIC16F628A"])
+    for row in [row for row in plain if "source-file" not in row.takes]:
+        bench.expect_run(row.name, row.arguments(socket, "PIC16F628A", source))
 
     force = "Force PIC-Type from above..."
     import pyatspi
     program.click("check box", force)
     wait_until("the type forced", lambda: program.has_state("check box", force,
                                                              pyatspi.STATE_CHECKED))
-    bench.expect_run("Write PIC", ["--write"] + socket + ["--PIC", "PIC16F628A", "--IN", source])
+    for row in [row for row in plain if "forced-type" in row.takes]:
+        bench.expect_run(row.name, row.arguments(socket, "PIC16F628A", source, forced=True))
     program.click("check box", force)
     wait_until("the type no longer forced",
                lambda: not program.has_state("check box", force, pyatspi.STATE_CHECKED))

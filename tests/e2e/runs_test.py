@@ -21,9 +21,13 @@ from e2e_support import alive, fail, group_members, read_text as read, wait_unti
 GUI = os.path.realpath(sys.argv[1])
 OUT = os.path.join(os.path.dirname(GUI), "Testing", "e2e-runs")
 CONSOLE = ("text", "Console")
-ERASE = ("push button", "Erase PIC")
 session = None  # the e2e.Session of the run
 WORK = None
+
+
+def button(option):
+    """The action button of the tool's option, from the program's action table."""
+    return e2e.action_row(option).button
 
 
 def write_tool(directory, body):
@@ -76,9 +80,9 @@ def start_gui(server, directory, name):
 
 
 def start_run(gui, tool_dir):
-    """Presses Erase PIC and waits for the tool to run."""
+    """Presses the erase button and waits for the tool to run."""
     before = len(tool_pids(tool_dir))
-    gui.click(*ERASE)
+    gui.click(*button("--erase"))
     wait_until("the tool to start", lambda: len(tool_pids(tool_dir)) > before)
     return tool_pids(tool_dir)[-1]
 
@@ -109,7 +113,7 @@ def output_after_the_tool(server):
     pid = start_run(gui, tool)
     wait_until("the tool to end", lambda: not alive(pid))
     time.sleep(0.5)
-    gui.click(*ERASE)  # while only the outsider holds the pipes
+    gui.click(*button("--erase"))  # while only the outsider holds the pipes
     wait_until("the late line to be drawn", lambda: inked_rows(gui).startswith("XXXXX"))
     time.sleep(1)  # room for a wrongly kept press to start the tool again
     open(release, "w").close()
@@ -224,8 +228,7 @@ def scout_places(server, directory, found=[]):
     if not found:
         scout = session.start(server, GUI, cwd=directory, name="scout")
         wait_until("the scout's start-up probe to end", lambda: not e2e.children(scout.pid))
-        for control in (CONSOLE, ERASE, ("push button", "Remove CP"),
-                        ("push button", "Test Blank")):
+        for control in (CONSOLE, button("--erase"), button("--remove"), button("--blank")):
             scout.control(*control)
         scout.close_request()
         scout.wait_exit(0, "the close request")
@@ -267,7 +270,7 @@ def job_control(server):
             fail("the program ended after Ctrl-Z")
         # Ctrl-C reaches the tool and only the tool.
         before = len(tool_pids(tool))
-        gui.click("push button", "Remove CP")  # the tool sleeps
+        gui.click(*button("--remove"))  # the tool sleeps
         wait_until("the tool to start", lambda: len(tool_pids(tool)) > before)
         pid = tool_pids(tool)[-1]
         until(shell, "the tool to hold the terminal", lambda: e2e.terminal_foreground(pid) == pid)
@@ -288,7 +291,7 @@ def job_control(server):
         until(shell, "the start-up probe to end", lambda: not e2e.children(gui.pid))
         ink = console_ink(gui)
         before = len(tool_pids(tool))
-        gui.click("push button", "Test Blank")  # the tool reads a line
+        gui.click(*button("--blank"))  # the tool reads a line
         until(shell, "the tool to start", lambda: len(tool_pids(tool)) > before)
         pid = tool_pids(tool)[-1]
         until(shell, "the tool stopped in the background to be ended",

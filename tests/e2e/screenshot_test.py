@@ -4,10 +4,9 @@
 built program and gives a PNG of the whole window that shows the write's answer in the console
 (dark text on the white console) and is no blank or single-coloured picture.
 
-Usage: screenshot_test.py BUILD_DIR
+Usage: screenshot_test.py BUILD_DIR PATH_TO_a11y_controls
 """
 import os
-import re
 import subprocess
 import sys
 
@@ -17,6 +16,7 @@ from gi.repository import GdkPixbuf  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = os.path.abspath(sys.argv[1])
+CONTROLS = os.path.abspath(sys.argv[2])
 OUT = os.path.join(BUILD, "Testing", "screenshot-test")
 os.makedirs(OUT, exist_ok=True)
 picture_path = os.path.join(OUT, "screenshot.png")
@@ -36,11 +36,10 @@ width, height = picture.get_width(), picture.get_height()
 said = made.stdout.split()[0]
 if said != "%dx%d" % (width, height):
     sys.exit("FAIL: the script said %s, the picture is %dx%d" % (said, width, height))
-# The whole window (of the fixed size that gui/main_window.h names), not a part of it or the
-# screen.
-with open(os.path.join(ROOT, "gui", "main_window.h")) as header:
-    size = dict(re.findall(r"constexpr int (kWindowWidth|kWindowHeight) = (\d+);", header.read()))
-window = (int(size["kWindowWidth"]), int(size["kWindowHeight"]))
+# The whole window (of the fixed size that gui/main_window.h gives it, as a11y_controls prints
+# it), not a part of it or the screen.
+sized = subprocess.run([CONTROLS, "--window-size"], capture_output=True, text=True, check=True)
+window = tuple(int(number) for number in sized.stdout.split())
 if (width, height) != window:
     sys.exit("FAIL: the picture is %dx%d, not the window's %dx%d" % ((width, height) + window))
 

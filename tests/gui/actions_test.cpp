@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The eight device operations on the real window: what each button press hands to the tool,
-// and the read action's chooser, owner hand-over and HEX tab.
+// The device operations on the real window: what each button of the action table hands to the
+// tool, and the read action's chooser, owner hand-over and HEX tab.
 #include <gtk/gtk.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/action_arguments.h"
 #include "../support/detached_starts.h"
 #include "../support/named_files.h"
 #include "app/app_state.h"
@@ -23,6 +24,8 @@
 #include "selection/selection.h"
 #include "support/widget_readers.h"
 #include "tool/action_commands.h"
+#include "tool/action_table.h"
+#include "tool/owner_hand_over.h"
 #include "tool/tool_runner.h"
 
 namespace vorlax::gui::testing {
@@ -107,120 +110,47 @@ class ActionTest : public GuiTest {
   test_support::DetachedStartRecorder detached_;
 };
 
+// Every button of the action table, pressed on the real window with each selection: the tool
+// gets what the button's row takes from the widgets.
 TEST_F(ActionTest, EachButtonHandsTheToolItsArguments) {
   const std::string quoted = dir_ + "/my \"best\" file.hex";
   const struct {
     const char* name;
-    int button;
     const char* family;
+    const char* flag;  // what the family stands for on the command line
     const char* type;
     const char* socket;
     bool force;
     std::string source;
-    Lines args;
-  } cases[] = {
-      {"write",
-       kWriteButton,
-       "PIC16",
-       "PIC16F628",
-       "28 Pin",
-       false,
-       "/tmp/a.hex",
-       {"--write", "--SOCKET", "28", "-F16", "--IN", "/tmp/a.hex"}},
-      {"write forced",
-       kWriteButton,
-       "PIC16",
-       "PIC16F628",
-       "28 Pin",
-       true,
-       "/tmp/a.hex",
-       {"--write", "--SOCKET", "28", "-F16", "--PIC", "PIC16F628", "--IN", "/tmp/a.hex"}},
-      {"write forced, no type",
-       kWriteButton,
-       "PIC16",
-       "",
-       "18 Pin",
-       true,
-       "",
-       {"--write", "--SOCKET", "18", "-F16", "--PIC", "--IN", ""}},
-      {"write path with quote and blanks",
-       kWriteButton,
-       "PIC18",
-       "PIC18F2550",
-       "ICSP",
-       false,
-       quoted,
-       {"--write", "--SOCKET", "ICSP", "-F18", "--IN", quoted}},
-      {"compare",
-       kCompareButton,
-       "PIC12",
-       "PIC12F675",
-       "8 Pin",
-       true,
-       "/tmp/my dir/b c.hex",
-       {"--compare", "--SOCKET", "8", "-F10", "--IN", "/tmp/my dir/b c.hex"}},
-      {"blank",
-       kBlankButton,
-       "PIC16",
-       "PIC16F628",
-       "18 Pin",
-       true,
-       "/x.hex",
-       {"--blank", "--SOCKET", "18", "-F16"}},
-      {"erase",
-       kEraseButton,
-       "PIC18",
-       "PIC18F2550",
-       "ICSP",
-       false,
-       "",
-       {"--erase", "--SOCKET", "ICSP", "-F18"}},
-      {"erase, nothing selected", kEraseButton, "", "", "", false, "", {"--erase", "--SOCKET"}},
-      {"remove",
-       kRemoveCpButton,
-       "PIC16",
-       "",
-       "40 Pin",
-       false,
-       "",
-       {"--remove", "--SOCKET", "40", "-F16"}},
-      {"reanimate",
-       kReanimateButton,
-       "PIC16",
-       "PIC16F876A",
-       "28 Pin",
-       false,
-       "",
-       {"--reanimate", "--SOCKET", "28", "-F16", "--PIC", "PIC16F876A"}},
-      {"run unforced",
-       kRunButton,
-       "PIC12",
-       "PIC12F675",
-       "8 Pin",
-       false,
-       "",
-       {"--run", "--SOCKET", "8", "-F10", "--PIC", "PIC12F675"}},
-      {"run, empty family item",
-       kRunButton,
-       "",
-       "PIC16F690",
-       "14 Pin",
-       false,
-       "",
-       {"--run", "--SOCKET", "14", "--PIC", "PIC16F690"}},
+  } selections[] = {
+      {"PIC16", "PIC16", "-F16", "PIC16F628", "28 Pin", false, "/tmp/a.hex"},
+      {"forced", "PIC16", "-F16", "PIC16F628", "28 Pin", true, "/tmp/a.hex"},
+      {"forced, no type", "PIC16", "-F16", "", "18 Pin", true, ""},
+      {"path with quote and blanks", "PIC18", "-F18", "PIC18F2550", "ICSP", false, quoted},
+      {"PIC12", "PIC12", "-F10", "PIC12F675", "8 Pin", true, "/tmp/my dir/b c.hex"},
+      {"nothing selected", "", "", "", "", false, ""},
+      {"empty family item", "", "", "PIC16F690", "14 Pin", false, ""},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    unlink("args.txt");
-    Select(c.family, c.type, c.socket, c.force, c.source);
-    ASSERT_EQ(GetText(kTypeCombo), c.type);
-    Press(c.button);
-    ASSERT_TRUE(ToolRan());
-    EXPECT_EQ(ToolArguments(), c.args);
+  const std::string target = dir_ + "/read into.hex";
+  for (const ActionRow& row : kActionTable) {
+    SCOPED_TRACE(row.option);
+    for (const auto& c : selections) {
+      SCOPED_TRACE(c.name);
+      unlink("args.txt");
+      dialogs_.calls.clear();
+      dialogs_.chosen = {target};
+      Select(c.family, c.type, c.socket, c.force, c.source);
+      ASSERT_EQ(GetText(kTypeCombo), c.type);
+      Press(row.button);
+      ASSERT_TRUE(ToolRan());
+      const ActionInputs inputs = test_support::Inputs(c.socket, c.flag, c.type, c.force, c.source);
+      EXPECT_EQ(ToolArguments(), test_support::ExpectedActionArguments(row, inputs, target));
+      // A row without steps of its own opens nothing.
+      if (!row.steps) {
+        EXPECT_TRUE(dialogs_.calls.empty());
+      }
+    }
   }
-  EXPECT_TRUE(dialogs_.calls.empty());
-  EXPECT_EQ(TabCount(), 3);
-  EXPECT_EQ(state_.settings.last_write_hex, "");
 }
 
 TEST_F(ActionTest, ReadCancelledDoesNothing) {
@@ -378,15 +308,64 @@ TEST_F(ActionTest, ASourcePathInAnyScriptReachesTheToolWithItsBytes) {
       state_.settings.last_source = path;
       SetText(kSourceFileEntry, path);
     }
-    for (int button : {kWriteButton, kCompareButton}) {
-      SCOPED_TRACE(button);
+    for (const ActionRow& row : kActionTable) {
+      if (!UsesSourceFile(row)) continue;
+      SCOPED_TRACE(row.option);
       unlink((dir_ + "/args.txt").c_str());
-      Press(button);
+      Press(row.button);
       ASSERT_TRUE(ToolRan());
       EXPECT_EQ(ToolArguments().back(), path);
     }
   }
   EXPECT_EQ(dialogs_.Count(DialogCall::kMessage), 0);
+}
+
+struct Box {
+  int x, y, width, height;
+  int right() const { return x + width; }
+  int bottom() const { return y + height; }
+};
+
+// Where a widget sits on the Burning tab: the box of the page's child that holds it.
+Box PlaceOnBurningTab(GtkWidget* widget) {
+  GtkWidget* page = TabPage(kBurningTab);
+  while (widget && gtk_widget_get_parent(widget) != page) widget = gtk_widget_get_parent(widget);
+  Box box = {-1, -1, 0, 0};
+  if (!widget) return box;
+  gtk_container_child_get(GTK_CONTAINER(page), widget, "x", &box.x, "y", &box.y, nullptr);
+  gtk_widget_get_size_request(widget, &box.width, &box.height);
+  return box;
+}
+
+// However many rows the action table has, every button sits inside the "PIC - Actions" frame
+// below its title, no two overlap, and the console below the frame fits into the window.
+TEST_F(ActionTest, EveryButtonOfTheTableHasAPlaceInTheFrameAndTheConsoleFollows) {
+  const Box frame = PlaceOnBurningTab(WidgetHandle(kActionsFrame));
+  std::vector<Box> buttons;
+  for (const ActionRow& row : kActionTable) {
+    SCOPED_TRACE(row.option);
+    GtkWidget* button = WidgetHandle(row.button);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(GTK_IS_BUTTON(button));
+    const Box box = PlaceOnBurningTab(button);
+    EXPECT_GE(box.x, frame.x + 5);
+    EXPECT_GE(box.y, frame.y + 15);  // below the frame's title
+    EXPECT_LE(box.right(), frame.right() - 5);
+    EXPECT_LE(box.bottom(), frame.bottom() - 5);
+    for (const Box& other : buttons)
+      EXPECT_TRUE(box.x >= other.right() || other.x >= box.right() || box.y >= other.bottom() ||
+                  other.y >= box.bottom())
+          << "overlaps the button at " << other.x << "," << other.y;
+    buttons.push_back(box);
+  }
+  int window_width = 0, window_height = 0;
+  gtk_widget_get_size_request(MainWindow(), &window_width, &window_height);
+  for (int number : {kConsoleImage, kConsoleScrollbar}) {
+    SCOPED_TRACE(number);
+    const Box box = PlaceOnBurningTab(WidgetHandle(number));
+    EXPECT_GE(box.y, frame.bottom());
+    EXPECT_LE(box.bottom(), window_height);
+  }
 }
 
 }  // namespace

@@ -6,13 +6,16 @@
 #include <gtk/gtk.h>
 
 #include <map>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/widget_ids.h"
 #include "gui/events.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
 #include "gui_fixture.h"
+#include "tool/action_table.h"
 
 namespace vorlax::gui::testing {
 namespace {
@@ -23,18 +26,12 @@ struct Key {
   const char* text;  // the label as the program and readers have it
   guint key;         // the letter Alt presses
 };
-const Key kKeys[] = {
+// The controls other than the action buttons, whose labels (and letters) are their rows' in the
+// action table.
+const Key kOtherKeys[] = {
     {kLoadHexButton, kBurningTab, "Load HEX-File", GDK_l},
     {kAutodetectButton, kBurningTab, "Autodetect", GDK_a},
     {kForceTypeCheck, kBurningTab, "Force PIC-Type from above...", GDK_f},
-    {kWriteButton, kBurningTab, "Write PIC", GDK_w},
-    {kReadButton, kBurningTab, "Read PIC", GDK_r},
-    {kCompareButton, kBurningTab, "Compare PIC", GDK_c},
-    {kBlankButton, kBurningTab, "Test Blank", GDK_t},
-    {kEraseButton, kBurningTab, "Erase PIC", GDK_e},
-    {kRemoveCpButton, kBurningTab, "Remove CP", GDK_m},
-    {kReanimateButton, kBurningTab, "Reanimate", GDK_n},
-    {kRunButton, kBurningTab, "Run PIC", GDK_u},
     {kSelectPathButton, kSettingsTab, "Select", GDK_l},
     {kSyncDbButton, kSettingsTab, "Sync GUI-DB with vorlax", GDK_g},
     {kCalibrateButton, kSettingsTab, "Calibrate Brenner8", GDK_c},
@@ -47,6 +44,23 @@ const struct {
   guint key;
 } kTabKeys[] = {
     {kBurningTab, "Burning", GDK_b}, {kSettingsTab, "Settings", GDK_s}, {kInfoTab, "Info", GDK_i}};
+
+// The letter after "_" in a label, and the label without it.
+Key KeyOfAction(const ActionRow& row, std::string& text) {
+  const std::string label = row.label;
+  const size_t mark = label.find('_');
+  text = label.substr(0, mark) + label.substr(mark + 1);
+  return {row.button, kBurningTab, text.c_str(),
+          gdk_keyval_to_lower(gdk_unicode_to_keyval(static_cast<unsigned char>(label[mark + 1])))};
+}
+
+// Every key of the window: the table above and the action buttons.
+std::vector<Key> AllKeys() {
+  static std::string texts[kActionCount];
+  std::vector<Key> keys(std::begin(kOtherKeys), std::end(kOtherKeys));
+  for (size_t i = 0; i < kActionCount; ++i) keys.push_back(KeyOfAction(kActionTable[i], texts[i]));
+  return keys;
+}
 
 guint MnemonicOf(GtkWidget* widget) {
   GtkWidget* label = GTK_IS_LABEL(widget) ? widget : gtk_bin_get_child(GTK_BIN(widget));
@@ -90,7 +104,7 @@ TEST_F(MnemonicsTest, EveryButtonAndTabHasALetterOfItsOwnOnItsTab) {
     EXPECT_EQ(TabLabel(tab.tab), tab.label);
     for (int other : {kBurningTab, kSettingsTab, kInfoTab}) taken[other][tab.key] = tab.label;
   }
-  for (const Key& key : kKeys) {
+  for (const Key& key : AllKeys()) {
     SCOPED_TRACE(key.text);
     GtkWidget* widget = WidgetHandle(key.number);
     ASSERT_NE(widget, nullptr);
@@ -99,13 +113,13 @@ TEST_F(MnemonicsTest, EveryButtonAndTabHasALetterOfItsOwnOnItsTab) {
     EXPECT_EQ(taken[key.tab].count(key.key), 0u) << "also " << taken[key.tab][key.key];
     taken[key.tab][key.key] = key.text;
   }
-  // Every button and check box of the fixed tabs is in the table above.
-  size_t buttons = 0;
+  // Every button and check box of the fixed tabs is in the tables above.
+  size_t buttons = kActionCount;
   for (WidgetId number : kFixedWidgets) {
     GtkWidget* widget = WidgetHandle(number);
     buttons += widget && GTK_IS_BUTTON(widget);
   }
-  EXPECT_EQ(buttons, sizeof kKeys / sizeof kKeys[0]);
+  EXPECT_EQ(buttons, AllKeys().size());
 }
 
 // Alt with a letter presses the button (after the toolkit's short press, and the keyboard grab
@@ -118,7 +132,7 @@ TEST_F(MnemonicsTest, AltAndTheLetterGiveTheSameEventOrTabAsAClick) {
     ProcessToolkitWork();
     EXPECT_EQ(GetState(kMainPanel), tab.tab);
   }
-  for (const Key& key : kKeys) {
+  for (const Key& key : AllKeys()) {
     SCOPED_TRACE(key.text);
     gtk_notebook_set_current_page(GTK_NOTEBOOK(WidgetHandle(kMainPanel)), key.tab);
     ProcessToolkitWork();

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/widget_ids.h"
 #include "control/dispatch.h"
+#include "tool/action_table.h"
 #include "tool/tool_runner.h"
 #include "../support/recording_window.h"
 
@@ -89,28 +91,28 @@ TEST_F(DispatchTest, EventsWithoutAnOwnerAreIgnored) {
   EXPECT_NE(access((dir_.path() + "/first.txt").c_str(), F_OK), 0) << "the tool ran";
 }
 
+// Every row of the action table has its button dispatched to its operation: the tool runs with
+// the row's option (a row with a file to choose gets one).
 TEST_F(DispatchTest, EachActionButtonRunsItsOperation) {
-  const struct {
-    int button;
-    const char* option;
-  } cases[] = {
-      {kWriteButton, "--write"}, {kCompareButton, "--compare"},     {kBlankButton, "--blank"},
-      {kEraseButton, "--erase"}, {kReanimateButton, "--reanimate"}, {kRemoveCpButton, "--remove"},
-      {kRunButton, "--run"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.option);
+  for (const ActionRow& row : kActionTable) {
+    SCOPED_TRACE(row.option);
     unlink((dir_.path() + "/first.txt").c_str());
     window_.calls.clear();
-    EXPECT_TRUE(Dispatch(window_, state_, WidgetEvent(c.button)));
-    EXPECT_EQ(dir_.Read("first.txt"), std::string(c.option) + "\n");
+    window_.chosen = {dir_.path() + "/read into.hex"};
+    EXPECT_TRUE(Dispatch(window_, state_, WidgetEvent(row.button)));
+    EXPECT_EQ(dir_.Read("first.txt"), std::string(row.option) + "\n");
     // The command line of the operation (its arguments are the actions' tests'), the output and
     // the two empty lines that close the run.
-    ASSERT_FALSE(window_.calls.empty());
-    EXPECT_EQ(window_.calls[0].rfind("line " + ToolEcho(state_, c.option) + " ", 0), 0u)
-        << window_.calls[0];
-    EXPECT_EQ(Lines(window_.calls.begin() + 1, window_.calls.end()),
+    const std::string echo = "line " + ToolEcho(state_, row.option) + " ";
+    auto run = std::find_if(window_.calls.begin(), window_.calls.end(),
+                            [&](const std::string& call) { return call.rfind(echo, 0) == 0; });
+    ASSERT_NE(run, window_.calls.end()) << ::testing::PrintToString(window_.calls);
+    EXPECT_EQ(Lines(run + 1, run + std::min<std::ptrdiff_t>(4, window_.calls.end() - run)),
               (Lines{"text tool ran\n", "line ", "line "}));
+    if (!row.steps) {
+      EXPECT_EQ(run, window_.calls.begin());
+      EXPECT_EQ(window_.calls.size(), 4u);
+    }
   }
 }
 

@@ -1,147 +1,138 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Golden tests of the device operations' parameter strings and the argument vectors they stand
-// for, and of the owner hand-over's command line and name check.
+// The device operations' parameter strings: the exact strings the tool is given (its language, so
+// one golden table of them), and the rules every row of the action table follows.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "tool/action_commands.h"
+#include "tool/action_table.h"
+#include "../../support/action_arguments.h"
 
 namespace vorlax {
 namespace {
 
 using Args = std::vector<std::string>;
+using test_support::Inputs;
 
 struct CommandCase {
   const char* name;
-  Action action;
+  int button;  // the row of the action table
   ActionInputs inputs;
   std::string read_target;
   std::string text;
   Args args;
 };
 
-ActionInputs Inputs(const char* socket, const char* flag, const char* type, bool force,
-                    const char* source) {
-  ActionInputs inputs;
-  inputs.socket_text = socket;
-  inputs.family_flag = flag;
-  inputs.type_text = type;
-  inputs.force_type = force;
-  inputs.source_file = source;
-  return inputs;
-}
-
-TEST(ActionCommandTest, ParameterStringsAndArgumentsForEverySelection) {
+TEST(ActionCommandTest, TheToolGetsTheseParameterStrings) {
   const CommandCase cases[] = {
       // The three reference strings of the tool's documentation.
       {"write",
-       Action::kWrite,
+       kWriteButton,
        Inputs("28 Pin", "-F16", "PIC16F628", false, "/tmp/a.hex"),
        "",
        " --write --SOCKET 28 -F16  --IN \"/tmp/a.hex\"",
        {"--write", "--SOCKET", "28", "-F16", "--IN", "/tmp/a.hex"}},
       {"write forced",
-       Action::kWrite,
+       kWriteButton,
        Inputs("28 Pin", "-F16", "PIC16F628", true, "/tmp/a.hex"),
        "",
        " --write --SOCKET 28 -F16 --PIC PIC16F628 --IN \"/tmp/a.hex\"",
        {"--write", "--SOCKET", "28", "-F16", "--PIC", "PIC16F628", "--IN", "/tmp/a.hex"}},
       {"erase",
-       Action::kErase,
+       kEraseButton,
        Inputs("ICSP", "-F18", "PIC18F4550", false, "/tmp/a.hex"),
        "",
        " --erase --SOCKET ICSP -F18 ",
        {"--erase", "--SOCKET", "ICSP", "-F18"}},
       // Nothing selected, nothing typed: the blanks stay, the empty path is one argument.
       {"write empty",
-       Action::kWrite,
+       kWriteButton,
        Inputs("", "", "", false, ""),
        "",
        " --write --SOCKET    --IN \"\"",
        {"--write", "--SOCKET", "--IN", ""}},
       {"write forced empty type",
-       Action::kWrite,
+       kWriteButton,
        Inputs("28 Pin", "-F16", "", true, "/tmp/a.hex"),
        "",
        " --write --SOCKET 28 -F16 --PIC  --IN \"/tmp/a.hex\"",
        {"--write", "--SOCKET", "28", "-F16", "--PIC", "--IN", "/tmp/a.hex"}},
       {"write path with blanks",
-       Action::kWrite,
+       kWriteButton,
        Inputs("ICSP", "", "X", false, "/tmp/my files/a b.hex"),
        "",
        " --write --SOCKET ICSP   --IN \"/tmp/my files/a b.hex\"",
        {"--write", "--SOCKET", "ICSP", "--IN", "/tmp/my files/a b.hex"}},
       {"write path with quote",
-       Action::kWrite,
+       kWriteButton,
        Inputs("18 Pin", "-F16", "X", false, "/tmp/x\"y z.hex"),
        "",
        " --write --SOCKET 18 -F16  --IN \"/tmp/x\"y z.hex\"",
        {"--write", "--SOCKET", "18", "-F16", "--IN", "/tmp/x\"y z.hex"}},
       {"compare",
-       Action::kCompare,
+       kCompareButton,
        Inputs("28 Pin", "-F16", "PIC16F628", true, "/tmp/a.hex"),
        "",
        " --compare --SOCKET 28 -F16 --IN \"/tmp/a.hex\"",
        {"--compare", "--SOCKET", "28", "-F16", "--IN", "/tmp/a.hex"}},
       {"compare quote and no family",
-       Action::kCompare,
+       kCompareButton,
        Inputs("40 Pin", "", "", false, "/h/\"q\" f.hex"),
        "",
        " --compare --SOCKET 40  --IN \"/h/\"q\" f.hex\"",
        {"--compare", "--SOCKET", "40", "--IN", "/h/\"q\" f.hex"}},
       {"read",
-       Action::kRead,
+       kReadButton,
        Inputs("18 Pin", "-F16", "PIC16F628", true, "/src.hex"),
        "/tmp/out file.hex",
        " --read --SOCKET 18 -F16 --OUT \"/tmp/out file.hex\"",
        {"--read", "--SOCKET", "18", "-F16", "--OUT", "/tmp/out file.hex"}},
       {"read nothing selected",
-       Action::kRead,
+       kReadButton,
        Inputs("", "", "", false, ""),
        "/r\"x.hex",
        " --read --SOCKET   --OUT \"/r\"x.hex\"",
        {"--read", "--SOCKET", "--OUT", "/r\"x.hex"}},
       {"blank",
-       Action::kBlank,
+       kBlankButton,
        Inputs("8 Pin", "", "PIC12F675", true, "/a.hex"),
        "",
        " --blank --SOCKET 8  ",
        {"--blank", "--SOCKET", "8"}},
       {"erase no socket",
-       Action::kErase,
+       kEraseButton,
        Inputs("", "-F16", "", false, ""),
        "",
        " --erase --SOCKET  -F16 ",
        {"--erase", "--SOCKET", "-F16"}},
       {"remove",
-       Action::kRemoveCp,
+       kRemoveCpButton,
        Inputs("ICSP", "-F18K", "PIC18F25K20", true, "/a.hex"),
        "",
        " --remove --SOCKET ICSP -F18K ",
        {"--remove", "--SOCKET", "ICSP", "-F18K"}},
       {"reanimate unforced",
-       Action::kReanimate,
+       kReanimateButton,
        Inputs("40 Pin", "-F16", "PIC16F877A", false, "/a.hex"),
        "",
        " --reanimate --SOCKET 40 -F16 --PIC PIC16F877A",
        {"--reanimate", "--SOCKET", "40", "-F16", "--PIC", "PIC16F877A"}},
       {"reanimate empty type",
-       Action::kReanimate,
+       kReanimateButton,
        Inputs("40 Pin", "-F16", "", true, ""),
        "",
        " --reanimate --SOCKET 40 -F16 --PIC ",
        {"--reanimate", "--SOCKET", "40", "-F16", "--PIC"}},
       {"run unforced",
-       Action::kRun,
+       kRunButton,
        Inputs("8 Pin", "-F10", "PIC12F675", false, ""),
        "",
        " --run --SOCKET 8 -F10 --PIC PIC12F675",
        {"--run", "--SOCKET", "8", "-F10", "--PIC", "PIC12F675"}},
       {"run nothing selected",
-       Action::kRun,
+       kRunButton,
        Inputs("", "", "X", true, ""),
        "",
        " --run --SOCKET   --PIC X",
@@ -149,7 +140,9 @@ TEST(ActionCommandTest, ParameterStringsAndArgumentsForEverySelection) {
   };
   for (const CommandCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CommandLine line = ActionCommand(c.action, c.inputs, c.read_target);
+    const ActionRow* row = ActionOfButton(c.button);
+    ASSERT_NE(row, nullptr);
+    CommandLine line = ActionCommand(*row, c.inputs, c.read_target);
     EXPECT_EQ(line.Text(), c.text);
     EXPECT_EQ(line.Arguments(), c.args);
   }
@@ -161,80 +154,57 @@ TEST(ActionCommandTest, ForcedTypeArgumentOnlyWhenTicked) {
   EXPECT_EQ(ForcedTypeArgument(Inputs("", "", "", true, "")), "--PIC ");
 }
 
-TEST(ChownCommandTest, OwnerIsOneArgumentAndPathAnother) {
-  const struct {
-    const char* owner;
-    const char* path;
-    const char* text;
-    Args args;
-  } cases[] = {
-      {"pi", "/tmp/a.hex", "-h pi:pi \"/tmp/a.hex\"", {"-h", "pi:pi", "/tmp/a.hex"}},
-      {"www-data",
-       "/tmp/my dir/a b.hex",
-       "-h www-data:www-data \"/tmp/my dir/a b.hex\"",
-       {"-h", "www-data:www-data", "/tmp/my dir/a b.hex"}},
-      // Even a text that the name check refuses would not be split.
-      {"a b", "/x\"y.hex", "-h a b:a b \"/x\"y.hex\"", {"-h", "a b:a b", "/x\"y.hex"}},
-      {"x\"y", "/a", "-h x\"y:x\"y \"/a\"", {"-h", "x\"y:x\"y", "/a"}},
+// What a row says it takes is what its string holds, for every row and selection: the option,
+// the socket and the family switch first, then the type (always, or only when forced), the
+// source file, the file read into and the trailing blank, each only when the row takes it.
+TEST(ActionCommandTest, EveryRowsStringHoldsWhatTheRowTakes) {
+  const ActionInputs selections[] = {
+      Inputs("28 Pin", "-F16", "PIC16F628", false, "/tmp/a b.hex"),
+      Inputs("ICSP", "-F18", "PIC18F4550", true, "/src/x.hex"),
+      Inputs("8 Pin", "", "PIC12F675", true, "/s.hex"),
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.owner);
-    CommandLine line = ChownCommand(c.owner, c.path);
-    EXPECT_EQ(line.Text(), c.text);
-    EXPECT_EQ(line.Arguments(), c.args);
-  }
-}
-
-TEST(ChownCommandTest, PlausibleOwnerNames) {
-  const struct {
-    std::string owner;
-    bool plausible;
-    std::string reason_holds;  // a word the reason must contain when refused
-  } cases[] = {
-      {"pi", true, ""},
-      {"www-data", true, ""},
-      {"user.name_1", true, ""},
-      {"j\xC3\xA9r\xC3\xB4me", true, ""},  // letters of any script are fine
-      {"\xC5\x81ukasz", true, ""},         // "\xC5\x81" holds bytes of C1 controls
-      {"\xCE\xA9\xE6\x97\xA5\xF0\x9F\x98\x80", true, ""},
-      {std::string(32, 'u'), true, ""},
-      {std::string(33, 'u'), true, ""},  // directory services use long names
-      {std::string(OwnerNameLimit(), 'u'), true, ""},
-      {std::string(OwnerNameLimit() + 1, 'u'), false, std::to_string(OwnerNameLimit())},
-      {"-R", false, "-"},
-      {"--reference=/etc", false, "-"},
-      {"a b", false, "blank"},
-      {"a\tb", false, "blank"},
-      {"pi\n", false, "control"},
-      {std::string("p\0i", 3), false, "control"},
-      {"p\x7Fi", false, "control"},
-      {"p\xC2\x85i", false, "control"},  // a C1 control character
-      {"p\xC2\xA0i", false, "blank"},    // no-break space
-      {"a-b", true, ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.owner);
-    std::string why;
-    EXPECT_EQ(IsPlausibleOwner(c.owner, why), c.plausible);
-    if (!c.plausible) {
-      EXPECT_NE(why.find(c.reason_holds), std::string::npos) << why;
+  const std::string target = "/tmp/read into.hex";
+  for (const ActionRow& row : kActionTable) {
+    SCOPED_TRACE(row.option);
+    for (const ActionInputs& inputs : selections) {
+      SCOPED_TRACE(inputs.socket_text + " " + inputs.family_flag);
+      const CommandLine line = ActionCommand(row, inputs, target);
+      const std::string socket = inputs.socket_text.substr(0, inputs.socket_text.find(' '));
+      const std::string head =
+          std::string(" ") + row.option + " --SOCKET " + socket + " " + inputs.family_flag;
+      EXPECT_EQ(line.Text().rfind(head, 0), 0u) << line.Text();
+      const Args expected = test_support::ExpectedActionArguments(row, inputs, target);
+      EXPECT_EQ(line.Arguments(), expected) << line.Text();
+      // The paths are quoted, whole, in the text.
+      const bool quoted_source =
+          line.Text().find(" --IN \"" + inputs.source_file + "\"") != std::string::npos;
+      EXPECT_EQ(quoted_source, UsesSourceFile(row)) << line.Text();
+      const bool quoted_target = line.Text().find(" --OUT \"" + target + "\"") != std::string::npos;
+      EXPECT_EQ(quoted_target, (row.takes & kTakesChosenFile) != 0) << line.Text();
+      EXPECT_EQ(line.Text().back() == ' ', (row.takes & kTakesTrailingBlank) != 0) << line.Text();
     }
   }
 }
 
-TEST(ChownCommandTest, OwnerNameLimitIsTheSystemsLoginNameLimit) {
-  const long system_limit = sysconf(_SC_LOGIN_NAME_MAX);
-  if (system_limit > 1) {
-    EXPECT_EQ(OwnerNameLimit(), static_cast<size_t>(system_limit - 1));
+// The rows are whole and each is an action of its own: its option, button and label are no
+// other row's, and the label marks the letter Alt presses once.
+TEST(ActionTableTest, EveryRowIsAnActionOfItsOwn) {
+  for (size_t i = 0; i < kActionCount; ++i) {
+    const ActionRow& row = kActionTable[i];
+    SCOPED_TRACE(row.option);
+    EXPECT_EQ(ActionOfButton(row.button), &row);
+    const std::string label = row.label;
+    const size_t mark = label.find('_');
+    ASSERT_NE(mark, std::string::npos);
+    EXPECT_EQ(label.find('_', mark + 1), std::string::npos);
+    EXPECT_LT(mark + 1, label.size());
+    for (size_t j = 0; j < i; ++j) {
+      EXPECT_STRNE(kActionTable[j].option, row.option);
+      EXPECT_STRNE(kActionTable[j].label, row.label);
+    }
   }
-  EXPECT_GE(OwnerNameLimit(), 32u);
-  std::string why;
-  EXPECT_TRUE(IsPlausibleOwner(std::string(8, 'u'), why, 8));
-  EXPECT_FALSE(IsPlausibleOwner(std::string(9, 'u'), why, 8));
-  EXPECT_EQ(why, "the owner name is longer than 8 characters");
-  // The other rules hold whatever the limit.
-  EXPECT_FALSE(IsPlausibleOwner("-x", why, 1000));
-  EXPECT_FALSE(IsPlausibleOwner("a b", why, 1000));
+  EXPECT_EQ(ActionOfButton(kActionsFrame), nullptr);
+  EXPECT_EQ(ActionOfButton(kFirstHexEditor), nullptr);
 }
 
 }  // namespace

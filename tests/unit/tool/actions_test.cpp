@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The device operations against a scripted tool and the recording window: what each one hands
-// the tool from the window, and the steps of Read PIC in their order.
+// The device operations against a scripted tool and the recording window: what each row of the
+// action table hands the tool from the window, and the steps of Read PIC in their order.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -14,8 +14,10 @@
 #include "app/messages.h"
 #include "app/text.h"
 #include "app/widget_ids.h"
+#include "tool/action_table.h"
 #include "tool/actions.h"
 #include "tool/tool_runner.h"
+#include "../../support/action_arguments.h"
 #include "../../support/named_files.h"
 #include "../../support/privileges.h"
 #include "../support/recording_window.h"
@@ -67,6 +69,8 @@ class ActionsTest : public ::testing::Test {
     window_.SetState(kForceTypeCheck, force);
     window_.SetText(kSourceFileEntry, source);
   }
+  void Press(int button) { PressAction(window_, state_, *ActionOfButton(button)); }
+  void Read() { Press(kReadButton); }
   // "chown" runs detached: waits for its record with a generous deadline.
   bool WaitForChown() {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -83,45 +87,48 @@ class ActionsTest : public ::testing::Test {
   std::string old_path_;
 };
 
-TEST_F(ActionsTest, EachOperationHandsTheToolTheWindowsSelection) {
+// Every row of the action table, pressed with each selection: the tool gets what the row takes
+// from the window (the family switch from the family list, the type, the source file, the file
+// chosen to read into). A row without steps of its own runs the tool and nothing else.
+TEST_F(ActionsTest, EachActionHandsTheToolTheWindowsSelection) {
   const struct {
     const char* name;
-    void (*operation)(Window&, AppState&);
     const char* family;
+    const char* flag;  // what the family stands for on the command line
     const char* type;
     const char* socket;
     bool force;
     const char* source;
-    const char* args;
-  } cases[] = {
-      {"write", WritePic, "PIC16", "PIC16F628", "28 Pin", false, "/tmp/a b.hex",
-       "--write\n--SOCKET\n28\n-F16\n--IN\n/tmp/a b.hex\n"},
-      {"write forced", WritePic, "PIC16", "PIC16F628", "28 Pin", true, "/tmp/a.hex",
-       "--write\n--SOCKET\n28\n-F16\n--PIC\nPIC16F628\n--IN\n/tmp/a.hex\n"},
-      {"compare", ComparePic, "PIC12", "PIC12F675", "8 Pin", true, "/b.hex",
-       "--compare\n--SOCKET\n8\n-F10\n--IN\n/b.hex\n"},
-      {"blank", TestBlank, "PIC16", "PIC16F628", "18 Pin", true, "/x.hex",
-       "--blank\n--SOCKET\n18\n-F16\n"},
-      {"erase, nothing selected", ErasePic, "", "", "", false, "", "--erase\n--SOCKET\n"},
-      {"remove", RemoveCp, "PIC16", "", "40 Pin", false, "", "--remove\n--SOCKET\n40\n-F16\n"},
-      {"reanimate", ReanimatePic, "PIC16", "PIC16F876A", "28 Pin", false, "",
-       "--reanimate\n--SOCKET\n28\n-F16\n--PIC\nPIC16F876A\n"},
-      {"run, empty family item", RunPic, "", "PIC16F690", "ICSP", false, "",
-       "--run\n--SOCKET\nICSP\n--PIC\nPIC16F690\n"},
+  } selections[] = {
+      {"PIC16", "PIC16", "-F16", "PIC16F628", "28 Pin", false, "/tmp/a b.hex"},
+      {"forced", "PIC16", "-F16", "PIC16F628", "18 Pin", true, "/tmp/a.hex"},
+      {"PIC12", "PIC12", "-F10", "PIC12F675", "8 Pin", true, "/b.hex"},
+      {"no type", "PIC16", "-F16", "", "40 Pin", false, ""},
+      {"nothing selected", "", "", "", "", false, ""},
+      {"empty family item", "", "", "PIC16F690", "ICSP", false, ""},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    unlink((dir_.path() + "/args.txt").c_str());
-    window_.calls.clear();
-    Select(c.family, c.type, c.socket, c.force, c.source);
-    ASSERT_EQ(window_.Text(kTypeCombo), c.type);
-    c.operation(window_, state_);
-    EXPECT_EQ(dir_.Read("args.txt"), c.args);
-    // The command line, the output, then two empty lines that close the run; no box, no tab.
-    EXPECT_EQ(window_.calls, (Lines{"line " + testing::ToolEchoOfLines(state_, c.args),
-                                    "text tool ran\n", "line ", "line "}));
+  const std::string target = dir_.path() + "/read into.hex";
+  for (const ActionRow& row : kActionTable) {
+    SCOPED_TRACE(row.option);
+    for (const auto& c : selections) {
+      SCOPED_TRACE(c.name);
+      unlink((dir_.path() + "/args.txt").c_str());
+      window_.calls.clear();
+      window_.chosen = {target};
+      Select(c.family, c.type, c.socket, c.force, c.source);
+      ASSERT_EQ(window_.Text(kTypeCombo), c.type);
+      const std::string remembered = state_.settings.last_write_hex;
+      PressAction(window_, state_, row);
+      const ActionInputs inputs = test_support::Inputs(c.socket, c.flag, c.type, c.force, c.source);
+      const std::string args = test_support::ExpectedActionArgumentLines(row, inputs, target);
+      EXPECT_EQ(dir_.Read("args.txt"), args);
+      if (row.steps) continue;
+      // The command line, the output, then two empty lines that close the run; no box, no tab.
+      EXPECT_EQ(window_.calls, (Lines{"line " + testing::ToolEchoOfLines(state_, args),
+                                      "text tool ran\n", "line ", "line "}));
+      EXPECT_EQ(state_.settings.last_write_hex, remembered);
+    }
   }
-  EXPECT_EQ(state_.settings.last_write_hex, "");
 }
 
 TEST_F(ActionsTest, ReadChoosesRemembersRunsHandsOverShowsAndSwitchesInThatOrder) {
@@ -133,7 +140,7 @@ TEST_F(ActionsTest, ReadChoosesRemembersRunsHandsOverShowsAndSwitchesInThatOrder
   window_.chosen = {target};
   std::vector<std::string> remembered_during_run;
   window_.on_pump = [&] { remembered_during_run.push_back(state_.settings.last_write_hex); };
-  ReadPic(window_, state_);
+  Read();
 
   ASSERT_EQ(window_.chooser_requests.size(), 1u);
   EXPECT_EQ(window_.chooser_requests[0].mode, ChooserMode::kSave);
@@ -162,7 +169,7 @@ TEST_F(ActionsTest, ReadHandsTheFileToAPlausibleOwnerAndKeepsTheTabWhenAsked) {
   window_.SetText(kOwnerEntry, "pi");
   window_.SetState(kShowAfterReadCheck, 0);
   window_.chosen = {target};
-  ReadPic(window_, state_);
+  Read();
   ASSERT_TRUE(WaitForChown());
   EXPECT_EQ(dir_.Read("chown.txt"), "-h\npi:pi\n" + target + "\n");
   EXPECT_EQ(window_.TabCount(), 4);
@@ -172,7 +179,7 @@ TEST_F(ActionsTest, ReadHandsTheFileToAPlausibleOwnerAndKeepsTheTabWhenAsked) {
 
 TEST_F(ActionsTest, ReadCancelledRunsNothingAndRemembersNothing) {
   state_.settings.last_write_hex = "/before.hex";
-  ReadPic(window_, state_);
+  Read();
   EXPECT_EQ(window_.calls, (Lines{"chooser Please select a File to read into!"}));
   EXPECT_EQ(access((dir_.path() + "/args.txt").c_str(), F_OK), -1);
   EXPECT_EQ(state_.settings.last_write_hex, "/before.hex");
@@ -182,7 +189,7 @@ TEST_F(ActionsTest, ReadGoesOnWhenTheToolIsMissing) {
   unlink((dir_.path() + "/vorlax").c_str());
   window_.SetState(kShowAfterReadCheck, 1);
   window_.chosen = {dir_.path() + "/never.hex"};
-  ReadPic(window_, state_);
+  Read();
   EXPECT_EQ(window_.calls,
             (Lines{"chooser Please select a File to read into!",
                    "line vorlax was looked for in: " + dir_.path() + "/",
@@ -198,9 +205,11 @@ TEST_F(ActionsTest, ASourcePathInAnyScriptReachesTheToolWithItsBytes) {
     // Given by the settings: the entry shows it (its display form where it is no UTF-8).
     state_.settings.last_source = path;
     Select("PIC16", "PIC16F628", "18 Pin", false, path);
-    for (void (*operation)(Window&, AppState&) : {WritePic, ComparePic}) {
+    for (const ActionRow& row : kActionTable) {
+      if (!UsesSourceFile(row)) continue;
+      SCOPED_TRACE(row.option);
       unlink((dir_.path() + "/args.txt").c_str());
-      operation(window_, state_);
+      PressAction(window_, state_, row);
       const std::string args = dir_.Read("args.txt");
       EXPECT_NE(args.find("--IN\n" + path + "\n"), std::string::npos) << args;
     }
@@ -208,14 +217,14 @@ TEST_F(ActionsTest, ASourcePathInAnyScriptReachesTheToolWithItsBytes) {
     state_.settings.last_source = "/elsewhere.hex";
     if (IsUtf8(path)) {
       window_.Type(kSourceFileEntry, path);
-      WritePic(window_, state_);
+      Press(kWriteButton);
       EXPECT_NE(dir_.Read("args.txt").find("--IN\n" + path + "\n"), std::string::npos);
     }
     EXPECT_TRUE(window_.Calls("message ").empty());
   }
   // Once the user has changed the entry, its text is the path.
   window_.Type(kSourceFileEntry, "/home/u/b.hex");
-  WritePic(window_, state_);
+  Press(kWriteButton);
   EXPECT_NE(dir_.Read("args.txt").find("--IN\n/home/u/b.hex\n"), std::string::npos);
 }
 
@@ -225,7 +234,7 @@ TEST_F(ActionsTest, AnOwnerInAnyScriptGoesToChownAsItIs) {
   state_.settings.owner = cyrillic;
   window_.SetText(kOwnerEntry, state_.settings.owner);
   window_.chosen = {target};
-  ReadPic(window_, state_);
+  Read();
   ASSERT_TRUE(WaitForChown());
   EXPECT_EQ(dir_.Read("chown.txt"), "-h\n" + cyrillic + ":" + cyrillic + "\n" + target + "\n");
   EXPECT_TRUE(window_.Calls("message ").empty());
@@ -236,7 +245,7 @@ TEST_F(ActionsTest, AnOwnerInAnyScriptGoesToChownAsItIs) {
   const std::string typed = "\xC5\x81ukasz";
   window_.Type(kOwnerEntry, typed);
   window_.chosen = {target};
-  ReadPic(window_, state_);
+  Read();
   ASSERT_TRUE(WaitForChown());
   EXPECT_EQ(dir_.Read("chown.txt"), "-h\n" + typed + ":" + typed + "\n" + target + "\n");
   EXPECT_TRUE(window_.Calls("message ").empty());
@@ -277,7 +286,7 @@ TEST_F(ActionsTest, OnlyARegularFileOfOursIsHandedOver) {
     window_.calls.clear();
     window_.SetText(kOwnerEntry, "pi");
     window_.chosen = {target};
-    ReadPic(window_, state_);
+    Read();
     EXPECT_EQ(window_.Calls("line The file keeps its owner: "),
               (Lines{std::string("line The file keeps its owner: ") + c.why + "."}));
     EXPECT_EQ(window_.tabs.back().path, target);
@@ -286,7 +295,7 @@ TEST_F(ActionsTest, OnlyARegularFileOfOursIsHandedOver) {
   // next hand-over, which goes through.
   const std::string fine = dir_.path() + "/fine.hex";
   window_.chosen = {fine};
-  ReadPic(window_, state_);
+  Read();
   ASSERT_TRUE(WaitForChown());
   EXPECT_EQ(dir_.Read("chown.log"), "pi:pi\n");
 }
@@ -305,7 +314,7 @@ TEST_F(ActionsTest, AReadTargetThatIsAnotherUsersLinkIsRefused) {
   const int tabs = window_.TabCount();
   std::vector<std::string> messages;
   SetMessageConsole([&messages](std::string_view line) { messages.emplace_back(line); });
-  ReadPic(window_, state_);
+  Read();
   SetMessageConsole(nullptr);
   EXPECT_EQ(access((dir_.path() + "/args.txt").c_str(), F_OK), -1) << "the tool ran";
   EXPECT_EQ(dir_.Read("secret"), "root only\n");
