@@ -9,10 +9,9 @@ typedef struct _GtkWidget GtkWidget;
 namespace vorlax::gui {
 
 // An event box around the console image that takes the wheel and the right button; `number` is
-// the image's widget number, `scroll_bar` the one of its scroll bar.
+// the image's widget number, `scroll_bar` the one of its scroll bar. The menu, made on the first
+// right click, is attached to the box (gtk_menu_get_for_attach_widget finds it) and destroyed
+// with it.
 GtkWidget* NewConsolePointerArea(GtkWidget* image, int number, int scroll_bar);
-
-// The console's menu, made on the first right click and kept (null before; for tests).
-GtkWidget* ConsoleMenu();
 
 }  // namespace vorlax::gui

@@ -10,8 +10,6 @@
 namespace vorlax::gui {
 namespace {
 
-GtkWidget* g_menu = nullptr;
-
 struct MenuItem {
   const char* label;  // UTF-8
   int event_type;
@@ -38,15 +36,24 @@ GtkWidget* MakeMenu(int number) {
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
   }
   gtk_widget_show_all(menu);
-  // The menu lives as long as the process: it belongs to no window of its own.
-  g_object_ref_sink(menu);
   return menu;
 }
 
-gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer number) {
+// The menu is the box's: made on the first right click, found again through the box, and
+// destroyed with it.
+GtkWidget* MenuOf(GtkWidget* box, int number) {
+  GList* attached = gtk_menu_get_for_attach_widget(box);
+  if (attached) return GTK_WIDGET(attached->data);
+  GtkWidget* menu = MakeMenu(number);
+  gtk_menu_attach_to_widget(GTK_MENU(menu), box, nullptr);
+  g_signal_connect_swapped(box, "destroy", G_CALLBACK(gtk_widget_destroy), menu);
+  return menu;
+}
+
+gboolean OnButtonPress(GtkWidget* box, GdkEventButton* event, gpointer number) {
   if (event->type != GDK_BUTTON_PRESS || event->button != 3) return FALSE;
-  if (!g_menu) g_menu = MakeMenu(GPOINTER_TO_INT(number));
-  gtk_menu_popup(GTK_MENU(g_menu), nullptr, nullptr, nullptr, nullptr, event->button, event->time);
+  GtkWidget* menu = MenuOf(box, GPOINTER_TO_INT(number));
+  gtk_menu_popup(GTK_MENU(menu), nullptr, nullptr, nullptr, nullptr, event->button, event->time);
   return TRUE;
 }
 
@@ -71,7 +78,5 @@ GtkWidget* NewConsolePointerArea(GtkWidget* image, int number, int scroll_bar) {
   g_signal_connect(box, "scroll-event", G_CALLBACK(OnScroll), GINT_TO_POINTER(scroll_bar));
   return box;
 }
-
-GtkWidget* ConsoleMenu() { return g_menu; }
 
 }  // namespace vorlax::gui

@@ -19,7 +19,6 @@ FOR_THE_TESTS = {
     "SetDialogBackend": "the GUI tests' scripted dialogs",
     "WidgetRows": "the widget table, read by the window test",
     "FlushConsole": "a redraw that is due, done before the GUI tests read the picture",
-    "ConsoleMenu": "the console's menu, which the GUI tests open and pick from",
     "ReleaseWindowState": "the window's state released where the process goes on",
 }
 

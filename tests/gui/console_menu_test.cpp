@@ -8,7 +8,6 @@
 
 #include "app/widget_ids.h"
 #include "console_picture.h"
-#include "gui/console_menu.h"
 #include "gui/console_view.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
@@ -55,7 +54,7 @@ class ConsoleMenuTest : public GuiTest {
   // Opens the menu and picks the item with this label.
   void Pick(const std::string& label) {
     RightClick();
-    GtkWidget* menu = ConsoleMenu();
+    GtkWidget* menu = AttachedMenu(kConsoleImage);
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(gtk_widget_get_visible(menu));
     GList* items = gtk_container_get_children(GTK_CONTAINER(menu));

@@ -22,6 +22,12 @@ GtkWidget* OuterHandle(int number) {
   return widget;
 }
 
+GtkWidget* AttachedMenu(int number) {
+  GtkWidget* outer = OuterHandle(number);
+  GList* menus = outer ? gtk_menu_get_for_attach_widget(outer) : nullptr;
+  return menus ? GTK_WIDGET(menus->data) : nullptr;
+}
+
 std::vector<std::string> Items(int number) {
   std::vector<std::string> items;
   GtkWidget* widget = WidgetHandle(number);

@@ -15,6 +15,9 @@ bool HasWidget(int number);
 // What sits on the tab page (or in the window) for the widget: its scrolled window, the box
 // around it, or the widget itself; null when there is no such widget.
 GtkWidget* OuterHandle(int number);
+// The menu attached to what sits on the tab page for the widget (its right-button menu); null
+// before it is first opened or when there is none.
+GtkWidget* AttachedMenu(int number);
 // The items of a combo box as its list model holds them (empty for any other widget).
 std::vector<std::string> Items(int number);
 int ItemCount(int number);
