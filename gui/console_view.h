@@ -14,11 +14,9 @@ namespace vorlax::gui {
 ConsoleLog& Console();
 
 // Append to the log and mark the picture as out of date: it is redrawn once before the window
-// is next painted (at most once a frame), or at once by FlushConsole.
+// is next painted (at most once a frame).
 void AppendText(std::string_view text);
 void AppendLine(std::string_view text);
-// Redraws now when the picture is out of date.
-void FlushConsole();
 
 // Draws the visible lines into a new picture, shows it and brings the scroll bar up to date.
 void Redraw();

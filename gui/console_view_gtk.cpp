@@ -113,10 +113,6 @@ void AppendLine(std::string_view text) {
   MarkPictureStale();
 }
 
-void FlushConsole() {
-  if (g_picture_stale) Redraw();
-}
-
 void Redraw() {
   AnnounceConsoleText();
   g_picture_stale = false;

@@ -18,7 +18,6 @@ import sys
 FOR_THE_TESTS = {
     "SetDialogBackend": "the GUI tests' scripted dialogs",
     "WidgetRows": "the widget table, read by the window test",
-    "FlushConsole": "a redraw that is due, done before the GUI tests read the picture",
     "ReleaseWindowState": "the window's state released where the process goes on",
 }
 

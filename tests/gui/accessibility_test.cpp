@@ -14,6 +14,7 @@
 #include "gui/widgets.h"
 #include "gui/window.h"
 #include "gui_fixture.h"
+#include "support/widget_readers.h"
 #include "views/console_text.h"
 
 namespace vorlax::gui::testing {
@@ -139,7 +140,7 @@ TEST_F(AccessibilityTest, TheConsoleIsAReadOnlyTextOfTheWholeLog) {
   // included: offsets count characters.
   for (int i = 0; i < 40; ++i) AppendLine("line " + std::to_string(i));
   AppendText(std::string(100, 'w') + "\tend \xD0\x9F\xD1\x80\xD0\xB8 \xE2\x82\xAC");
-  FlushConsole();
+  LetTheConsoleRedraw();
   std::string expected = LogText();
   for (char& c : expected)
     if (c == '\t') c = ' ';  // shown as a blank, as in the picture
@@ -167,7 +168,7 @@ TEST_F(AccessibilityTest, OneRequestForTheConsolesTextIsBounded) {
   const std::string line(79, 'x');
   const size_t lines = kMaxReaderTextCharacters / 80 * 3;  // three times the bound
   for (size_t i = 0; i < lines; ++i) AppendLine(line);
-  FlushConsole();
+  LetTheConsoleRedraw();
   AtkText* text = ATK_TEXT(Accessible(kConsoleImage));
   const gint count = atk_text_get_character_count(text);
   EXPECT_EQ(static_cast<size_t>(count), lines * 80);
@@ -188,7 +189,7 @@ TEST_F(AccessibilityTest, OneRequestForTheConsolesTextIsBounded) {
 
 TEST_F(AccessibilityTest, AppendedTextIsAnnouncedOnceARedraw) {
   AtkObject* console = Accessible(kConsoleImage);
-  FlushConsole();
+  LetTheConsoleRedraw();
   const gint before = atk_text_get_character_count(ATK_TEXT(console));
   Announcements heard;
   g_signal_connect(console, "text-changed::insert", G_CALLBACK(OnTextChanged), &heard);
@@ -198,7 +199,7 @@ TEST_F(AccessibilityTest, AppendedTextIsAnnouncedOnceARedraw) {
   AppendText("part");
   AppendText(" two");
   EXPECT_TRUE(heard.inserted.empty());  // not before the picture is drawn
-  FlushConsole();
+  LetTheConsoleRedraw();
   const gint after = atk_text_get_character_count(ATK_TEXT(console));
   ASSERT_EQ(heard.inserted.size(), 1u);
   EXPECT_EQ(heard.inserted[0], std::make_pair(before, after - before));

@@ -70,11 +70,11 @@ class ConsoleViewTest : public GuiTest {
   }
   // Reading the console brings its picture and bar up to date first, as painting would.
   int BarPosition() {
-    FlushConsole();
+    LetTheConsoleRedraw();
     return GetState(kConsoleScrollbar);
   }
   int BarMaximum() {
-    FlushConsole();
+    LetTheConsoleRedraw();
     return ScrollMaximum(kConsoleScrollbar);
   }
 };

@@ -93,8 +93,17 @@ int ScrollMaximum(int number) {
   return static_cast<int>(gtk_adjustment_get_upper(gtk_range_get_adjustment(GTK_RANGE(widget))));
 }
 
+void LetTheConsoleRedraw() {
+  // The console redraws at most once a frame (16 ms): after longer than that since the last
+  // append, its redraw is ready to run with the toolkit's next work.
+  constexpr gulong kLongerThanAFrameUs = 40 * 1000;
+  g_usleep(kLongerThanAFrameUs);
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  gdk_window_process_all_updates();
+}
+
 GdkPixbuf* ConsolePicture() {
-  FlushConsole();
+  LetTheConsoleRedraw();
   GtkWidget* image = WidgetHandle(kConsoleImage);
   if (!image || gtk_image_get_storage_type(GTK_IMAGE(image)) != GTK_IMAGE_PIXBUF) return nullptr;
   return gtk_image_get_pixbuf(GTK_IMAGE(image));

@@ -30,7 +30,10 @@ bool ViewBeingFilled(int number);
 std::vector<LineSpan> MarkedViewLines(int number);
 // The upper end of a scroll bar's range (0 for any other widget).
 int ScrollMaximum(int number);
-// The console's picture, brought up to date first (owned by the image); null before the first
+// Lets the toolkit do what it does before it paints: a redraw of the console that is due (at
+// most a frame after the last one) runs, and so do the window's pending updates.
+void LetTheConsoleRedraw();
+// The console's picture after LetTheConsoleRedraw (owned by the image); null before the first
 // redraw.
 GdkPixbuf* ConsolePicture();
 
