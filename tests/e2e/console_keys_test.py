@@ -118,6 +118,7 @@ class Bench:
         before = len(arguments(self.log))
         self.program.click("push button", name)
         wait_until("the run of '%s'" % name, run_count_above(self.log, before))
+        wait_until("the run of '%s' to end" % name, lambda: e2e.tool_idle(self.program))
         return arguments(self.log)[-1]
 
     def end(self):

@@ -101,6 +101,12 @@ def children(pid):
     return [child for child, fields in _live_processes() if int(fields[1]) == pid]
 
 
+def tool_idle(program):
+    """True once no child of the program lives: the run a press started is over (a close
+    request while it lasts asks whether to stop it, and a press meanwhile is discarded)."""
+    return not children(program.pid)
+
+
 def group_members(group):
     """Live processes of a process group."""
     return [member for member, fields in _live_processes() if int(fields[2]) == group]

@@ -61,7 +61,7 @@ class Bench:
         return self.program
 
     def tool_idle(self):
-        return not e2e.children(self.program.pid)
+        return e2e.tool_idle(self.program)
 
     def arguments(self):
         """Every argument vector the simulator received, in order."""

@@ -102,6 +102,10 @@ def press_write_and_check(program, log, path, how):
     runs = wait_until("the tool to run for Write PIC (%s)" % how,
                       lambda: logged_arguments(log)[before:],
                       detail=lambda: "runs logged: %r" % logged_arguments(log))
+    # Two empty lines close a run in the console.
+    wait_until("the run of Write PIC to end (%s)" % how,
+               lambda: e2e.tool_idle(program)
+               and program.control("text", "Console", showing=False).text().endswith("\n\n"))
     args = runs[-1]
     if b"--IN" not in args or args[args.index(b"--IN") + 1] != path:
         fail("the tool did not get the name's bytes after --IN (%s)" % how,
