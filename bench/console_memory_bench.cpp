@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "models/console_log.h"
 #include "tests/support/peak_memory.h"
-#include "views/console_log.h"
 
 namespace {
 

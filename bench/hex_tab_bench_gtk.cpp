@@ -17,14 +17,14 @@
 #include <string>
 
 #include "../tests/support/hex_records.h"
-#include "app/widget_ids.h"
-#include "app/window.h"
+#include "base/widget_ids.h"
+#include "base/window.h"
 #include "gui/display_font.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
 #include "gui/window.h"
-#include "views/hex_view.h"
-#include "views/line_reader.h"
+#include "models/hex_view.h"
+#include "models/line_reader.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "control/dispatch.h"
 
-#include "app/widget_ids.h"
+#include "base/widget_ids.h"
+#include "control/console_export.h"
 #include "control/hex_tab_handlers.h"
 #include "selection/autodetect.h"
 #include "selection/device_sync.h"
@@ -10,7 +11,6 @@
 #include "tool/actions.h"
 #include "tool/terminal_launch.h"
 #include "tool/tool_folder.h"
-#include "views/console_export.h"
 
 namespace vorlax {
 namespace {

@@ -3,8 +3,8 @@
 #pragma once
 #include <map>
 
-#include "app/app_state.h"
-#include "app/window.h"
+#include "base/app_state.h"
+#include "base/window.h"
 #include "control/app_event.h"
 
 namespace vorlax {

@@ -2,14 +2,14 @@
 // What a settled change of a followed file does.
 #include "control/file_changes.h"
 
-#include "app/app_state.h"
-#include "app/text.h"
-#include "app/widget_ids.h"
-#include "app/window.h"
+#include "base/app_state.h"
+#include "base/text.h"
+#include "base/widget_ids.h"
+#include "base/window.h"
+#include "models/hex_label.h"
+#include "models/hex_view.h"
 #include "tool/action_table.h"
 #include "tool/actions.h"
-#include "views/hex_label.h"
-#include "views/hex_view.h"
 
 namespace vorlax {
 namespace {

@@ -4,12 +4,12 @@
 
 #include <chrono>
 
-#include "app/app_state.h"
-#include "app/termination.h"
-#include "app/widget_ids.h"
-#include "app/window.h"
-#include "views/dropped_file.h"
-#include "views/hex_view.h"
+#include "base/app_state.h"
+#include "base/termination.h"
+#include "base/widget_ids.h"
+#include "base/window.h"
+#include "models/hex_view.h"
+#include "storage/dropped_file.h"
 
 namespace vorlax {
 

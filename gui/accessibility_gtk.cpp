@@ -4,8 +4,8 @@
 // entries, combo boxes, the scroll bar and the text views show no label and are named here.
 #include <gtk/gtk.h>
 
-#include "app/text.h"
-#include "app/widget_ids.h"
+#include "base/text.h"
+#include "base/widget_ids.h"
 #include "gui/accessibility.h"
 #include "gui/widgets.h"
 

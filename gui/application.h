@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The program's run: from the command line through start-up and the event loop to the exit.
 #pragma once
-#include "app/app_state.h"
-#include "app/window.h"
+#include "base/app_state.h"
+#include "base/window.h"
 
 namespace vorlax::gui {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/messages.h"
-#include "app/shown_path.h"
-#include "app/termination.h"
+#include "base/app_state.h"
+#include "base/messages.h"
+#include "base/shown_path.h"
+#include "base/termination.h"
 #include "control/dispatch.h"
 #include "control/file_changes.h"
 #include "control/hex_tab_handlers.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "gui/combo_list.h"
 #include "gui/object_unref.h"
 

@@ -10,7 +10,7 @@
 
 #include "gui/console_accessible.h"
 #include "gui/console_view.h"
-#include "views/console_text.h"
+#include "models/console_text.h"
 
 namespace vorlax::gui {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "views/console_log.h"
+#include "models/console_log.h"
 
 typedef struct _GdkPixbuf GdkPixbuf;
 
@@ -24,7 +24,7 @@ void Redraw();
 // The scroll bar moved: `position` (the bar's value) becomes the scroll position, then Redraw.
 void ShowConsoleFrom(int position);
 
-// The whole log as readers get it (views/console_text.h), in UTF-8.
+// The whole log as readers get it (models/console_text.h), in UTF-8.
 std::string ConsoleUtf8Text();
 
 // The last lines are shown, wherever the console was scrolled: then Redraw.

@@ -5,13 +5,13 @@
 
 #include <memory>
 
-#include "app/text.h"
-#include "app/widget_ids.h"
+#include "base/text.h"
+#include "base/widget_ids.h"
 #include "gui/console_accessible.h"
 #include "gui/console_view.h"
 #include "gui/display_font.h"
 #include "gui/widgets.h"
-#include "views/console_text.h"
+#include "models/console_text.h"
 
 namespace vorlax::gui {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "app/chooser_request.h"
+#include "base/chooser_request.h"
 
 namespace vorlax::gui {
 

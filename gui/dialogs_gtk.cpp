@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "app/file_filters.h"
-#include "app/termination.h"
-#include "app/text.h"
+#include "base/file_filters.h"
+#include "base/termination.h"
+#include "base/text.h"
 #include "gui/accessibility.h"
 #include "gui/dialogs.h"
 #include "gui/main_window.h"

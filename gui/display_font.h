@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "app/text.h"
+#include "base/text.h"
 
 typedef struct _PangoFontDescription PangoFontDescription;
 

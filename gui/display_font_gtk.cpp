@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "gui/display_font.h"
 #include "storage/settings.h"
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "gui/file_monitor.h"
 
 namespace vorlax::gui {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/widget_ids.h"
+#include "base/widget_ids.h"
 #include "gui/widgets.h"
 #include "tool/action_table.h"
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/messages.h"
-#include "app/text.h"
-#include "app/widget_ids.h"
+#include "base/messages.h"
+#include "base/text.h"
+#include "base/widget_ids.h"
 #include "gui/accessibility.h"
 #include "gui/combo_list.h"
 #include "gui/console_accessible.h"
@@ -21,8 +21,8 @@
 #include "gui/shutdown.h"
 #include "gui/widgets.h"
 #include "gui/window_icon_png.h"
+#include "models/line_reader.h"
 #include "tool/action_table.h"
-#include "views/line_reader.h"
 
 namespace vorlax::gui {
 

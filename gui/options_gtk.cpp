@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string>
 
-#include "storage/config_folder.h"
 #include "gui/main_window.h"
 #include "gui/options.h"
-#include "views/dropped_file.h"
+#include "storage/config_folder.h"
+#include "storage/dropped_file.h"
 
 namespace vorlax::gui {
 namespace {

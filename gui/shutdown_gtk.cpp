@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/messages.h"
-#include "app/settings_widgets.h"
-#include "app/shown_path.h"
-#include "app/termination.h"
+#include "base/app_state.h"
+#include "base/messages.h"
+#include "base/settings_widgets.h"
+#include "base/shown_path.h"
+#include "base/termination.h"
 #include "gui/console_view.h"
 #include "gui/display_font.h"
 #include "gui/events.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up once the toolkit runs, and the termination signals as close requests.
 #pragma once
-#include "app/app_state.h"
+#include "base/app_state.h"
 
 namespace vorlax::gui {
 

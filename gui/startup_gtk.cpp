@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/messages.h"
-#include "app/settings_widgets.h"
-#include "app/termination.h"
-#include "app/window.h"
+#include "base/app_state.h"
+#include "base/messages.h"
+#include "base/settings_widgets.h"
+#include "base/termination.h"
+#include "base/window.h"
 #include "control/file_changes.h"
 #include "gui/display_font.h"
 #include "gui/events.h"

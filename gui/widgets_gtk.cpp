@@ -6,14 +6,14 @@
 #include <map>
 #include <memory>
 
-#include "app/shown_path.h"
-#include "app/text.h"
-#include "app/widget_ids.h"
+#include "base/shown_path.h"
+#include "base/text.h"
+#include "base/widget_ids.h"
+#include "gui/combo_list.h"
 #include "gui/display_font.h"
 #include "gui/events.h"
-#include "gui/combo_list.h"
 #include "gui/widgets.h"
-#include "views/line_reader.h"
+#include "models/line_reader.h"
 
 namespace vorlax::gui {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The window interface on the GTK widgets of the one main window.
 #pragma once
-#include "app/window.h"
+#include "base/window.h"
 #include "gui/dialogs.h"
 
 namespace vorlax::gui {

@@ -6,8 +6,8 @@
 
 #include <utility>
 
-#include "app/widget_ids.h"
-#include "app/window.h"
+#include "base/widget_ids.h"
+#include "base/window.h"
 #include "gui/accessibility.h"
 #include "gui/console_view.h"
 #include "gui/dialogs.h"
@@ -16,7 +16,7 @@
 #include "gui/shutdown.h"
 #include "gui/widgets.h"
 #include "gui/window.h"
-#include "views/line_reader.h"
+#include "models/line_reader.h"
 
 namespace vorlax::gui {
 namespace {

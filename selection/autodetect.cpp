@@ -2,19 +2,19 @@
 // Autodetection: "vorlax --auto", the detection question and the take-over of family and type.
 #include "selection/autodetect.h"
 
-#include "app/app_state.h"
-#include "app/text.h"
-#include "app/widget_ids.h"
-#include "app/window.h"
+#include "base/app_state.h"
+#include "base/text.h"
+#include "base/widget_ids.h"
+#include "base/window.h"
 #include "selection/autodetect_rules.h"
 #include "selection/selection.h"
 #include "selection/selection_rules.h"
-#include "storage/device_listing.h"
 #include "tool/device_arguments.h"
 #include "tool/process.h"
 #include "tool/reading_loop.h"
 #include "tool/tool_runner.h"
 #include "tool_output/detection.h"
+#include "tool_output/device_listing.h"
 
 namespace vorlax {
 namespace {

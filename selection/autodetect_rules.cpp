@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "storage/device_listing.h"
 #include "tool/device_arguments.h"
+#include "tool_output/device_listing.h"
 
 namespace vorlax {
 namespace {

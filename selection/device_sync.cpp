@@ -4,15 +4,15 @@
 // that ended by itself.
 #include "selection/device_sync.h"
 
-#include "app/app_state.h"
-#include "app/text.h"
-#include "app/window.h"
+#include "base/app_state.h"
+#include "base/text.h"
+#include "base/window.h"
 #include "selection/selection_rules.h"
-#include "storage/device_listing.h"
-#include "storage/device_sync_rules.h"
 #include "tool/process.h"
 #include "tool/reading_loop.h"
 #include "tool/tool_runner.h"
+#include "tool_output/device_listing.h"
+#include "tool_output/listing_reader.h"
 
 namespace vorlax {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "app/device_entry.h"
+#include "base/device_entry.h"
 
 namespace vorlax {
 

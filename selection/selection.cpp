@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "app/app_state.h"
-#include "app/widget_ids.h"
-#include "app/window.h"
+#include "base/app_state.h"
+#include "base/widget_ids.h"
+#include "base/window.h"
 #include "selection/selection_rules.h"
 #include "tool/device_arguments.h"
 

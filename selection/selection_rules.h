@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/device_entry.h"
+#include "base/device_entry.h"
 
 namespace vorlax {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/device_entry.h"
+#include "base/device_entry.h"
 #include "storage/ini_file.h"
 
 namespace vorlax {

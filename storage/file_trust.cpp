@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/shown_path.h"
+#include "base/shown_path.h"
 
 namespace vorlax {
 

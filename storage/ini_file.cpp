@@ -12,8 +12,8 @@
 #include <cstring>
 #include <functional>
 
-#include "app/ini_line.h"
-#include "app/text.h"
+#include "base/ini_line.h"
+#include "base/text.h"
 #include "storage/bounded_read.h"
 #include "storage/ini_write_back.h"
 

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "storage/ini_write_back.h"
 #include "storage/unique_fd.h"
 

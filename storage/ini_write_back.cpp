@@ -22,7 +22,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/shown_path.h"
+#include "base/shown_path.h"
 #include "storage/bounded_read.h"
 #include "storage/file_trust.h"
 #include "storage/ini_file.h"

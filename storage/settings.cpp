@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "app/settings_widgets.h"
-#include "app/shown_path.h"
+#include "base/settings_widgets.h"
+#include "base/shown_path.h"
 #include "storage/file_trust.h"
 #include "storage/ini_file.h"
 #include "storage/read_number.h"

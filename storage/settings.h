@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/settings_values.h"
+#include "base/settings_values.h"
 
 namespace vorlax {
 

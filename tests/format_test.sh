@@ -11,16 +11,16 @@ trap 'rm -rf "$work"' EXIT
 
 bash "$check" "$root" || { echo "the source tree is not laid out as .clang-format says" >&2; exit 1; }
 
-mkdir -p "$work/tree/app"
+mkdir -p "$work/tree/base"
 cp "$root/.clang-format" "$work/tree/"
-cp "$root/app/text.h" "$work/tree/app/"
+cp "$root/base/text.h" "$work/tree/base/"
 bash "$check" "$work/tree" >/dev/null || { echo "a copy of a laid-out file is flagged" >&2; exit 1; }
 printf 'namespace vorlax\n{\nint Sum(int first_number, int second_number, int third_number, int fourth_number, int fifth);\n}\n' \
-  >> "$work/tree/app/text.h"
+  >> "$work/tree/base/text.h"
 if message="$(bash "$check" "$work/tree" 2>&1)"; then
   echo "a file laid out otherwise passed the check" >&2
   exit 1
 fi
-grep -qF "app/text.h is not laid out" <<<"$message" ||
+grep -qF "base/text.h is not laid out" <<<"$message" ||
   { echo "the check did not name the file:" >&2; echo "$message" >&2; exit 1; }
 echo "the format check holds and names a file laid out otherwise"

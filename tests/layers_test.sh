@@ -44,16 +44,16 @@ expect fail "an include of a folder above" \
   "tool/command_line.cpp:$(wc -l < "$work/tree/tool/command_line.cpp") includes selection/selection_rules.h: core_tool does not use core_selection"
 
 copy
-printf '#include "views/line_reader.h"\n' >> "$work/tree/storage/new_header.h"
-expect fail "an include in a header" "storage/new_header.h:1 includes views/line_reader.h"
+printf '#include "models/line_reader.h"\n' >> "$work/tree/storage/new_header.h"
+expect fail "an include in a header" "storage/new_header.h:1 includes models/line_reader.h"
 
 copy
-sed -i 's/^vorlax_core_library(views \([^)]*\))/vorlax_core_library(views \1 core_tool)/' \
+sed -i 's/^vorlax_core_library(models \([^)]*\))/vorlax_core_library(models \1 core_tool)/' \
   "$work/tree/CMakeLists.txt"
-expect fail "a declared use of a library above" "core_views is declared to use core_tool, which is not below it"
+expect fail "a declared use of a library above" "core_models is declared to use core_tool, which is not below it"
 
 copy
-sed -i 's/^vorlax_core_library(tool [^)]*)/vorlax_core_library(tool core_views core_app)/' \
+sed -i 's/^vorlax_core_library(tool [^)]*)/vorlax_core_library(tool core_models core_base)/' \
   "$work/tree/CMakeLists.txt"
 expect fail "an include of a folder below that is not declared" "core_tool does not use core_storage"
 
@@ -62,9 +62,9 @@ printf 'target_link_libraries(x -Wl,--start-group a b -Wl,--end-group)\n' >> "$w
 expect fail "a link group" "CMakeLists.txt links a group of libraries"
 
 copy
-printf '#include "gui/widgets.h"\n' >> "$work/tree/app/window.cpp"
+printf '#include "gui/widgets.h"\n' >> "$work/tree/base/window.cpp"
 expect fail "an include of the toolkit layer from the lowest folder" \
-  "app/window.cpp:$(wc -l < "$work/tree/app/window.cpp") includes gui/widgets.h: no folder library uses the toolkit layer"
+  "base/window.cpp:$(wc -l < "$work/tree/base/window.cpp") includes gui/widgets.h: no folder library uses the toolkit layer"
 
 copy
 printf '#include "gui/console_view.h"\n' >> "$work/tree/selection/selection.h"
@@ -72,8 +72,8 @@ expect fail "an include of the toolkit layer from the highest folder" \
   "selection/selection.h:$(wc -l < "$work/tree/selection/selection.h") includes gui/console_view.h"
 
 copy
-cp "$work/tree/gui/events_gtk.cpp" "$work/tree/views/events_gtk.cpp"
-expect fail "a toolkit file in a folder library" "views/events_gtk.cpp uses the toolkit: it belongs in gui/"
+cp "$work/tree/gui/events_gtk.cpp" "$work/tree/models/events_gtk.cpp"
+expect fail "a toolkit file in a folder library" "models/events_gtk.cpp uses the toolkit: it belongs in gui/"
 
 copy
 printf '#include "selection/selection.h"\n' >> "$work/tree/gui/widgets_gtk.cpp"
@@ -82,9 +82,9 @@ expect pass "an include in a file of the toolkit layer" "no cycle"
 # The toolkit's and the window system's headers: file | included | refused (1) or not (0).
 toolkit_cases=(
   "storage/ini_file.cpp|<gtk/gtk.h>|1"
-  "app/window.h|<X11/Xlib.h>|1"
+  "base/window.h|<X11/Xlib.h>|1"
   "tool/process.cpp|<cairo.h>|1"
-  "views/console_log.cpp|<pango/pango.h>|1"
+  "models/console_log.cpp|<pango/pango.h>|1"
   "control/dispatch.cpp|<atk/atk.h>|1"
   "selection/selection.h|<gdk/gdkx.h>|1"
   "tool/reading_loop.cpp|<gdk-pixbuf/gdk-pixbuf.h>|1"

@@ -12,17 +12,17 @@ trap 'rm -rf "$work"' EXIT
 
 python3 "$check" "$root" || { echo "the source tree holds test-only code" >&2; exit 1; }
 
-mkdir -p "$work/tree/app" "$work/tree/gui"
-printf 'vorlax_core_library(app)\n' > "$work/tree/CMakeLists.txt"
-printf 'int Used(int value);\nint OnlyForTests();\n' > "$work/tree/app/thing.h"
+mkdir -p "$work/tree/base" "$work/tree/gui"
+printf 'vorlax_core_library(base)\n' > "$work/tree/CMakeLists.txt"
+printf 'int Used(int value);\nint OnlyForTests();\n' > "$work/tree/base/thing.h"
 printf 'int Used(int value) { return value; }\nint OnlyForTests() {\n  return Used(1);\n}\n' \
-  > "$work/tree/app/thing.cpp"
-printf '#include "app/thing.h"\nint main() { return Used(0); }\n' > "$work/tree/gui/main.cpp"
+  > "$work/tree/base/thing.cpp"
+printf '#include "base/thing.h"\nint main() { return Used(0); }\n' > "$work/tree/gui/main.cpp"
 if message="$(python3 "$check" "$work/tree" 2>&1)"; then
   echo "a function that nothing calls passed the check" >&2
   exit 1
 fi
-grep -qF "app/thing.h: OnlyForTests is called" <<<"$message" ||
+grep -qF "base/thing.h: OnlyForTests is called" <<<"$message" ||
   { echo "the check did not name the function:" >&2; echo "$message" >&2; exit 1; }
 if grep -qF "Used" <<<"$message"; then
   echo "a function the program calls was flagged:" >&2; echo "$message" >&2; exit 1

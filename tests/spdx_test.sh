@@ -14,12 +14,12 @@ trap 'rm -rf "$work"' EXIT
 bash "$check" "$root" || { echo "files of the source tree lack their SPDX line" >&2; exit 1; }
 
 tree="$work/tree"
-mkdir -p "$tree/app" "$tree/data" "$tree/scripts"
+mkdir -p "$tree/base" "$tree/data" "$tree/scripts"
 cd "$tree"
 git init -q .
 line='SPDX-License-Identifier: GPL-2.0-or-later'
-printf '// %s\nint a;\n' "$line" >app/good.cpp
-printf '// the comment a new file began with\nint b;\n' >app/bad.cpp
+printf '// %s\nint a;\n' "$line" >base/good.cpp
+printf '// the comment a new file began with\nint b;\n' >base/bad.cpp
 printf '#!/bin/sh\n# %s\necho ok\n' "$line" >scripts/good-tool
 printf '#!/bin/sh\necho no line\n' >scripts/bad-tool
 printf '# a first comment\n\n# %s\n' "$line" >CMakeLists.txt
@@ -28,13 +28,13 @@ printf '<?xml version="1.0"?>\n<!-- SPDX-License-Identifier: CC0-1.0 -->\n<compo
   >data/y.metainfo.xml
 printf '[PIC16]\nPIC16F84A = 18\n' >data/fixture.ini   # data: no line asked for
 git add .
-printf 'int c;\n' >app/untracked.cpp
+printf 'int c;\n' >base/untracked.cpp
 
 if bash "$check" "$tree" 2>"$work/report"; then
   echo "the check passed a tree with files that lack the line" >&2
   exit 1
 fi
 named=$(sed 's/:.*//' "$work/report" | sort | tr '\n' ' ')
-expected="CMakeLists.txt app/bad.cpp data/x.metainfo.xml scripts/bad-tool "
+expected="CMakeLists.txt base/bad.cpp data/x.metainfo.xml scripts/bad-tool "
 [ "$named" = "$expected" ] || { echo "named: $named; expected: $expected" >&2; exit 1; }
 echo "licence lines ok"

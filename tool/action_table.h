@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "app/widget_ids.h"
+#include "base/widget_ids.h"
 #include "tool/actions.h"
 
 namespace vorlax {

@@ -3,11 +3,12 @@
 // row's parameter string, through the row's own steps where it has them.
 #include "tool/actions.h"
 
-#include "app/app_state.h"
-#include "app/messages.h"
-#include "app/widget_ids.h"
-#include "app/text.h"
-#include "app/window.h"
+#include "base/app_state.h"
+#include "base/messages.h"
+#include "base/text.h"
+#include "base/widget_ids.h"
+#include "base/window.h"
+#include "models/hex_view.h"
 #include "storage/file_trust.h"
 #include "tool/action_commands.h"
 #include "tool/action_table.h"
@@ -15,7 +16,6 @@
 #include "tool/owner_hand_over.h"
 #include "tool/process.h"
 #include "tool/tool_runner.h"
-#include "views/hex_view.h"
 
 namespace vorlax {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "app/widget_ids.h"
-#include "app/window.h"
+#include "base/widget_ids.h"
+#include "base/window.h"
 
 namespace vorlax {
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "views/line_reader.h"  // kCutLineMark
+#include "models/line_reader.h"  // kCutLineMark
 
 namespace vorlax {
 

@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "storage/unique_fd.h"
 #include "tool/child_signals.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "models/line_reader.h"  // kCutLineMark
 #include "tool/process.h"
-#include "views/line_reader.h"  // kCutLineMark
 
 namespace vorlax {
 

@@ -2,8 +2,8 @@
 // The tool modes in a terminal: xterm started detached in the tool directory.
 #include "tool/terminal_launch.h"
 
-#include "app/app_state.h"
-#include "app/window.h"
+#include "base/app_state.h"
+#include "base/window.h"
 #include "tool/tool_folder.h"
 
 namespace vorlax {

@@ -5,10 +5,10 @@
 
 #include <glib.h>
 
-#include "app/app_state.h"
-#include "app/shown_path.h"
-#include "app/widget_ids.h"
-#include "app/window.h"
+#include "base/app_state.h"
+#include "base/shown_path.h"
+#include "base/widget_ids.h"
+#include "base/window.h"
 #include "tool/process.h"
 
 namespace vorlax {

@@ -3,10 +3,10 @@
 #include <signal.h>
 #include <string.h>  // sigabbrev_np
 
-#include "app/app_state.h"
-#include "app/text.h"
-#include "app/termination.h"
-#include "app/window.h"
+#include "base/app_state.h"
+#include "base/text.h"
+#include "base/termination.h"
+#include "base/window.h"
 #include "tool/first_start.h"
 #include "tool/process.h"
 #include "tool/reading_loop.h"

@@ -3,7 +3,7 @@
 #include "tool_output/detection.h"
 
 #include "storage/device_database.h"
-#include "storage/device_listing.h"
+#include "tool_output/device_listing.h"
 
 namespace vorlax {
 

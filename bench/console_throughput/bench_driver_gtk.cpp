@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/window.h"
+#include "base/app_state.h"
+#include "base/window.h"
 #include "gui/console_view.h"
 #include "gui/display_font.h"
 #include "gui/main_window.h"

@@ -14,7 +14,7 @@
 #include <iterator>
 #include <vector>
 
-#include "app/widget_ids.h"
+#include "base/widget_ids.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
 #include "tool/action_table.h"

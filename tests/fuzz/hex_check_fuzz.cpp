@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "views/hex_check.h"
+#include "models/hex_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vorlax;

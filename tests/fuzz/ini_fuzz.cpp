@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../support/files.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "storage/ini_file.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "models/line_reader.h"  // kCutLineMark
 #include "tool/line_splitter.h"
-#include "views/line_reader.h"  // kCutLineMark
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "storage/device_database.h"
-#include "storage/device_listing.h"
-#include "storage/device_sync_rules.h"
 #include "tool/line_splitter.h"
+#include "tool_output/device_listing.h"
+#include "tool_output/listing_reader.h"
 
 namespace {
 

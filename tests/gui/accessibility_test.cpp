@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "app/widget_ids.h"
-#include "app/window.h"
+#include "base/widget_ids.h"
+#include "base/window.h"
 #include "gui/console_view.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
 #include "gui/window.h"
 #include "gui_fixture.h"
+#include "models/console_text.h"
 #include "support/widget_readers.h"
-#include "views/console_text.h"
 
 namespace vorlax::gui::testing {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "../support/files.h"
-#include "app/widget_ids.h"
-#include "app/window.h"
+#include "base/widget_ids.h"
+#include "base/window.h"
 #include "gui/dialogs.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/widget_ids.h"
+#include "base/app_state.h"
+#include "base/widget_ids.h"
 #include "console_picture.h"
 #include "gui/console_view.h"
 #include "gui/dialogs.h"

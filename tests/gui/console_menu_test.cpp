@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "app/widget_ids.h"
+#include "base/widget_ids.h"
 #include "console_picture.h"
 #include "gui/console_view.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
 #include "gui_fixture.h"
+#include "control/console_export.h"
 #include "support/widget_readers.h"
-#include "views/console_export.h"
 
 namespace vorlax::gui::testing {
 namespace {

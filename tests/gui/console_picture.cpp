@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "app/widget_ids.h"
+#include "base/widget_ids.h"
 #include "control/dispatch.h"
 #include "gui/console_view.h"
 #include "gui/events.h"

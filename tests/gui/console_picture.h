@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "app/app_state.h"
+#include "base/app_state.h"
 
 typedef struct _GdkPixbuf GdkPixbuf;
 typedef unsigned char guchar;

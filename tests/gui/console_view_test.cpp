@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/widget_ids.h"
+#include "base/widget_ids.h"
 #include "console_picture.h"
 #include "gui/console_view.h"
 #include "gui/events.h"

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/widget_ids.h"
-#include "app/window.h"
+#include "base/app_state.h"
+#include "base/widget_ids.h"
+#include "base/window.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
 #include "gui/window.h"

@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "../support/named_files.h"
-#include "app/app_state.h"
-#include "app/text.h"
-#include "app/widget_ids.h"
-#include "app/window.h"
+#include "base/app_state.h"
+#include "base/text.h"
+#include "base/widget_ids.h"
+#include "base/window.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
 #include "gui_fixture.h"
+#include "models/hex_view.h"
 #include "support/widget_readers.h"
 #include "tool/tool_runner.h"
-#include "views/hex_view.h"
 
 namespace vorlax::gui::testing {
 namespace {

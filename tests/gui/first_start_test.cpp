@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "../support/privileges.h"
-#include "app/app_state.h"
-#include "app/widget_ids.h"
-#include "app/window.h"
+#include "base/app_state.h"
+#include "base/widget_ids.h"
+#include "base/window.h"
 #include "gui/main_window.h"
 #include "gui/console_view.h"
 #include "gui/widgets.h"

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/widget_ids.h"
-#include "app/window.h"
+#include "base/widget_ids.h"
+#include "base/window.h"
 #include "control/hex_tab_handlers.h"
 #include "gui/application.h"
 #include "gui/file_monitor.h"
@@ -23,8 +23,8 @@
 #include "gui/widgets.h"
 #include "gui/window.h"
 #include "gui_fixture.h"
+#include "models/hex_view.h"
 #include "support/widget_readers.h"
-#include "views/hex_view.h"
 
 namespace vorlax::gui::testing {
 namespace {

@@ -15,9 +15,9 @@
 #include <sstream>
 
 #include "../support/files.h"
-#include "app/app_state.h"
-#include "app/settings_widgets.h"
-#include "app/termination.h"
+#include "base/app_state.h"
+#include "base/settings_widgets.h"
+#include "base/termination.h"
 #include "control/dispatch.h"
 #include "gui/console_view.h"
 #include "gui/display_font.h"

@@ -11,14 +11,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/widget_ids.h"
-#include "app/window.h"
+#include "base/widget_ids.h"
+#include "base/window.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
 #include "gui/window.h"
 #include "gui_fixture.h"
+#include "models/hex_view.h"
 #include "support/widget_readers.h"
-#include "views/hex_view.h"
 
 namespace vorlax::gui::testing {
 namespace {

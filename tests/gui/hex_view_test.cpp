@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "../support/hex_records.h"
-#include "app/app_state.h"
-#include "app/widget_ids.h"
-#include "app/window.h"
+#include "base/app_state.h"
+#include "base/widget_ids.h"
+#include "base/window.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
 #include "gui/window.h"
 #include "gui_fixture.h"
+#include "models/hex_view.h"
+#include "models/line_reader.h"
 #include "support/widget_readers.h"
-#include "views/hex_view.h"
-#include "views/line_reader.h"
 
 namespace vorlax::gui::testing {
 namespace {

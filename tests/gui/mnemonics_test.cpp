@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/widget_ids.h"
+#include "base/widget_ids.h"
 #include "gui/events.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"

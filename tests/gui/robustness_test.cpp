@@ -17,10 +17,10 @@
 #include <thread>
 
 #include "../support/peak_memory.h"
-#include "app/app_state.h"
-#include "app/termination.h"
-#include "app/widget_ids.h"
-#include "app/window.h"
+#include "base/app_state.h"
+#include "base/termination.h"
+#include "base/widget_ids.h"
+#include "base/window.h"
 #include "gui/console_view.h"
 #include "gui/dialogs.h"
 #include "gui/events.h"
@@ -29,18 +29,18 @@
 #include "gui/widgets.h"
 #include "gui/window.h"
 #include "gui_fixture.h"
+#include "models/hex_view.h"
+#include "models/line_reader.h"
 #include "selection/autodetect.h"
 #include "selection/device_sync.h"
 #include "selection/selection.h"
 #include "storage/device_database.h"
-#include "storage/device_listing.h"
 #include "storage/ini_write_back.h"
 #include "support/process_state.h"
 #include "support/widget_readers.h"
 #include "tool/command_line.h"
 #include "tool/tool_runner.h"
-#include "views/hex_view.h"
-#include "views/line_reader.h"
+#include "tool_output/device_listing.h"
 
 namespace vorlax::gui::testing {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "app/app_state.h"
-#include "app/text.h"
-#include "app/widget_ids.h"
+#include "base/app_state.h"
+#include "base/text.h"
+#include "base/widget_ids.h"
 #include "gui/display_font.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"

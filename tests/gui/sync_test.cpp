@@ -13,22 +13,22 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/termination.h"
-#include "app/widget_ids.h"
-#include "app/window.h"
+#include "base/app_state.h"
+#include "base/termination.h"
+#include "base/widget_ids.h"
+#include "base/window.h"
 #include "gui/console_view.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"
 #include "gui/window.h"
 #include "gui_fixture.h"
+#include "models/line_reader.h"
 #include "selection/device_sync.h"
 #include "selection/selection.h"
-#include "storage/device_listing.h"
 #include "support/widget_readers.h"
 #include "tool/device_arguments.h"
 #include "tool/tool_runner.h"
-#include "views/line_reader.h"
+#include "tool_output/device_listing.h"
 
 namespace vorlax::gui::testing {
 namespace {

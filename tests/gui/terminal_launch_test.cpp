@@ -15,7 +15,7 @@
 #include "../support/detached_starts.h"
 #include "../support/files.h"
 #include "../support/path_variable.h"
-#include "app/app_state.h"
+#include "base/app_state.h"
 #include "gui/events.h"
 #include "gui/window.h"
 #include "gui_fixture.h"

@@ -3,10 +3,10 @@
 // folder taken with its bytes into the tool directory and the entry, and no event raised by it.
 #include <string>
 
-#include "app/app_state.h"
-#include "app/text.h"
-#include "app/widget_ids.h"
-#include "app/window.h"
+#include "base/app_state.h"
+#include "base/text.h"
+#include "base/widget_ids.h"
+#include "base/window.h"
 #include "gui/events.h"
 #include "gui/window.h"
 #include "gui/widgets.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/widget_ids.h"
-#include "app/window.h"
+#include "base/app_state.h"
+#include "base/widget_ids.h"
+#include "base/window.h"
 #include "gui/events.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"

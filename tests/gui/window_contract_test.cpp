@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../unit/support/recording_window.h"
-#include "app/widget_ids.h"
-#include "app/window.h"
+#include "base/widget_ids.h"
+#include "base/window.h"
 #include "gui/widgets.h"
 #include "gui/window.h"
 #include "gui_fixture.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/widget_ids.h"
+#include "base/app_state.h"
+#include "base/widget_ids.h"
 #include "control/dispatch.h"
 #include "gui/main_window.h"
 #include "gui/widgets.h"

@@ -2,7 +2,7 @@
 // The resets between GUI test cases, made of the resets each owner offers.
 #include "process_state.h"
 
-#include "app/termination.h"
+#include "base/termination.h"
 #include "gui/dialogs.h"
 #include "gui/shutdown.h"
 #include "gui/window.h"

@@ -2,7 +2,7 @@
 // Every process-wide value of the program as before start-up, and the orderly end within a
 // process that goes on: what the GUI tests do between cases.
 #pragma once
-#include "app/app_state.h"
+#include "base/app_state.h"
 
 namespace vorlax::gui::testing {
 

@@ -4,7 +4,7 @@
 
 #include <gtk/gtk.h>
 
-#include "app/widget_ids.h"
+#include "base/widget_ids.h"
 #include "gui/console_view.h"
 #include "gui/widgets.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/line_span.h"
+#include "base/line_span.h"
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GdkPixbuf GdkPixbuf;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/widget_ids.h"
+#include "base/app_state.h"
+#include "base/widget_ids.h"
 #include "control/dispatch.h"
 #include "tool/action_table.h"
 #include "tool/tool_runner.h"

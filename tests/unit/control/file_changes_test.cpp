@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/widget_ids.h"
+#include "base/app_state.h"
+#include "base/widget_ids.h"
 #include "control/hex_tab_handlers.h"
-#include "views/hex_view.h"
+#include "models/hex_view.h"
 #include "../support/recording_window.h"
 
 namespace vorlax {

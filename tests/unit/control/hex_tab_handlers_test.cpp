@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/termination.h"
-#include "app/text.h"
-#include "app/widget_ids.h"
-#include "views/hex_view.h"
+#include "base/app_state.h"
+#include "base/termination.h"
+#include "base/text.h"
+#include "base/widget_ids.h"
+#include "models/hex_view.h"
 #include "../support/recording_window.h"
 
 namespace vorlax {

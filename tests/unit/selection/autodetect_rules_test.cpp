@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "storage/device_listing.h"
 #include "tool/device_arguments.h"
 #include "tool_output/detection.h"
+#include "tool_output/device_listing.h"
 
 namespace vorlax {
 namespace {

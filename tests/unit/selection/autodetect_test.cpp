@@ -3,14 +3,14 @@
 // question and the take-over on Yes, and the boxes for an unknown device and a missing tool.
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
-#include "app/widget_ids.h"
+#include "base/app_state.h"
+#include "base/widget_ids.h"
+#include "models/line_reader.h"
 #include "selection/autodetect.h"
 #include "selection/selection.h"
 #include "storage/device_database.h"
-#include "storage/device_listing.h"
 #include "tool/tool_runner.h"
-#include "views/line_reader.h"
+#include "tool_output/device_listing.h"
 #include "../support/recording_window.h"
 
 namespace vorlax {

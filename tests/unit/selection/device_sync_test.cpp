@@ -3,12 +3,12 @@
 // console shows, when the listing replaces the device list, and the box for a missing tool.
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
+#include "base/app_state.h"
+#include "models/line_reader.h"
 #include "selection/device_sync.h"
 #include "storage/device_database.h"
-#include "storage/device_listing.h"
 #include "tool/tool_runner.h"
-#include "views/line_reader.h"
+#include "tool_output/device_listing.h"
 #include "../support/recording_window.h"
 
 namespace vorlax {

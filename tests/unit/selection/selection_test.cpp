@@ -3,8 +3,8 @@
 // restore, the socket of a chosen type and the current family switch.
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
-#include "app/widget_ids.h"
+#include "base/app_state.h"
+#include "base/widget_ids.h"
 #include "selection/selection.h"
 #include "tool/device_arguments.h"
 #include "../support/recording_window.h"

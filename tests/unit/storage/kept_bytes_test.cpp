@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "storage/device_database.h"
 #include "storage/ini_file.h"
 #include "storage/settings.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/device_entry.h"
+#include "base/device_entry.h"
 #include "storage/config_folder.h"
 #include "storage/device_database.h"
 #include "storage/file_trust.h"

@@ -10,12 +10,12 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/termination.h"
-#include "app/text.h"
-#include "app/widget_ids.h"
+#include "base/termination.h"
+#include "base/text.h"
+#include "base/widget_ids.h"
+#include "models/console_text.h"
 #include "tool/command_line.h"
 #include "tool/tool_folder.h"
-#include "views/console_text.h"
 
 namespace vorlax::testing {
 

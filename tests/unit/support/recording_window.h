@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/window.h"
-#include "views/console_log.h"
+#include "base/app_state.h"
+#include "base/window.h"
+#include "models/console_log.h"
 
 namespace vorlax::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "views/line_reader.h"
+#include "models/line_reader.h"
 
 namespace vorlax::testing {
 

@@ -10,10 +10,10 @@
 #include <functional>
 #include <thread>
 
-#include "app/app_state.h"
-#include "app/messages.h"
-#include "app/text.h"
-#include "app/widget_ids.h"
+#include "base/app_state.h"
+#include "base/messages.h"
+#include "base/text.h"
+#include "base/widget_ids.h"
 #include "tool/action_table.h"
 #include "tool/actions.h"
 #include "tool/tool_runner.h"

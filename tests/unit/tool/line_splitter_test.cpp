@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "views/line_reader.h"  // kCutLineMark
+#include "models/line_reader.h"  // kCutLineMark
 
 namespace vorlax {
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/text.h"
-#include "app/widget_ids.h"
+#include "base/app_state.h"
+#include "base/text.h"
+#include "base/widget_ids.h"
 #include "../support/recording_window.h"
 #include "tool/command_line.h"
 #include "tool/tool_runner.h"

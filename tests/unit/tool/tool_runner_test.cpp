@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
-#include "app/termination.h"
+#include "base/app_state.h"
+#include "base/termination.h"
 #include "tool/reading_loop.h"
 #include "tool/tool_folder.h"
 #include "tool/tool_runner.h"

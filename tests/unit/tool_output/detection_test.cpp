@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "storage/device_database.h"
-#include "storage/device_listing.h"
+#include "tool_output/device_listing.h"
 
 namespace vorlax {
 namespace {
