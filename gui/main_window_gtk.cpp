@@ -32,6 +32,11 @@ namespace {
 
 GtkWidget* g_window = nullptr;
 
+// The labels of the fixed tabs, by tab index ("_" before the letter that Alt presses).
+const char* const kFixedTabLabels[] = {"_Burning", "_Settings", "_Info"};
+// The items of the socket list, given to it as soon as it is made.
+const char* const kSocketItems[] = {"8 Pin", "14 Pin", "18 Pin", "28 Pin", "40 Pin", "ICSP"};
+
 // Every widget of the three fixed tabs, in the order of creation. In the labels of buttons and
 // check boxes "_" marks the letter that Alt presses (unique on its tab and against the tabs' own
 // letters B, S and I); it is no part of the text.
@@ -43,9 +48,6 @@ const WidgetSpec kBurningWidgets[] = {
     {kTypeCombo, WidgetKind::kComboBox, kBurningTab, 20, 100, 160, 30, ""},
     {kFamilyCombo, WidgetKind::kComboBox, kBurningTab, 190, 100, 130, 30, ""},
     {kSocketCombo, WidgetKind::kComboBox, kBurningTab, 330, 100, 80, 30, ""},
-};
-const char* const kSocketItems[] = {"8 Pin", "14 Pin", "18 Pin", "28 Pin", "40 Pin", "ICSP"};
-const WidgetSpec kBurningWidgetsAfterSockets[] = {
     {kAutodetectButton, WidgetKind::kButton, kBurningTab, 450, 100, 100, 30, "_Autodetect"},
     {kForceTypeCheck, WidgetKind::kCheckBox, kBurningTab, 30, 140, 240, 30,
      "_Force PIC-Type from above..."},
@@ -71,8 +73,6 @@ const WidgetSpec kSettingsWidgets[] = {
      "_Update Brenner8 Firmware"},
     {kShowAfterReadCheck, WidgetKind::kCheckBox, kSettingsTab, 10, 170, 500, 25,
      "_Display HEX file after reading"},
-};
-const WidgetSpec kSettingsWidgetsAfterCheck[] = {
     {kOwnerLabel, WidgetKind::kStaticText, kSettingsTab, 10, 200, 360, 30,
      "Owner and group for the downloaded HEX files:"},
     {kOwnerEntry, WidgetKind::kTextEntry, kSettingsTab, 380, 200, 150, 30, ""},
@@ -139,11 +139,6 @@ void CreateWidget(const WidgetSpec& row) {
   if (row.kind == WidgetKind::kComboBox) gtk_widget_set_name(widget, "vorlax-combo");
   RegisterWidget(row.number, row.kind, widget, outer);
   if (row.number == kTypeCombo || row.number == kFamilyCombo) UseOneLineRows(row.number);
-}
-
-template <size_t N>
-void CreateWidgets(const WidgetSpec (&specs)[N]) {
-  for (const WidgetSpec& row : specs) CreateWidget(row);
 }
 
 // The button of the action table's row `index`, at its place in the "PIC - Actions" frame.
@@ -269,21 +264,20 @@ GtkWidget* AddMainPanel(GtkWidget* window) {
   return panel;
 }
 
+// The tabs and their widgets from the widget table, in its order; a tab is added when its
+// first row comes.
 void AddFixedTabs(const WindowSetup& setup) {
-  AppendTab("_Burning", true);
-  CreateWidgets(kBurningWidgets);
-  for (const char* item : kSocketItems) AddItem(kSocketCombo, item);
-  CreateWidgets(kBurningWidgetsAfterSockets);
-  CreateWidgets(kActionsFrameRow);
-  for (size_t index = 0; index < kActionCount; ++index) CreateWidget(ActionButtonSpec(index));
-  CreateWidgets(kConsoleWidgets);
-  AppendTab("_Settings", true);
-  CreateWidgets(kSettingsWidgets);
-  CreateWidgets(kSettingsWidgetsAfterCheck);
-  AppendTab("_Info", true);
-  for (const WidgetSpec& row : kInfoWidgets) {
-    CreateTextView(row.number, row.tab, row.x, row.y, row.width, row.height);
-    AppendFileLines(row.number, setup.info_file, kInfoReadLimit);
+  int tabs = 0;
+  for (const WidgetSpec& row : WidgetRows()) {
+    while (tabs <= row.tab) AppendTab(kFixedTabLabels[tabs++], true);
+    if (row.kind == WidgetKind::kTextView) {  // the Info tab's view, filled from the info file
+      CreateTextView(row.number, row.tab, row.x, row.y, row.width, row.height);
+      AppendFileLines(row.number, setup.info_file, kInfoReadLimit);
+      continue;
+    }
+    CreateWidget(row);
+    if (row.number == kSocketCombo)
+      for (const char* item : kSocketItems) AddItem(kSocketCombo, item);
   }
 }
 
@@ -326,12 +320,10 @@ bool BuildMainWindow(const WindowSetup& setup) {
 std::vector<WidgetSpec> WidgetRows() {
   std::vector<WidgetSpec> rows;
   AppendRows(rows, kBurningWidgets);
-  AppendRows(rows, kBurningWidgetsAfterSockets);
   AppendRows(rows, kActionsFrameRow);
   for (size_t index = 0; index < kActionCount; ++index) rows.push_back(ActionButtonSpec(index));
   AppendRows(rows, kConsoleWidgets);
   AppendRows(rows, kSettingsWidgets);
-  AppendRows(rows, kSettingsWidgetsAfterCheck);
   AppendRows(rows, kInfoWidgets);
   return rows;
 }

@@ -13,14 +13,12 @@ import os
 import re
 import sys
 
-# Offered to the tests on purpose: the one way to a dialog is replaced by scripted ones, the
-# widget table is read where the tests check the window against it, and the window's state is
-# released as one where the process goes on.
+# Offered to the tests on purpose: the one way to a dialog is replaced by scripted ones, and the
+# window's state is released as one where the process goes on.
 FOR_THE_TESTS = {
     # The window interface is one process-wide object that start-up, the loop and the end reach
     # without a parameter: its dialogs, its only way to a dialog, are the seam for scripted ones.
     "SetDialogBackend": "the window's only way to a dialog, scripted by the GUI tests",
-    "WidgetRows": "the widget table, read by the window test",
     # Made of the owners' releases, two of them private to the end's file (the remembered
     # values, a lost window): composed by the tests, it would leave seven functions test-only.
     "ReleaseWindowState": "the window's state released where the process goes on",
