@@ -143,28 +143,32 @@ class ActionRow:
     def button(self):
         return ("push button", self.name)
 
-    def arguments(self, socket, type_name, source, target=None, forced=False):
-        """The argument vector the tool gets for this row with that selection: the option, the
-        socket arguments, then what the row takes."""
-        args = [self.option] + list(socket)
-        if "type" in self.takes or ("forced-type" in self.takes and forced):
-            args += ["--PIC", type_name]
-        if "source-file" in self.takes:
-            args += ["--IN", source]
-        if "chosen-file" in self.takes:
-            args += ["--OUT", target]
-        return args
+    def arguments(self, socket, family_flag, type_name, source, target="", forced=False):
+        """The argument vector the tool gets for this row with that selection (the socket as
+        the socket list shows it), by the rule the program's other tests use, which the build's
+        action_rows program applies."""
+        for line in _action_rows_lines(socket, family_flag, type_name, "1" if forced else "0",
+                                       source, target):
+            fields = line.split("\t")
+            if len(fields) == 5 and fields[1] == self.option:
+                return fields[4].split("\x1f")
+        fail("action_rows gave no arguments for %s" % self.option)
+
+
+def _action_rows_lines(*selection):
+    """What the build's action_rows program (VORLAX_ACTION_ROWS) prints, a list of lines."""
+    program = os.environ.get("VORLAX_ACTION_ROWS")
+    if not program:
+        fail("VORLAX_ACTION_ROWS does not name the action_rows program")
+    return subprocess.run([program, *selection], capture_output=True, text=True,
+                          check=True).stdout.splitlines()
 
 
 def action_rows(found=[]):
     """The rows of the action table, as the build's action_rows program (VORLAX_ACTION_ROWS)
     prints them."""
     if not found:
-        program = os.environ.get("VORLAX_ACTION_ROWS")
-        if not program:
-            fail("VORLAX_ACTION_ROWS does not name the action_rows program")
-        lines = subprocess.run([program], capture_output=True, text=True, check=True).stdout
-        for line in lines.splitlines():
+        for line in _action_rows_lines():
             fields = line.split("\t")
             if len(fields) != 4:
                 fail("action_rows printed a line of %d fields: %r" % (len(fields), line))

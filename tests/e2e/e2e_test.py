@@ -320,14 +320,14 @@ def simulator_session(bench):
     tab = program.page_tabs()[-1].lstrip("*")
     wait_until("the HEX tab's label drawn", lambda: program.ink("page tab", tab) > 20)
     program.click("page tab", "Burning")
-    socket = ["--SOCKET", "18", "-F16"]
+    socket = ("18 Pin", "-F16")  # the socket list's item and the family's switch
     # Every action button, from the action table: those that hand the tool the source file
     # first (the first of them writes it into the chip), then the one that reads the chip into
     # a chosen file, then the rest.
     rows = e2e.action_rows()
     plain = [row for row in rows if "steps" not in row.takes]
     for row in [row for row in plain if "source-file" in row.takes]:
-        bench.expect_run(row.name, row.arguments(socket, "PIC16F628A", source))
+        bench.expect_run(row.name, row.arguments(*socket, "PIC16F628A", source))
         if not os.path.getsize(os.path.join(tool, "vorlax-sim.ini")):
             fail("the simulator wrote no state file in the tool directory")
 
@@ -343,7 +343,7 @@ def simulator_session(bench):
     wait_until("the read run to start", lambda: len(bench.arguments()) > before)
     wait_until("the read run to end", bench.tool_idle)
     runs = bench.arguments()[before:]
-    if runs != [read.arguments(socket, "PIC16F628A", source, read_target)]:
+    if runs != [read.arguments(*socket, "PIC16F628A", source, read_target)]:
         fail("%s: the tool received %s" % (read.name, runs))
     wait_until("chown to be called", lambda: read_text(bench.chown_log))
     if read_text(bench.chown_log) != "-h\nowner:owner\n%s\n" % read_target:
@@ -376,7 +376,7 @@ def simulator_session(bench):
         fail("Escape on a fixed tab changed the tabs: %s" % program.page_tabs())
 
     for row in [row for row in plain if "source-file" not in row.takes]:
-        bench.expect_run(row.name, row.arguments(socket, "PIC16F628A", source))
+        bench.expect_run(row.name, row.arguments(*socket, "PIC16F628A", source))
 
     force = "Force PIC-Type from above..."
     import pyatspi
@@ -384,7 +384,7 @@ def simulator_session(bench):
     wait_until("the type forced", lambda: program.has_state("check box", force,
                                                              pyatspi.STATE_CHECKED))
     for row in [row for row in plain if "forced-type" in row.takes]:
-        bench.expect_run(row.name, row.arguments(socket, "PIC16F628A", source, forced=True))
+        bench.expect_run(row.name, row.arguments(*socket, "PIC16F628A", source, forced=True))
     program.click("check box", force)
     wait_until("the type no longer forced",
                lambda: not program.has_state("check box", force, pyatspi.STATE_CHECKED))
