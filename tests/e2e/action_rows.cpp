@@ -23,9 +23,9 @@ int main(int argc, char** argv) {
   }
   const bool with_arguments = argc == 7;
   const ActionInputs inputs =
-      with_arguments ? test_support::Inputs(argv[1], argv[2], argv[3],
-                                            std::string(argv[4]) == "1", argv[5])
-                     : ActionInputs();
+      with_arguments
+          ? test_support::Inputs(argv[1], argv[2], argv[3], std::string(argv[4]) == "1", argv[5])
+          : ActionInputs();
   const std::string target = with_arguments ? argv[6] : "";
   const struct {
     unsigned flag;
@@ -49,8 +49,7 @@ int main(int argc, char** argv) {
     std::printf("%s\t%s\t%s\t%c", name.c_str(), row.option, takes.c_str(), key);
     if (with_arguments) {
       std::string arguments;
-      for (const std::string& argument :
-           test_support::ExpectedActionArguments(row, inputs, target))
+      for (const std::string& argument : test_support::ExpectedActionArguments(row, inputs, target))
         arguments += (arguments.empty() ? "" : "\x1f") + argument;
       std::printf("\t%s", arguments.c_str());
     }
